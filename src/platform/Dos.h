@@ -1,0 +1,53 @@
+#pragma once
+// The DOS services the program calls: environment lookup, drives and
+// directories, deleting files, text files under file numbers, and the end of
+// the program. Paths are DOS paths (code page 437 on screen, UTF-8 on the
+// host; character 219 is the full block).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/DriveMap.h"
+#include "platform/Environment.h"
+#include "platform/TextFiles.h"
+
+namespace pw::platform {
+
+class Dos {
+ public:
+  Dos(Environment environment, const std::filesystem::path& host_start);
+
+  // Environment lookup; names compared exactly.
+  std::optional<std::string> GetEnv(std::string_view name) const;
+  const Environment& Env() const { return environment_; }
+
+  DosDirectories& Directories() { return directories_; }
+  const DosDirectories& Directories() const { return directories_; }
+  // The DOS change of directory ("Path not found", "Path/File access error").
+  void ChangeDirectory(std::string_view dos_path);
+  // Deletes a file ("File not found", "Path/File access error").
+  void DeleteFile(std::string_view dos_path);
+  // The host path of a DOS path, against the current directories.
+  std::filesystem::path HostPath(std::string_view dos_path) const;
+
+  // Text files under file numbers; names are DOS paths.
+  void Open(int number, std::string_view dos_path, FileMode mode);
+  TextFiles& Files() { return files_; }
+
+  // Ends the program with an exit status (throws ProgramEnd).
+  [[noreturn]] void EndProgram(int status);
+
+ private:
+  Environment environment_;
+  DosDirectories directories_;
+  TextFiles files_;
+};
+
+// Code page 437 text to UTF-8 and back (characters that code page 437 lacks
+// become '?').
+std::string Cp437ToUtf8(std::string_view text);
+std::string Utf8ToCp437(std::string_view text);
+
+}  // namespace pw::platform

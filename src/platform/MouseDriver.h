@@ -1,0 +1,49 @@
+#pragma once
+// The mouse driver behind interrupt 33h, functions 0-3, with the PC driver's
+// text pointer: a show counter that shows never raise above "visible" and a
+// pointer cell drawn with its attribute inverted on the Screen.
+//
+//   AX=0 reset:  AX=-1 (driver present), BX=number of buttons; pointer hidden
+//   AX=1 show:   counter+1, at most 0; visible while the counter is 0
+//   AX=2 hide:   counter-1
+//   AX=3 status: BX=buttons (bit 0 left, 1 right, 2 middle),
+//                CX=x, DX=y in virtual pixels, 8 per cell
+
+#include <cstdint>
+
+#include "platform/Interrupts.h"
+#include "platform/Screen.h"
+
+namespace pw::platform {
+
+// Where the pointer is and which buttons are held, as a backend knows it.
+struct MouseSample {
+  int col = 0;  // 0-based text cell
+  int row = 0;
+  std::uint16_t buttons = 0;
+};
+
+class PointerSource {
+ public:
+  virtual ~PointerSource() = default;
+  // The state for one status request (function 3).
+  virtual MouseSample Sample() = 0;
+};
+
+class MouseDriver : public InterruptHandler {
+ public:
+  MouseDriver(PointerSource& source, Screen& screen) : source_(source), screen_(screen) {}
+  void Interrupt(RegisterBlock& registers) override;
+  bool PointerShown() const { return show_counter_ == 0; }
+
+ private:
+  void ShowPointerAt(int col, int row);
+
+  PointerSource& source_;
+  Screen& screen_;
+  int show_counter_ = -1;
+  int col_ = 0;
+  int row_ = 0;
+};
+
+}  // namespace pw::platform

@@ -1,0 +1,29 @@
+#pragma once
+// The printer port LPT1. Where its bytes go is the setting PWLPT1: a device
+// or file path (default /dev/lp0; a plain file is appended to), or
+// "|command" to pipe each write to a command such as a print spooler.
+//
+// Failures: a target that cannot be opened or does not accept the write
+// "Device timeout"; a parallel-port device reporting paper out "Out of
+// paper", reporting an error "Device fault"; any other write failure
+// "Device I/O error".
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Environment.h"
+
+namespace pw::platform {
+
+class Printer {
+ public:
+  virtual ~Printer() = default;
+  // Sends the bytes as they are (the caller adds CR LF).
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// The printer the setting names.
+std::unique_ptr<Printer> MakeLpt1Printer(const Environment& environment);
+
+}  // namespace pw::platform

@@ -1,0 +1,57 @@
+#pragma once
+// Text files under file numbers, as the program's runtime reads and writes
+// them. Lines end with CR LF when written; when read, a CR (with the LF after
+// it skipped) or a lone LF ends a line.
+//
+// Fields (numbers and texts, as in the configuration file):
+//  - a number: leading blanks skipped; it runs to a blank, comma or line end;
+//    blanks after it and one comma or line end are passed over; "Overflow"
+//    outside 16 bits;
+//  - a text: leading blanks skipped; a quoted text runs to the next quote and
+//    keeps commas and line ends, blanks and one comma or line end after the
+//    closing quote are passed over; any other text runs to a comma or line
+//    end, which is passed over, and loses its trailing blanks;
+//  - "Input past end of file" when the file ends before a field begins; the
+//    end of the file inside a field ends the field.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace pw::platform {
+
+enum class FileMode { kInput, kOutput };
+
+class TextFiles {
+ public:
+  TextFiles();
+  ~TextFiles();
+
+  // Opens a host file under a number. kOutput replaces an existing file.
+  // Failure "File not found" (missing file), "Path not found" (missing
+  // directory), "Path/File access error" (refused), "File already open".
+  void Open(int number, const std::filesystem::path& host, FileMode mode);
+
+  std::string ReadLine(int number);  // "Input past end of file" at the end
+  std::int16_t ReadNumber(int number);
+  std::string ReadText(int number);
+
+  void Write(int number, std::string_view text);
+  void WriteLine(int number, std::string_view text = {});
+  void WriteNumber(int number, int value);  // " 7 " form, no line end
+
+  // Closes a number; one that is not open is ignored. Write failures that
+  // show only when the data reach the disk fail here ("Disk full",
+  // "Device I/O error").
+  void Close(int number);
+
+ private:
+  struct OpenFile;
+  OpenFile& Get(int number, FileMode mode);
+  std::map<int, std::unique_ptr<OpenFile>> files_;
+};
+
+}  // namespace pw::platform

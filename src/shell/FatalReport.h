@@ -1,0 +1,14 @@
+#pragma once
+// The fatal error report for a failure no trap handles.
+
+#include "platform/Failure.h"
+#include "platform/Platform.h"
+
+namespace pw {
+
+// Writes "<message> in module RERODIZO at address SSSS:OOOO" and "Hit any
+// key to return to system" in the current colours, waits a moment, empties
+// the keyboard buffer and waits for one key. The caller then ends with 1.
+void FatalReport(platform::Platform& pc, const platform::Failure& failure);
+
+}  // namespace pw

@@ -1,0 +1,12 @@
+#pragma once
+// The program from start to end on a machine: start-up, the main loop, and
+// the two ways it ends. Returns the exit status (0 after the confirmed quit,
+// 1 after the fatal error report).
+
+#include "platform/Platform.h"
+
+namespace pw {
+
+int RunProgram(platform::Platform& pc);
+
+}  // namespace pw

@@ -1,0 +1,45 @@
+#pragma once
+// The one program-wide record. Every field starts zero or empty.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace pw {
+
+// 8 menus (columns) x 11 rows: row 0 titles, rows 1-9 entries, row 10 the
+// help line. Indexed [menu][row].
+using MenuTable = std::array<std::array<std::string, 11>, 8>;
+
+struct ShellState {
+  pw::MenuTable MenuTable{};
+  std::string MouseFound;   // "YES" / "NO"
+  std::string ButtonState;  // "UP" / "DOWN" / empty
+  std::string CurrentDir;
+  std::string MaskInput;
+  std::string FileMask;
+  std::string KeyHelpLine;
+  std::int16_t Choice = 0;
+  std::int16_t ForeColor = 0;
+  std::int16_t BackColor = 0;
+  std::int16_t MenuStart = 0;
+  std::int16_t EntryStart = 0;
+  std::string StartDir;
+  std::string Answer;
+  std::string PrinterReset;
+  std::string OkKey;
+  std::string HomeDir;
+  std::int16_t MouseCol = 0;
+  std::int16_t MouseRow = 0;
+  std::int16_t LineSetting = 0;
+  std::int16_t LengthSetting = 0;
+  std::int16_t HalfLength = 0;
+  std::int16_t ConfigNumber1 = 0;
+  std::int16_t ConfigNumber2 = 0;
+  std::string ConfigText4;
+  std::string ConfigText5;
+  std::string ConfigText6;
+  std::int16_t ConfigFailed = 0;
+};
+
+}  // namespace pw

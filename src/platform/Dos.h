@@ -45,9 +45,4 @@ class Dos {
   TextFiles files_;
 };
 
-// Code page 437 text to UTF-8 and back (characters that code page 437 lacks
-// become '?').
-std::string Cp437ToUtf8(std::string_view text);
-std::string Utf8ToCp437(std::string_view text);
-
 }  // namespace pw::platform

@@ -60,6 +60,9 @@ class Screen {
   void Locate(int row, int col);
   int CursorRow() const { return row_; }
   int CursorCol() const { return col_; }
+  // True after a character was written in column 80: the next one goes to
+  // column 1 of the next row.
+  bool WrapPending() const { return pending_wrap_; }
 
   // Text in code page 437 at the cursor, with or without a line end.
   void Write(std::string_view text);

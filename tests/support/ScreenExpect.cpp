@@ -27,7 +27,7 @@ std::vector<std::string> SplitRows(std::string rows) {
 std::vector<ExpectedCell> ParseRow(std::string_view row, const ScreenExpectation& expected,
                                    std::string& error) {
   std::vector<ExpectedCell> cells;
-  std::optional<std::uint8_t> run;
+  std::uint8_t attr = expected.default_attr;  // of the run being read
   while (!row.empty()) {
     if (row.front() == '{' && row.size() >= 3 && row[2] == ':') {
       const auto key = expected.keys.find(row[1]);
@@ -35,12 +35,12 @@ std::vector<ExpectedCell> ParseRow(std::string_view row, const ScreenExpectation
         error = std::string("no attribute key '") + row[1] + "'";
         return cells;
       }
-      run = key->second;
+      attr = key->second;
       row.remove_prefix(3);
       continue;
     }
-    if (row.front() == '}' && run) {
-      run.reset();
+    if (row.front() == '}') {
+      attr = expected.default_attr;
       row.remove_prefix(1);
       continue;
     }
@@ -51,7 +51,7 @@ std::vector<ExpectedCell> ParseRow(std::string_view row, const ScreenExpectation
       error = "a character that code page 437 lacks";
       return cells;
     }
-    cells.push_back({*code, run.value_or(expected.default_attr)});
+    cells.push_back({*code, attr});
     row.remove_prefix(next->length);
   }
   return cells;
@@ -68,7 +68,10 @@ testing::AssertionResult ScreenShows(const platform::Screen& screen,
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row = expected.first_row + static_cast<int>(i);
     std::string error;
-    const auto cells = ParseRow(rows[i], expected, error);
+    std::string_view text = rows[i];
+    if (text.size() >= 2 && text.back() == '|' && text[text.size() - 2] != '\\') text.remove_suffix(1);
+    if (text == "|") text = {};
+    const auto cells = ParseRow(text, expected, error);
     if (!error.empty()) return testing::AssertionFailure() << "expected row " << row << ": " << error;
     bool row_same = row <= platform::Screen::kRows;
     for (std::size_t c = 0; row_same && c < cells.size(); ++c) {

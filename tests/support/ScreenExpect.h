@@ -9,7 +9,8 @@
 //   )", .keys = {{'A', 0xF7}}}));
 //
 // Each expected row is compared over as many columns as it holds, from
-// first_col; a "\{", "\}" or "\\" stands for that character.
+// first_col; a '|' that ends a row marks its end (so trailing blanks show)
+// and is not compared; "\{", "\}", "\|" or "\\" stands for that character.
 
 #include <gtest/gtest.h>
 

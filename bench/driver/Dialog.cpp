@@ -1,0 +1,95 @@
+// The reference: a classic terminal menu of seven entries, measured in the
+// same terminal with the same keys where the interaction exists there.
+
+#include <array>
+#include <filesystem>
+
+#include "Figures.h"
+#include "ProcessStats.h"
+
+namespace bench {
+namespace {
+
+constexpr std::array<const char*, 7> kItems = {
+    "Display directory of files", "Select file mask", "Change directory", "Print a document",
+    "Crunch a document",          "Shell to DOS",     "Quit program"};
+
+// The row and column of each item's text, or nothing while one is missing.
+std::optional<std::vector<std::pair<int, int>>> ItemCells(const TerminalModel& screen) {
+  std::vector<std::pair<int, int>> cells;
+  for (const char* item : kItems) {
+    int found_row = 0, found_col = 0;
+    for (int row = 1; row <= screen.Rows() && found_row == 0; ++row) {
+      if (const int col = screen.FindInRow(row, item)) found_row = row, found_col = col;
+    }
+    if (found_row == 0) return std::nullopt;
+    cells.emplace_back(found_row, found_col);
+  }
+  return cells;
+}
+
+bool MenuScreen(const TerminalModel& screen) {
+  if (!ItemCells(screen)) return false;
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    if (screen.RowContains(row, "OK") && screen.RowContains(row, "Cancel")) return true;
+  }
+  return false;
+}
+
+void Interact(PtySession& session, const Settings& settings, Figures& figures) {
+  const HighlightProbe items(session.Screen(), *ItemCells(session.Screen()), 0);
+  const auto shows = [&](int item) {
+    return [&items, item](const TerminalModel& screen) { return items.Shows(screen, item); };
+  };
+
+  std::size_t before = session.BytesReceived();
+  session.Press(Key::kDown);
+  session.WaitFor(shows(1), settings.screen_limit, "item 2 after Down");
+  session.Settle(settings.quiet);
+  figures.down_bytes = session.BytesReceived() - before;
+  session.Press(Key::kUp);
+  session.WaitFor(shows(0), settings.screen_limit, "item 1 after Up");
+  session.Settle(settings.quiet);
+
+  MeasureKeyLatency(
+      session, settings, [&](const TerminalModel& screen, int item) { return items.Shows(screen, item); },
+      figures);
+  MeasureIdle(session, settings, figures);
+
+  if (const auto sample = SampleProcess(session.Pid())) figures.peak_resident_kib = sample->peak_resident_kib;
+  session.Press(Key::kEnter);
+  figures.exit_status = session.WaitExit(Milliseconds(5000));
+}
+
+}  // namespace
+
+Figures MeasureDialog(const Settings& settings) {
+  Figures figures;
+  try {
+    for (int run = 0; run < settings.startup_runs; ++run) {
+      ScratchDirectory scratch;
+      Launch launch;
+      launch.argv = {settings.dialog, "--menu", "Choose a command", "0", "0", "7"};
+      for (std::size_t i = 0; i < kItems.size(); ++i) {
+        launch.argv.push_back(std::to_string(i + 1));
+        launch.argv.push_back(kItems[i]);
+      }
+      launch.env = CleanEnvironment(scratch.Home(),
+                                    std::filesystem::path(settings.dialog).parent_path().string(), "off");
+      launch.cwd = scratch.Work();
+      PtySession session(launch);
+      const auto shown = session.WaitFor(MenuScreen, settings.screen_limit, "the reference menu");
+      figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
+      session.Settle(settings.quiet);
+      if (run == 0) {
+        figures.first_screen_bytes = session.BytesReceived();
+        Interact(session, settings, figures);
+      }
+    }
+  } catch (const std::exception& failure) {
+    figures.error = failure.what();
+  }
+  return figures;
+}
+
+}  // namespace bench

@@ -1,0 +1,90 @@
+#pragma once
+// The figures measured for one program in one configuration. A figure that
+// was not measured (does not apply, or the run stopped early) stays empty.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PtySession.h"
+
+namespace bench {
+
+struct Figures {
+  std::vector<double> startup_ms;  // one per run, to the first complete screen
+  std::optional<std::size_t> first_screen_bytes;
+  std::optional<std::size_t> unchanged_pass_bytes;  // Esc: a pass ending on the same screen
+  std::optional<std::size_t> down_bytes;
+  std::optional<std::size_t> menu_switch_bytes;  // Right: File to Printer
+  std::optional<std::size_t> quit_question_bytes;
+  std::vector<double> latency_ms;  // one per Down key
+  std::optional<double> idle_cpu_percent;
+  std::optional<double> idle_wakeups_per_second;
+  std::optional<std::size_t> idle_bytes;
+  std::optional<long> peak_resident_kib;
+  std::optional<int> exit_status;
+  std::string error;  // why the run stopped early, if it did
+};
+
+// What every run is given.
+struct Settings {
+  std::string program;       // the paperwren executable
+  std::string dialog;        // the reference program
+  int startup_runs = 7;
+  int latency_keys = 36;
+  Milliseconds idle{10000};
+  Milliseconds quiet{150};   // no output for this long: the screen has settled
+  Milliseconds screen_limit{10000};
+};
+
+// The clean environment every program is started with.
+std::vector<std::string> CleanEnvironment(const std::string& home, const std::string& program_dir,
+                                          const std::string& mouse);
+
+// Down keys through a menu whose items stand at `cells` (row, column of one
+// character of each item), starting with the first item highlighted: six
+// Downs timed, then six Ups to go back, repeated. `highlighted(k)` tells
+// whether the screen shows item k (0-based) as the only highlighted one.
+void MeasureKeyLatency(PtySession& session, const Settings& settings,
+                       const std::function<bool(const TerminalModel&, int)>& highlighted,
+                       Figures& figures);
+
+// Ten quiet seconds at the menu: CPU time, wake-ups and bytes sent.
+void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures);
+
+double MillisecondsOf(Clock::duration span);
+
+// A fresh directory with "home" and "work" inside, removed at the end.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  std::string Home() const { return root_ + "/home"; }
+  std::string Work() const { return root_ + "/work"; }
+
+ private:
+  std::string root_;
+};
+
+// Highlight detection from the looks of the item cells: the one selected
+// item looks different from the others.
+class HighlightProbe {
+ public:
+  // `cells` are the (row, column) of one character of each item; item
+  // `selected` is highlighted on the screen given.
+  HighlightProbe(const TerminalModel& screen, std::vector<std::pair<int, int>> cells, int selected);
+  bool Shows(const TerminalModel& screen, int item) const;
+
+ private:
+  std::vector<std::pair<int, int>> cells_;
+  CellLook selected_;
+  CellLook normal_;
+};
+
+Figures MeasurePaperwren(const Settings& settings, bool mouse);
+Figures MeasureDialog(const Settings& settings);
+
+}  // namespace bench

@@ -1,0 +1,131 @@
+// The menu program's figures: start-up, the bytes of each interaction, key
+// latency, idle cost and memory, in one pseudo-terminal session per run.
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "Figures.h"
+#include "ProcessStats.h"
+
+namespace bench {
+namespace {
+
+constexpr int kEntries = 7;
+
+// The File menu is open, its first entry highlighted: the whole menu screen.
+bool FileMenuScreen(const TerminalModel& screen) {
+  return screen.RowContains(1, "Use Cursor/Letter/Number Keys To Make Selection") &&
+         screen.RowContains(2, "F)ile") && screen.RowContains(2, "H)elp") &&
+         screen.RowContains(5, "1.  Display directory of files") &&
+         screen.RowContains(11, "7.  Quit program") &&
+         screen.RowContains(16, "Paperwren, Version 4.0") &&
+         screen.RowContains(25, "Perform file and DOS operations") &&
+         screen.LookAt(5, 2) != screen.LookAt(6, 2) && screen.LookAt(6, 2) == screen.LookAt(7, 2);
+}
+
+bool PrinterMenuScreen(const TerminalModel& screen) {
+  return screen.RowContains(25, "Printer control") &&
+         screen.RowContains(6, "2.  Send Formfeed to printer") &&
+         screen.RowContains(11, "7.  This space available") &&
+         !screen.RowContains(5, "Display directory") &&
+         screen.LookAt(5, 5) != screen.LookAt(6, 5);
+}
+
+bool QuitQuestion(const TerminalModel& screen) {
+  return screen.RowContains(16, "Are you sure you want to quit (Y/N)?") &&
+         screen.RowContains(18, "Press Y or N or click with mouse.");
+}
+
+bool NoticeShown(const TerminalModel& screen) {
+  return screen.RowContains(22, "Press any key to continue....");
+}
+
+// The digit of each File entry, rows 5 to 11 in column 2.
+std::vector<std::pair<int, int>> FileEntryCells() {
+  std::vector<std::pair<int, int>> cells;
+  for (int entry = 1; entry <= kEntries; ++entry) cells.emplace_back(entry + 4, 2);
+  return cells;
+}
+
+std::size_t BytesFor(PtySession& session, const Settings& settings, Key key,
+                     const PtySession::ScreenTest& done, std::string_view what) {
+  const std::size_t before = session.BytesReceived();
+  session.Press(key);
+  session.WaitFor(done, settings.screen_limit, what);
+  session.Settle(settings.quiet);
+  return session.BytesReceived() - before;
+}
+
+void Interact(PtySession& session, const Settings& settings, Figures& figures) {
+  const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
+  const auto first_entry = [&](const TerminalModel& screen) {
+    return FileMenuScreen(screen) && file_entries.Shows(screen, 0);
+  };
+
+  // Esc ends the menu bar; the main loop pauses and paints the same screen.
+  const std::size_t before_esc = session.BytesReceived();
+  session.Press(Key::kEscape);
+  session.Settle(settings.quiet);
+  session.WaitFor(first_entry, settings.screen_limit, "the menu after Esc");
+  figures.unchanged_pass_bytes = session.BytesReceived() - before_esc;
+
+  figures.down_bytes = BytesFor(session, settings, Key::kDown,
+                                [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
+                                "File entry 2 after Down");
+  BytesFor(session, settings, Key::kUp, first_entry, "File entry 1 after Up");
+  figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen, "the Printer menu");
+  BytesFor(session, settings, Key::kLeft, first_entry, "the File menu after Left");
+
+  MeasureKeyLatency(
+      session, settings,
+      [&](const TerminalModel& screen, int entry) { return file_entries.Shows(screen, entry); }, figures);
+
+  MeasureIdle(session, settings, figures);
+
+  const std::size_t before_quit = session.BytesReceived();
+  session.Type("F");
+  session.Settle(settings.quiet);
+  session.WaitFor(first_entry, settings.screen_limit, "the File menu after F");
+  session.Type("7");
+  session.WaitFor(QuitQuestion, settings.screen_limit, "the quit question");
+  session.Settle(settings.quiet);
+  figures.quit_question_bytes = session.BytesReceived() - before_quit;
+
+  if (const auto sample = SampleProcess(session.Pid())) figures.peak_resident_kib = sample->peak_resident_kib;
+
+  session.Type("y");
+  session.WaitFor(NoticeShown, settings.screen_limit, "the notice after the quit");
+  session.Settle(settings.quiet);
+  session.Type(" ");
+  figures.exit_status = session.WaitExit(Milliseconds(5000));
+}
+
+}  // namespace
+
+Figures MeasurePaperwren(const Settings& settings, bool mouse) {
+  Figures figures;
+  try {
+    for (int run = 0; run < settings.startup_runs; ++run) {
+      ScratchDirectory scratch;
+      Launch launch;
+      launch.argv = {settings.program};
+      launch.env = CleanEnvironment(scratch.Home(),
+                                    std::filesystem::path(settings.program).parent_path().string(),
+                                    mouse ? "on" : "off");
+      launch.cwd = scratch.Work();
+      PtySession session(launch);
+      const auto shown = session.WaitFor(FileMenuScreen, settings.screen_limit, "the first menu screen");
+      figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
+      session.Settle(settings.quiet);
+      if (run == 0) {
+        figures.first_screen_bytes = session.BytesReceived();
+        Interact(session, settings, figures);
+      }
+    }
+  } catch (const std::exception& failure) {
+    figures.error = failure.what();
+  }
+  return figures;
+}
+
+}  // namespace bench

@@ -1,0 +1,19 @@
+#pragma once
+// What the kernel records about a running process, from /proc.
+
+#include <sys/types.h>
+
+#include <optional>
+
+namespace bench {
+
+struct ProcessSample {
+  double cpu_seconds = 0;     // user and system time (utime + stime)
+  long context_switches = 0;  // voluntary and involuntary: the wake-ups
+  long peak_resident_kib = 0; // VmHWM
+};
+
+// Nothing when the process is gone.
+std::optional<ProcessSample> SampleProcess(pid_t pid);
+
+}  // namespace bench

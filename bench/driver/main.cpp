@@ -1,0 +1,58 @@
+// pwbench: starts the menu program and the reference menu in pseudo-terminals
+// of 80x25 and prints what each costs, side by side.
+//
+//   pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]
+
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+#include "Table.h"
+
+namespace {
+
+int Usage() {
+  std::cerr << "usage: pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::Results results;
+  bench::Settings& settings = results.settings;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    const std::string value = argv[i + 1];
+    if (option == "--program") settings.program = value;
+    else if (option == "--dialog") settings.dialog = value;
+    else if (option == "--runs") settings.startup_runs = std::stoi(value);
+    else if (option == "--keys") settings.latency_keys = std::stoi(value);
+    else if (option == "--idle") settings.idle = bench::Milliseconds(std::stoi(value) * 1000);
+    else return Usage();
+  }
+  if (argc % 2 == 0 || settings.program.empty() || settings.dialog.empty() || settings.startup_runs < 1) {
+    return Usage();
+  }
+
+  utsname machine{};
+  uname(&machine);
+  std::cout << "terminal 80x25, TERM=xterm-256color; " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, "
+            << machine.sysname << " " << machine.release << "\n"
+            << "settled = no output for " << settings.quiet.count() << " ms after the expected screen\n\n";
+
+  std::cerr << "measuring paperwren without a mouse driver...\n";
+  results.without_mouse = bench::MeasurePaperwren(settings, false);
+  std::cerr << "measuring paperwren with a mouse driver...\n";
+  results.with_mouse = bench::MeasurePaperwren(settings, true);
+  std::cerr << "measuring dialog...\n";
+  results.reference = bench::MeasureDialog(settings);
+
+  bench::PrintTable(std::cout, results);
+  const bool complete = results.without_mouse.error.empty() && results.with_mouse.error.empty() &&
+                        results.reference.error.empty();
+  return complete ? 0 : 1;
+}

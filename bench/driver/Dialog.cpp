@@ -46,7 +46,7 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.Press(Key::kDown);
   session.WaitFor(shows(1), settings.screen_limit, "item 2 after Down");
   session.Settle(settings.quiet);
-  figures.down_bytes = session.BytesReceived() - before;
+  figures.down_bytes = Record(figures, session, before, "down");
   session.Press(Key::kUp);
   session.WaitFor(shows(0), settings.screen_limit, "item 1 after Up");
   session.Settle(settings.quiet);
@@ -82,7 +82,7 @@ Figures MeasureDialog(const Settings& settings) {
       figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
       session.Settle(settings.quiet);
       if (run == 0) {
-        figures.first_screen_bytes = session.BytesReceived();
+        figures.first_screen_bytes = Record(figures, session, 0, "first-screen");
         Interact(session, settings, figures);
       }
     }

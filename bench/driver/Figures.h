@@ -24,6 +24,8 @@ struct Figures {
   std::optional<std::size_t> idle_bytes;
   std::optional<long> peak_resident_kib;
   std::optional<int> exit_status;
+  // The bytes behind each byte count, by name, for a look at what was sent.
+  std::vector<std::pair<std::string, std::string>> recordings;
   std::string error;  // why the run stopped early, if it did
 };
 
@@ -54,6 +56,9 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
 void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures);
 
 double MillisecondsOf(Clock::duration span);
+
+// The output since `offset`, kept in `figures` under `name`; its length.
+std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name);
 
 // A fresh directory with "home" and "work" inside, removed at the end.
 class ScratchDirectory {

@@ -27,6 +27,12 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(root_, ignored);
 }
 
+std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name) {
+  const std::string_view output = session.OutputSince(offset);
+  figures.recordings.emplace_back(std::move(name), std::string(output));
+  return output.size();
+}
+
 double MillisecondsOf(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
 }
@@ -77,7 +83,7 @@ void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures
   figures.idle_cpu_percent = 100.0 * (after->cpu_seconds - before->cpu_seconds) / seconds;
   figures.idle_wakeups_per_second =
       static_cast<double>(after->context_switches - before->context_switches) / seconds;
-  figures.idle_bytes = session.BytesReceived() - bytes_before;
+  figures.idle_bytes = Record(figures, session, bytes_before, "idle");
 }
 
 }  // namespace bench

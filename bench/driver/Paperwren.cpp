@@ -48,12 +48,13 @@ std::vector<std::pair<int, int>> FileEntryCells() {
 }
 
 std::size_t BytesFor(PtySession& session, const Settings& settings, Key key,
-                     const PtySession::ScreenTest& done, std::string_view what) {
+                     const PtySession::ScreenTest& done, std::string_view what, Figures& figures,
+                     std::string name) {
   const std::size_t before = session.BytesReceived();
   session.Press(key);
   session.WaitFor(done, settings.screen_limit, what);
   session.Settle(settings.quiet);
-  return session.BytesReceived() - before;
+  return Record(figures, session, before, std::move(name));
 }
 
 void Interact(PtySession& session, const Settings& settings, Figures& figures) {
@@ -67,14 +68,15 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.Press(Key::kEscape);
   session.Settle(settings.quiet);
   session.WaitFor(first_entry, settings.screen_limit, "the menu after Esc");
-  figures.unchanged_pass_bytes = session.BytesReceived() - before_esc;
+  figures.unchanged_pass_bytes = Record(figures, session, before_esc, "esc");
 
   figures.down_bytes = BytesFor(session, settings, Key::kDown,
                                 [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
-                                "File entry 2 after Down");
-  BytesFor(session, settings, Key::kUp, first_entry, "File entry 1 after Up");
-  figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen, "the Printer menu");
-  BytesFor(session, settings, Key::kLeft, first_entry, "the File menu after Left");
+                                "File entry 2 after Down", figures, "down");
+  BytesFor(session, settings, Key::kUp, first_entry, "File entry 1 after Up", figures, "up");
+  figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen,
+                                       "the Printer menu", figures, "right");
+  BytesFor(session, settings, Key::kLeft, first_entry, "the File menu after Left", figures, "left");
 
   MeasureKeyLatency(
       session, settings,
@@ -89,7 +91,7 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.Type("7");
   session.WaitFor(QuitQuestion, settings.screen_limit, "the quit question");
   session.Settle(settings.quiet);
-  figures.quit_question_bytes = session.BytesReceived() - before_quit;
+  figures.quit_question_bytes = Record(figures, session, before_quit, "quit-question");
 
   if (const auto sample = SampleProcess(session.Pid())) figures.peak_resident_kib = sample->peak_resident_kib;
 
@@ -118,7 +120,7 @@ Figures MeasurePaperwren(const Settings& settings, bool mouse) {
       figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
       session.Settle(settings.quiet);
       if (run == 0) {
-        figures.first_screen_bytes = session.BytesReceived();
+        figures.first_screen_bytes = Record(figures, session, 0, "first-screen");
         Interact(session, settings, figures);
       }
     }

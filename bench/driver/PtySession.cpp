@@ -94,8 +94,9 @@ bool PtySession::ReadOnce(Milliseconds timeout) {
     return false;
   }
   last_output_ = Clock::now();
-  bytes_received_ += static_cast<std::size_t>(got);
-  model_.Feed(std::string_view(buffer, static_cast<std::size_t>(got)));
+  const std::string_view chunk(buffer, static_cast<std::size_t>(got));
+  transcript_ += chunk;
+  model_.Feed(chunk);
   return true;
 }
 

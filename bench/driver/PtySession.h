@@ -45,7 +45,10 @@ class PtySession {
   pid_t Pid() const { return pid_; }
   const TerminalModel& Screen() const { return model_; }
   // Bytes the program has written to the terminal so far.
-  std::size_t BytesReceived() const { return bytes_received_; }
+  std::size_t BytesReceived() const { return transcript_.size(); }
+  std::string_view OutputSince(std::size_t offset) const {
+    return std::string_view(transcript_).substr(offset);
+  }
 
   // Presses a key or types characters on the terminal; returns the time
   // just before the bytes were written.
@@ -78,7 +81,7 @@ class PtySession {
   int master_ = -1;
   bool master_closed_ = false;
   std::optional<int> exit_status_;
-  std::size_t bytes_received_ = 0;
+  std::string transcript_;  // everything the program wrote
   Clock::time_point last_output_{};
   TerminalModel model_;
 };

@@ -2,11 +2,16 @@
 // of 80x25 and prints what each costs, side by side.
 //
 //   pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]
+//           [--record DIR]
+//
+// With --record, the bytes behind every byte count go to files in DIR
+// (paperwren-mouse-off-down.bytes, dialog-first-screen.bytes, ...).
 
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -15,8 +20,17 @@
 namespace {
 
 int Usage() {
-  std::cerr << "usage: pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]\n";
+  std::cerr << "usage: pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]"
+               " [--record DIR]\n";
   return 2;
+}
+
+void WriteRecordings(const std::filesystem::path& directory, const std::string& prefix,
+                     const bench::Figures& figures) {
+  std::filesystem::create_directories(directory);
+  for (const auto& [name, bytes] : figures.recordings) {
+    std::ofstream(directory / (prefix + "-" + name + ".bytes"), std::ios::binary) << bytes;
+  }
 }
 
 }  // namespace
@@ -24,6 +38,7 @@ int Usage() {
 int main(int argc, char** argv) {
   bench::Results results;
   bench::Settings& settings = results.settings;
+  std::string record_directory;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const std::string value = argv[i + 1];
@@ -32,6 +47,7 @@ int main(int argc, char** argv) {
     else if (option == "--runs") settings.startup_runs = std::stoi(value);
     else if (option == "--keys") settings.latency_keys = std::stoi(value);
     else if (option == "--idle") settings.idle = bench::Milliseconds(std::stoi(value) * 1000);
+    else if (option == "--record") record_directory = value;
     else return Usage();
   }
   if (argc % 2 == 0 || settings.program.empty() || settings.dialog.empty() || settings.startup_runs < 1) {
@@ -52,6 +68,11 @@ int main(int argc, char** argv) {
   results.reference = bench::MeasureDialog(settings);
 
   bench::PrintTable(std::cout, results);
+  if (!record_directory.empty()) {
+    WriteRecordings(record_directory, "paperwren-mouse-off", results.without_mouse);
+    WriteRecordings(record_directory, "paperwren-mouse-on", results.with_mouse);
+    WriteRecordings(record_directory, "dialog", results.reference);
+  }
   const bool complete = results.without_mouse.error.empty() && results.with_mouse.error.empty() &&
                         results.reference.error.empty();
   return complete ? 0 : 1;

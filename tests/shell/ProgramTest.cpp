@@ -139,6 +139,7 @@ TEST(ConfirmQuit, BoxAnswersWithAMouse) {
       {"click NO", [](auto& m) { m.Click(71, 17); }, false},
       {"type Y", [](auto& m) { m.Type("Y"); }, true},
       {"type an arrow", [](auto& m) { m.Press(platform::scan::kDown); }, false},
+      {"type Esc", [](auto& m) { m.Type("\x1b"); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -74,9 +74,9 @@ Figures MeasureDialog(const Settings& settings) {
         launch.argv.push_back(std::to_string(i + 1));
         launch.argv.push_back(kItems[i]);
       }
-      launch.env = CleanEnvironment(scratch.Home(),
+      launch.env = CleanEnvironment(scratch.Path(),
                                     std::filesystem::path(settings.dialog).parent_path().string(), "off");
-      launch.cwd = scratch.Work();
+      launch.cwd = scratch.Path();
       PtySession session(launch);
       const auto shown = session.WaitFor(MenuScreen, settings.screen_limit, "the reference menu");
       figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));

@@ -26,6 +26,7 @@ struct Figures {
   std::optional<int> exit_status;
   // The bytes behind each byte count, by name, for a look at what was sent.
   std::vector<std::pair<std::string, std::string>> recordings;
+  std::string shown_start_directory;  // as the File menu shows it
   std::string error;  // why the run stopped early, if it did
 };
 
@@ -60,18 +61,19 @@ double MillisecondsOf(Clock::duration span);
 // The output since `offset`, kept in `figures` under `name`; its length.
 std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name);
 
-// A fresh directory with "home" and "work" inside, removed at the end.
+// A fresh, empty directory, removed at the end: the home and working
+// directory of one run. Its name is short (/tmp/pwXXXXXX) because the File
+// menu shows the start directory and so grows with it.
 class ScratchDirectory {
  public:
   ScratchDirectory();
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  std::string Home() const { return root_ + "/home"; }
-  std::string Work() const { return root_ + "/work"; }
+  const std::string& Path() const { return path_; }
 
  private:
-  std::string root_;
+  std::string path_;
 };
 
 // Highlight detection from the looks of the item cells: the one selected

@@ -15,16 +15,14 @@ std::vector<std::string> CleanEnvironment(const std::string& home, const std::st
 }
 
 ScratchDirectory::ScratchDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pwbench-XXXXXX").string();
+  std::string pattern = "/tmp/pwXXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
-  root_ = pattern;
-  std::filesystem::create_directory(Home());
-  std::filesystem::create_directory(Work());
+  path_ = pattern;
 }
 
 ScratchDirectory::~ScratchDirectory() {
   std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
+  std::filesystem::remove_all(path_, ignored);
 }
 
 std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name) {

@@ -111,16 +111,21 @@ Figures MeasurePaperwren(const Settings& settings, bool mouse) {
       ScratchDirectory scratch;
       Launch launch;
       launch.argv = {settings.program};
-      launch.env = CleanEnvironment(scratch.Home(),
+      launch.env = CleanEnvironment(scratch.Path(),
                                     std::filesystem::path(settings.program).parent_path().string(),
                                     mouse ? "on" : "off");
-      launch.cwd = scratch.Work();
+      launch.cwd = scratch.Path();
       PtySession session(launch);
       const auto shown = session.WaitFor(FileMenuScreen, settings.screen_limit, "the first menu screen");
       figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
       session.Settle(settings.quiet);
       if (run == 0) {
         figures.first_screen_bytes = Record(figures, session, 0, "first-screen");
+        const std::string entry = session.Screen().RowText(5);
+        const auto open = entry.find('['), close = entry.rfind(']');
+        if (open != std::string::npos && close > open) {
+          figures.shown_start_directory = entry.substr(open, close - open + 1);
+        }
         Interact(session, settings, figures);
       }
     }

@@ -132,7 +132,8 @@ void PrintTable(std::ostream& out, const Results& results) {
   for (const bool mouse : {false, true}) {
     const Figures& ours = mouse ? results.with_mouse : results.without_mouse;
     out << "paperwren, mouse " << (mouse ? "on" : "off") << ": exit status after the quit "
-        << (ours.exit_status ? std::to_string(*ours.exit_status) : "n/a") << "\n";
+        << (ours.exit_status ? std::to_string(*ours.exit_status) : "n/a") << "; start directory "
+        << ours.shown_start_directory << "\n";
   }
   out << "dialog: exit status after Enter "
       << (results.reference.exit_status ? std::to_string(*results.reference.exit_status) : "n/a") << "\n";

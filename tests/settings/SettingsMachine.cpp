@@ -1,0 +1,27 @@
+#include "settings/SettingsMachine.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace pw::test {
+
+platform::Environment SettingsEnvironment(const std::filesystem::path& drive_d,
+                                          const Variables& variables) {
+  platform::Environment environment = TestEnvironment();
+  environment.Set("PWDRIVE_D", drive_d.string());
+  for (const auto& [name, value] : variables) environment.Set(name, value);
+  return environment;
+}
+
+void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace pw::test

@@ -62,10 +62,10 @@ TEST(ColorSetup, DrawsEverySampleInItsOwnColour) {
   EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 1, .rows = R"(
 |
 |
-                      Screen Attribute Selection Choices                          |
+                      Screen Attribute Selection Choices                        |
 |
 |
-                              Foreground Colors                                   |
+                              Foreground Colors                                 |
 |
 {1:    [ 1 ] █████}{2:    [ 2 ] █████}{3:    [ 3 ] █████}{4:    [ 4 ] █████}{5:    [ 5 ] █████}     |
 |
@@ -74,11 +74,11 @@ TEST(ColorSetup, DrawsEverySampleInItsOwnColour) {
 {b:   [ 11 ] █████}{c:   [ 12 ] █████}{d:   [ 13 ] █████}{e:   [ 14 ] █████}{f:   [ 15 ] █████}     |
 |
 |
-                              Background Colors                                   |
+                              Background Colors                                 |
 |
 {1: [ 1 ]█████}{2: [ 2 ]█████}{3: [ 3 ]█████}{4: [ 4 ]█████}{5: [ 5 ]█████}{6: [ 6 ]█████} [ 7 ]█████   |
 |
-           NOTE:  Choose 0 for Black in background OR foreground.                 |
+           NOTE:  Choose 0 for Black in background OR foreground.               |
 |
 Enter the number for the background color (0-7):1                               |
 |
@@ -105,7 +105,7 @@ TEST(ColorSetup, ConfirmsInTheNewColours) {
   SettingsMachine m;
   EXPECT_EQ(RunColorSetup(m, "14\r4\rno"), RunOutcome::Kind::kInputExhausted);
   EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 23, .rows = R"(
-                       {W:This is your choice. OK? (Y/N): no}                         |
+                       {W:This is your choice. OK? (Y/N): no}                       |
 )",
                                        .keys = {{'W', Attr(14, 4)}}}));
 }

@@ -65,8 +65,8 @@ TEST(SaveConfig, ShowsWhatASaveWouldDoAndWritesNothing) {
       {"n", false, Keys("n"), kPressLine},
       {"Esc", false, Keys("\x1b"), kPressLine},
       {"arrow", false, [](HeadlessMachine& h) { h.Press(platform::scan::kDown); }, kPressLine},
-      {"click YES", true, [](HeadlessMachine& h) { h.Click(70, 15); }, kSavedLine},
-      {"click NO", true, [](HeadlessMachine& h) { h.Click(70, 17); }, kPressLine},
+      {"click YES", true, [](HeadlessMachine& h) { h.Mouse(70, 15, 1); }, kSavedLine},
+      {"click NO", true, [](HeadlessMachine& h) { h.Mouse(70, 17, 1); }, kPressLine},
       {"y with a mouse", true, Keys("y"), kSavedLine},
   };
   for (const Case& c : cases) {
@@ -101,8 +101,8 @@ TEST(DeleteConfig, DeletesOnlyOnYes) {
       {"n", false, Keys("n"), false},
       {"Esc", false, Keys("\x1b"), false},
       {"arrow", false, [](HeadlessMachine& h) { h.Press(platform::scan::kLeft); }, false},
-      {"click YES", true, [](HeadlessMachine& h) { h.Click(71, 15); }, true},
-      {"click NO", true, [](HeadlessMachine& h) { h.Click(71, 17); }, false},
+      {"click YES", true, [](HeadlessMachine& h) { h.Mouse(71, 15, 1); }, true},
+      {"click NO", true, [](HeadlessMachine& h) { h.Mouse(71, 17, 1); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -144,8 +144,8 @@ TEST(DeleteConfig, AFailedDeletionIsReportedAndWaitsForAKeyOrOk) {
       {"no file", "", false, Keys("yx")},
       {"no such directory", "C:\\NO\\SUCH\\", false, Keys("Y\r")},
       {"file as directory", "PAPRWREN.CFG\\", false, Keys("y ")},
-      {"click YES then OK", "", true, [](HeadlessMachine& h) { h.Click(70, 15).Click(72, 17); }},
-      {"click YES then a key", "", true, [](HeadlessMachine& h) { h.Click(70, 15).Type("q"); }},
+      {"click YES then OK", "", true, [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Mouse(72, 17, 1); }},
+      {"click YES then a key", "", true, [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Type("q"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

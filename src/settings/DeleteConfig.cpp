@@ -1,8 +1,8 @@
 #include <string>
 
 #include "platform/Failure.h"
-#include "settings/Answers.h"
 #include "settings/Settings.h"
+#include "shell/UpperCase.h"
 #include "ui/Dialogs.h"
 #include "ui/Mouse.h"
 
@@ -25,7 +25,7 @@ void DeleteConfig(Program& program) {
     DeleteAnswer = keyboard.WaitForKey();
   }
   try {
-    if (AnswerIs(DeleteAnswer, 'Y')) {
+    if (UpperCase(DeleteAnswer) == "Y") {
       // The HomeDir of now, which the configuration file itself may have set.
       const std::string DeletePath = state.HomeDir + "PAPRWREN.CFG";
       program.pc.dos.DeleteFile(DeletePath);

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "settings/Answers.h"
 #include "settings/Settings.h"
+#include "shell/UpperCase.h"
 #include "ui/Dialogs.h"
 #include "ui/Mouse.h"
 
@@ -24,7 +24,7 @@ void SaveConfig(Program& program) {
   } else {
     SaveAnswer = program.pc.keyboard.WaitForKey();
   }
-  if (AnswerIs(SaveAnswer, 'Y')) {
+  if (UpperCase(SaveAnswer) == "Y") {
     screen.Locate(18, 12);
     screen.WriteLine("File would be saved here");
   }

@@ -1,8 +1,6 @@
 // The colour selection screen and the colour file it writes.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include "platform/Failure.h"
 #include "platform/headless/ScreenDump.h"
@@ -188,33 +186,12 @@ TEST(ColorSetup, WritesTheFileWhereTheHomeDirectoryNames) {
   EXPECT_FALSE(ReadBytes(m.Home() / "COLOR.DAT"));
 }
 
-// Files may grow to at most this many bytes while it lives; writes beyond
-// fail as on a full disk (root included).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    saved_signal_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, saved_signal_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t saved_signal_;
-};
-
 TEST(ColorSetup, AFailedSaveFailsAndLeavesTheOldFileWhole) {
   const std::string old_file = " 14 \r\n 1 \r\n";
   {
     SettingsMachine m;
     WriteBytes(m.Home() / "COLOR.DAT", old_file);
-    FileSizeLimit full_disk(4);
+    test::FileSizeLimit full_disk(4);
     m.t.machine.Type("15\r1\r\ry\r");
     EXPECT_THROW(ColorSetup(m.program), platform::Failure);
     EXPECT_EQ(ReadBytes(m.Home() / "COLOR.DAT"), old_file);

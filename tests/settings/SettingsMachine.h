@@ -2,6 +2,9 @@
 // A headless program for the settings tests: started in a directory of its
 // own (drive C:), with a second directory mapped as drive D:.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -29,6 +32,20 @@ struct SettingsMachine {
   TempDir drive_d;
   TestMachine t;
   Program program{t.machine.platform()};
+};
+
+// While it lives, files may grow to at most this many bytes; writes beyond
+// fail as on a full disk, for root too.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_signal_;
 };
 
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);

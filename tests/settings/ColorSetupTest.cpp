@@ -16,10 +16,10 @@ using platform::headless::RowText;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
 using test::Attr;
-using test::ReadBytes;
+using settings_test::ReadBytes;
 using test::ScreenShows;
-using test::SettingsMachine;
-using test::WriteBytes;
+using settings_test::SettingsMachine;
+using settings_test::WriteBytes;
 
 const std::string kForegroundPrompt = "Enter the number for the foreground color (0-15):";
 const std::string kBackgroundPrompt = "Enter the number for the background color (0-7):";
@@ -191,7 +191,7 @@ TEST(ColorSetup, AFailedSaveFailsAndLeavesTheOldFileWhole) {
   {
     SettingsMachine m;
     WriteBytes(m.Home() / "COLOR.DAT", old_file);
-    test::FileSizeLimit full_disk(4);
+    settings_test::FileSizeLimit full_disk(4);
     m.t.machine.Type("15\r1\r\ry\r");
     EXPECT_THROW(ColorSetup(m.program), platform::Failure);
     EXPECT_EQ(ReadBytes(m.Home() / "COLOR.DAT"), old_file);

@@ -17,9 +17,9 @@ using platform::headless::HeadlessMachine;
 using platform::headless::RowText;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
-using test::ReadBytes;
-using test::SettingsMachine;
-using test::WriteBytes;
+using settings_test::ReadBytes;
+using settings_test::SettingsMachine;
+using settings_test::WriteBytes;
 
 using Script = std::function<void(HeadlessMachine&)>;
 

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <iterator>
 
-namespace pw::test {
+namespace pw::settings_test {
 
 platform::Environment SettingsEnvironment(const std::filesystem::path& drive_d,
                                           const Variables& variables) {
-  platform::Environment environment = TestEnvironment();
+  platform::Environment environment = test::TestEnvironment();
   environment.Set("PWDRIVE_D", drive_d.string());
   for (const auto& [name, value] : variables) environment.Set(name, value);
   return environment;
@@ -38,4 +38,4 @@ std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-}  // namespace pw::test
+}  // namespace pw::settings_test

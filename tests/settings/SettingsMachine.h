@@ -13,7 +13,7 @@
 #include "shell/Program.h"
 #include "support/TestMachine.h"
 
-namespace pw::test {
+namespace pw::settings_test {
 
 using Variables = std::map<std::string, std::string>;
 
@@ -29,8 +29,8 @@ struct SettingsMachine {
   const std::filesystem::path& DriveD() const { return drive_d.path(); }
   platform::Screen& screen() { return t.machine.screen(); }
 
-  TempDir drive_d;
-  TestMachine t;
+  test::TempDir drive_d;
+  test::TestMachine t;
   Program program{t.machine.platform()};
 };
 
@@ -52,4 +52,4 @@ void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 // The whole file, or nothing when there is none.
 std::optional<std::string> ReadBytes(const std::filesystem::path& file);
 
-}  // namespace pw::test
+}  // namespace pw::settings_test

@@ -16,9 +16,9 @@ using platform::headless::HeadlessMachine;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
 using test::Attr;
-using test::ReadBytes;
-using test::SettingsMachine;
-using test::WriteBytes;
+using settings_test::ReadBytes;
+using settings_test::SettingsMachine;
+using settings_test::WriteBytes;
 
 RunOutcome RunWhole(HeadlessMachine& machine) {
   return RunHeadless([&] { return RunProgram(machine.platform()); });
@@ -61,7 +61,7 @@ TEST(SettingsInTheProgram, SavedColoursOpenTheNextStart) {
   EXPECT_TRUE(MenuShownIn(m.screen(), 15, 1));
 
   platform::headless::HeadlessConfig again;
-  again.environment = test::SettingsEnvironment(m.DriveD(), {});
+  again.environment = settings_test::SettingsEnvironment(m.DriveD(), {});
   again.start_dir = m.Home();
   HeadlessMachine next(again);
   EXPECT_EQ(RunWhole(next).kind, RunOutcome::Kind::kInputExhausted);
@@ -93,7 +93,7 @@ TEST(SettingsInTheProgram, AfterDeletingTheConfigurationAFailedSaveIsFatal) {
     if (with_file) WriteBytes(m.Home() / "PAPRWREN.CFG", "1\r\n2\r\n");
     m.t.machine.Type(with_file ? "s7y" : "s7yx");
     m.t.machine.Type("s4").Type("15\r1\r\ry\r").Type("q");
-    test::FileSizeLimit full_disk(4);
+    settings_test::FileSizeLimit full_disk(4);
     const RunOutcome outcome = RunWhole(m.t.machine);
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
     EXPECT_EQ(outcome.status, 1);

@@ -12,13 +12,13 @@ namespace pw {
 namespace {
 
 using test::Attr;
-using test::ReadBytes;
-using test::SettingsMachine;
-using test::WriteBytes;
+using settings_test::ReadBytes;
+using settings_test::SettingsMachine;
+using settings_test::WriteBytes;
 
 TEST(LoadEnvironment, TakesTheSettingsAndTheHomeDirectory) {
   struct Case {
-    test::Variables variables;
+    settings_test::Variables variables;
     std::int16_t line, length, half;
     std::string home;
   };
@@ -173,7 +173,7 @@ TEST(StartUpSettings, WithoutAnySettingTheProgramStartsOnTheDefaults) {
 }
 
 TEST(StartUpSettings, TheConfigurationFileMovesTheHomeDirectory) {
-  SettingsMachine m(test::Variables{{"PAPRWREN", "D:\\START"}});
+  SettingsMachine m(settings_test::Variables{{"PAPRWREN", "D:\\START"}});
   WriteBytes(m.DriveD() / "START" / "PAPRWREN.CFG", "1\r\n2\r\nD:\\OTHER\\\r\n4\r\n5\r\n6\r\n");
   WriteBytes(m.DriveD() / "START" / "COLOR.DAT", " 2 \r\n 3 \r\n");
   WriteBytes(m.DriveD() / "OTHER" / "COLOR.DAT", " 15 \r\n 1 \r\n");

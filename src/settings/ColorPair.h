@@ -6,6 +6,7 @@
 namespace pw {
 
 inline constexpr std::string_view kColorFileName = "COLOR.DAT";
+inline constexpr int kColorFileNumber = 1;
 inline constexpr int kDefaultForeColor = 7;
 inline constexpr int kDefaultBackColor = 0;
 

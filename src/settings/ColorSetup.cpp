@@ -93,14 +93,13 @@ void ColorSetup(Program& program) {
   if (UpperCase(save) == "Y") {
     // The platform writes the new file beside the old one and puts it in its
     // place only at Close, so a failed save leaves the old colours whole.
-    constexpr int kColorFile = 1;
     platform::Dos& dos = program.pc.dos;
-    dos.Open(kColorFile, state.HomeDir + std::string(kColorFileName), platform::FileMode::kOutput);
-    dos.Files().WriteNumber(kColorFile, state.ForeColor);
-    dos.Files().WriteLine(kColorFile);
-    dos.Files().WriteNumber(kColorFile, state.BackColor);
-    dos.Files().WriteLine(kColorFile);
-    dos.Files().Close(kColorFile);
+    dos.Open(kColorFileNumber, state.HomeDir + std::string(kColorFileName), platform::FileMode::kOutput);
+    dos.Files().WriteNumber(kColorFileNumber, state.ForeColor);
+    dos.Files().WriteLine(kColorFileNumber);
+    dos.Files().WriteNumber(kColorFileNumber, state.BackColor);
+    dos.Files().WriteLine(kColorFileNumber);
+    dos.Files().Close(kColorFileNumber);
   }
   if (state.MouseFound == "YES") MouseHide(program.pc);
 }

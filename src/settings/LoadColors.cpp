@@ -5,20 +5,16 @@
 #include "settings/Settings.h"
 
 namespace pw {
-namespace {
-constexpr int kColorFile = 1;
-}
-
 void LoadColors(Program& program) {
   ShellState& state = program.state;
   platform::Dos& dos = program.pc.dos;
   state.ForeColor = kDefaultForeColor;
   state.BackColor = kDefaultBackColor;
   try {
-    dos.Open(kColorFile, state.HomeDir + std::string(kColorFileName), platform::FileMode::kInput);
-    state.ForeColor = dos.Files().ReadNumber(kColorFile);
-    state.BackColor = dos.Files().ReadNumber(kColorFile);
-    dos.Files().Close(kColorFile);
+    dos.Open(kColorFileNumber, state.HomeDir + std::string(kColorFileName), platform::FileMode::kInput);
+    state.ForeColor = dos.Files().ReadNumber(kColorFileNumber);
+    state.BackColor = dos.Files().ReadNumber(kColorFileNumber);
+    dos.Files().Close(kColorFileNumber);
     if (IsUsableColorPair(state.ForeColor, state.BackColor)) {
       program.pc.screen.SetColors(state.ForeColor, state.BackColor);
       program.pc.screen.Clear();
@@ -26,7 +22,7 @@ void LoadColors(Program& program) {
   } catch (const platform::Failure&) {
     // No file, too short, or a number beyond 16 bits: the values read before
     // the failure stay, and the screen is left as it is.
-    dos.Files().Close(kColorFile);
+    dos.Files().Close(kColorFileNumber);
   }
   // A pair the colour screen would not offer is not drawn with.
   if (!IsUsableColorPair(state.ForeColor, state.BackColor)) {

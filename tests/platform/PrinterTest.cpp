@@ -54,7 +54,7 @@ TEST(Printer, FailureMessages) {
       {fifo.string(), "\r\n", "Device timeout"},  // nothing reads it: no wait
       {"/dev/full", "\r\n", "Device I/O error"},
       {"|exit 3", "\r\n", "Device I/O error"},
-      {"|exec 0<&-; sleep 0", std::string(1 << 20, 'x'), "Device I/O error"},  // took nothing
+      {"|exec 0<&-", std::string(1 << 20, 'x'), "Device I/O error"},  // took nothing
   };
   for (const auto& one : cases) {
     const auto printer = PrinterOn(one.target);

@@ -33,12 +33,15 @@ TEST(SpawnAndWait, ChildGetsItsDirectoryEnvironmentAndDescriptors) {
   const fs::path before = fs::current_path();
   const int in = open((dir.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
   const int out = open((dir.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  ChildSpec child = Shell("pwd; printf '%s|' \"$GREETING\" \"${HOME-unset}\"; cat; echo oops >&2");
+  const int inheritable = open("/dev/null", O_RDONLY);  // no close-on-exec: still not passed on
+  ChildSpec child = Shell("pwd; printf '%s|' \"$GREETING\" \"${HOME-unset}\"; cat; echo oops >&2; "
+                          "if [ -e /proc/$$/fd/" + std::to_string(inheritable) + " ]; then echo leaked; fi");
   child.directory = dir.path() / "Sub";
   child.environment.Set("GREETING", "hello");
   EXPECT_EQ(SpawnAndWait(child, in, out, out), 0);
   close(in);
   close(out);
+  close(inheritable);
   EXPECT_EQ(ReadBytes(dir.path() / "out"), (dir.path() / "Sub").string() + "\nhello|unset|typed\noops\n");
   EXPECT_EQ(fs::current_path(), before);  // our own directory never changes
 }

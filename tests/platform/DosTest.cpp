@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "DosTestSupport.h"
@@ -33,6 +34,10 @@ TEST_F(DosTest, EnvironmentValuesComeInCodePage437) {
   EXPECT_EQ(dos.GetEnv("EMPTY"), "");
   EXPECT_EQ(dos.GetEnv("paprwren"), std::nullopt);  // names compared exactly
   EXPECT_EQ(dos.Env().Get("PAPRWREN"), "C:\\T\xC3\xB6ols\xE2\x96\x88");
+
+  setenv("PW_TEST_SETTING", "a=b", 1);
+  EXPECT_EQ(Environment::OfProcess().Get("PW_TEST_SETTING"), "a=b");
+  unsetenv("PW_TEST_SETTING");
 }
 
 TEST_F(DosTest, FilesOpenedByDosNameInTheCurrentDirectory) {

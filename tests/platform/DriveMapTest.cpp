@@ -3,9 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/DriveMap.h"
-#include "platform/Failure.h"
 #include "DosTestSupport.h"
+#include "platform/DriveMap.h"
 #include "support/TestMachine.h"
 
 namespace pw::platform {

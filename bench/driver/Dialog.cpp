@@ -2,7 +2,6 @@
 // same terminal with the same keys where the interaction exists there.
 
 #include <array>
-#include <filesystem>
 
 #include "Figures.h"
 #include "ProcessStats.h"
@@ -65,30 +64,13 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
 
 Figures MeasureDialog(const Settings& settings) {
   Figures figures;
-  try {
-    for (int run = 0; run < settings.startup_runs; ++run) {
-      ScratchDirectory scratch;
-      Launch launch;
-      launch.argv = {settings.dialog, "--menu", "Choose a command", "0", "0", "7"};
-      for (std::size_t i = 0; i < kItems.size(); ++i) {
-        launch.argv.push_back(std::to_string(i + 1));
-        launch.argv.push_back(kItems[i]);
-      }
-      launch.env = CleanEnvironment(scratch.Path(),
-                                    std::filesystem::path(settings.dialog).parent_path().string(), "off");
-      launch.cwd = scratch.Path();
-      PtySession session(launch);
-      const auto shown = session.WaitFor(MenuScreen, settings.screen_limit, "the reference menu");
-      figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
-      session.Settle(settings.quiet);
-      if (run == 0) {
-        figures.first_screen_bytes = Record(figures, session, 0, "first-screen");
-        Interact(session, settings, figures);
-      }
-    }
-  } catch (const std::exception& failure) {
-    figures.error = failure.what();
+  std::vector<std::string> argv = {settings.dialog, "--menu", "Choose a command", "0", "0", "7"};
+  for (std::size_t i = 0; i < kItems.size(); ++i) {
+    argv.push_back(std::to_string(i + 1));
+    argv.push_back(kItems[i]);
   }
+  MeasureRuns(settings, argv, "off", MenuScreen,
+              [&](PtySession& session) { Interact(session, settings, figures); }, figures);
   return figures;
 }
 

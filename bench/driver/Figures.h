@@ -53,6 +53,14 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
                        const std::function<bool(const TerminalModel&, int)>& highlighted,
                        Figures& figures);
 
+// Starts the program settings.startup_runs times, each time in a fresh
+// scratch directory with a clean environment (PWMOUSE=`mouse`), and times
+// its first complete screen (`first_screen`). The first run's session, once
+// settled, goes on to `interact`. A failure is kept in figures.error.
+void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const std::string& mouse,
+                 const PtySession::ScreenTest& first_screen,
+                 const std::function<void(PtySession&)>& interact, Figures& figures);
+
 // Ten quiet seconds at the menu: CPU time, wake-ups and bytes sent.
 void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures);
 

@@ -69,6 +69,30 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
   }
 }
 
+void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const std::string& mouse,
+                 const PtySession::ScreenTest& first_screen,
+                 const std::function<void(PtySession&)>& interact, Figures& figures) {
+  try {
+    for (int run = 0; run < settings.startup_runs; ++run) {
+      ScratchDirectory scratch;
+      Launch launch;
+      launch.argv = argv;
+      launch.env = CleanEnvironment(scratch.Path(), std::filesystem::path(argv[0]).parent_path().string(), mouse);
+      launch.cwd = scratch.Path();
+      PtySession session(launch);
+      const auto shown = session.WaitFor(first_screen, settings.screen_limit, "the first screen");
+      figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
+      session.Settle(settings.quiet);
+      if (run == 0) {
+        figures.first_screen_bytes = Record(figures, session, 0, "first-screen");
+        interact(session);
+      }
+    }
+  } catch (const std::exception& failure) {
+    figures.error = failure.what();
+  }
+}
+
 void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures) {
   session.Settle(settings.quiet);
   const auto before = SampleProcess(session.Pid());

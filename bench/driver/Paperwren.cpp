@@ -1,8 +1,6 @@
 // The menu program's figures: start-up, the bytes of each interaction, key
 // latency, idle cost and memory, in one pseudo-terminal session per run.
 
-#include <filesystem>
-#include <stdexcept>
 
 #include "Figures.h"
 #include "ProcessStats.h"
@@ -106,32 +104,16 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
 
 Figures MeasurePaperwren(const Settings& settings, bool mouse) {
   Figures figures;
-  try {
-    for (int run = 0; run < settings.startup_runs; ++run) {
-      ScratchDirectory scratch;
-      Launch launch;
-      launch.argv = {settings.program};
-      launch.env = CleanEnvironment(scratch.Path(),
-                                    std::filesystem::path(settings.program).parent_path().string(),
-                                    mouse ? "on" : "off");
-      launch.cwd = scratch.Path();
-      PtySession session(launch);
-      const auto shown = session.WaitFor(FileMenuScreen, settings.screen_limit, "the first menu screen");
-      figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
-      session.Settle(settings.quiet);
-      if (run == 0) {
-        figures.first_screen_bytes = Record(figures, session, 0, "first-screen");
-        const std::string entry = session.Screen().RowText(5);
-        const auto open = entry.find('['), close = entry.rfind(']');
-        if (open != std::string::npos && close > open) {
-          figures.shown_start_directory = entry.substr(open, close - open + 1);
-        }
-        Interact(session, settings, figures);
-      }
-    }
-  } catch (const std::exception& failure) {
-    figures.error = failure.what();
-  }
+  MeasureRuns(settings, {settings.program}, mouse ? "on" : "off", FileMenuScreen,
+              [&](PtySession& session) {
+                const std::string entry = session.Screen().RowText(5);
+                const auto open = entry.find('['), close = entry.rfind(']');
+                if (open != std::string::npos && close > open) {
+                  figures.shown_start_directory = entry.substr(open, close - open + 1);
+                }
+                Interact(session, settings, figures);
+              },
+              figures);
   return figures;
 }
 

@@ -19,6 +19,15 @@
 
 namespace {
 
+// The first three figures of /proc/loadavg: other work on the machine
+// shows in the latency and start-up figures.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string one, five, fifteen;
+  in >> one >> five >> fifteen;
+  return one + " " + five + " " + fifteen;
+}
+
 int Usage() {
   std::cerr << "usage: pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]"
                " [--record DIR]\n";
@@ -58,7 +67,8 @@ int main(int argc, char** argv) {
   uname(&machine);
   std::cout << "terminal 80x25, TERM=xterm-256color; " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, "
             << machine.sysname << " " << machine.release << "\n"
-            << "settled = no output for " << settings.quiet.count() << " ms after the expected screen\n\n";
+            << "settled = no output for " << settings.quiet.count() << " ms after the expected screen\n"
+            << "load average before: " << LoadAverage() << "\n";
 
   std::cerr << "measuring paperwren without a mouse driver...\n";
   results.without_mouse = bench::MeasurePaperwren(settings, false);
@@ -67,6 +77,7 @@ int main(int argc, char** argv) {
   std::cerr << "measuring dialog...\n";
   results.reference = bench::MeasureDialog(settings);
 
+  std::cout << "load average after:  " << LoadAverage() << "\n\n";
   bench::PrintTable(std::cout, results);
   if (!record_directory.empty()) {
     WriteRecordings(record_directory, "paperwren-mouse-off", results.without_mouse);

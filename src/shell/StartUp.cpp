@@ -1,3 +1,4 @@
+#include "dos/DosCommands.h"
 #include "shell/Shell.h"
 #include "ui/Mouse.h"
 
@@ -11,6 +12,7 @@ namespace pw {
 //   5. FindStartDir: StartDir and CurrentDir, no trap
 //   6. MouseReset: MouseFound, no trap
 void StartUp(Program& program) {
+  FindStartDir(program);
   MouseReset(program.pc, program.state.MouseFound);
 }
 

@@ -99,6 +99,8 @@ std::string FoldedName(std::string name) {
 // by name. Names starting with a dot are hidden unless the mask asks for one.
 std::vector<Entry> ReadEntries(const Target& target, bool at_drive_root) {
   std::vector<Entry> entries;
+  std::error_code error;
+  if (!fs::is_directory(target.directory, error)) return entries;
   if (!at_drive_root) {
     for (const char* dots : {".", ".."}) {
       if (MaskMatches(target.mask, dots)) {
@@ -108,7 +110,6 @@ std::vector<Entry> ReadEntries(const Target& target, bool at_drive_root) {
   }
   const bool show_hidden = target.mask.starts_with('.');
   std::vector<Entry> named;
-  std::error_code error;
   for (fs::directory_iterator it(target.directory, error), end; !error && it != end;
        it.increment(error)) {
     Entry entry;

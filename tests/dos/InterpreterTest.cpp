@@ -8,36 +8,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "dos/DosTestSupport.h"
 #include "platform/ChildProgram.h"
-#include "support/TestMachine.h"
 
 namespace pw {
 namespace {
 
 namespace fs = std::filesystem;
 using test::DosPathOf;
+using test::ReadAll;
 using test::TempDir;
+using test::WriteFile;
 
 struct Finished {
   int status;
   std::string output;
 };
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const fs::path& file, std::string_view text, bool executable = false) {
-  std::ofstream(file, std::ios::binary) << text;
-  if (executable) fs::permissions(file, fs::perms::owner_all, fs::perm_options::add);
-}
 
 // Runs pwcmd in a directory with the given tail and standard input.
 Finished Interpret(const fs::path& directory, const std::vector<std::string>& tail,

@@ -15,13 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::RowText;
+using test::Trimmed;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
 
 TEST(ListDirectory, CommandLineJoinsDirectoryAndMask) {
   struct Case {

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ChildProgram.h"
+#include "platform/Failure.h"
 #include "platform/Platform.h"
 #include "support/TestMachine.h"
 
@@ -26,6 +28,22 @@ inline void WriteFile(const std::filesystem::path& file, std::string_view text,
     std::filesystem::permissions(file, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add);
   }
+}
+
+// A screen row's text without its trailing blanks.
+inline std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The message of the failure a routine raised; empty when it raised none.
+inline std::string FailureOf(const std::function<void()>& routine) {
+  try {
+    routine();
+  } catch (const platform::Failure& failure) {
+    return failure.Message();
+  }
+  return "";
 }
 
 // The test environment with drive C: on a directory of the test and E: on

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 #include "dos/DosCommands.h"
 #include "dos/DosTestSupport.h"
@@ -15,20 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::RowText;
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-std::string FailureOf(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const platform::Failure& failure) {
-    return failure.Message();
-  }
-  return "";
-}
+using test::FailureOf;
+using test::Trimmed;
 
 // A companion program that says who it is and what it was given.
 void MakeProgram(const fs::path& file, const std::string& says) {

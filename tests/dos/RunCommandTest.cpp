@@ -14,12 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string FailureOf(Program& program, const std::string& line) {
-  try {
-    RunCommand(program, line);
-  } catch (const platform::Failure& failure) {
-    return failure.Message();
-  }
-  return "";
+  return test::FailureOf([&] { RunCommand(program, line); });
 }
 
 TEST(RunCommand, HandsTheLineOverAsASlashCTailInTheCurrentDirectory) {

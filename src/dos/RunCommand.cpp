@@ -12,10 +12,13 @@ namespace {
 constexpr std::size_t kLongestCommandLine = 124;
 
 // The bundled interpreter beside the running program, as DOS names its own
-// command interpreter when nothing else is set.
+// command interpreter when nothing else is set. When the program cannot tell
+// where it runs from, no path: a bare name would be looked for in the
+// child's directory.
 std::filesystem::path BundledInterpreter() {
   std::error_code unknown;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
+  if (unknown) return {};
   return self.parent_path() / "pwcmd";
 }
 

@@ -148,6 +148,18 @@ TEST(Interpreter, DirMasksPickNamesWithoutRegardToCase) {
   }
 }
 
+TEST(Interpreter, DirTakesADirectoryNameWithBlanks) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "My Docs");
+  WriteFile(dir.path() / "My Docs" / "note.txt", "n");
+  const std::string dos = DosPathOf(dir.path() / "My Docs");
+  for (const std::string& line : {std::string("dir \"My Docs\""), "dir " + dos + "\\*.*/w/p"}) {
+    const Finished run = RunLine(dir.path(), line);
+    EXPECT_NE(run.output.find(" Directory of " + dos + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("note.txt"), std::string::npos) << run.output;
+  }
+}
+
 TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
   SampleDir sample;
   for (const std::string line : {"dir nothing*", "dir NoSuchDir\\*.*", "dir Sub\\*.txt"}) {

@@ -31,18 +31,14 @@ struct Entry {
 };
 
 // Switches start at a "/" and may be glued to the path or to each other, as
-// in C:\*.*/w/p.
+// in C:\*.*/w/p. DIR takes one path: words apart are joined back with a
+// blank, so that a host directory whose name holds blanks can be listed.
 DirRequest ParseArguments(const std::vector<std::string>& args) {
   DirRequest request;
-  bool have_spec = false;
   for (const std::string& arg : args) {
     const std::size_t slash = arg.find('/');
     const std::string spec = arg.substr(0, slash);
-    if (!spec.empty()) {
-      if (have_spec) throw platform::Failure("Too many parameters - " + spec);
-      request.spec = spec;
-      have_spec = true;
-    }
+    if (!spec.empty()) request.spec += (request.spec.empty() ? "" : " ") + spec;
     for (std::size_t at = slash; at != std::string::npos;) {
       const std::size_t next = arg.find('/', at + 1);
       const std::string sw = arg.substr(at + 1, next == std::string::npos ? next : next - at - 1);

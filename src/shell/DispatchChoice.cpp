@@ -1,5 +1,6 @@
 #include "dos/DosCommands.h"
 #include "shell/Shell.h"
+#include "settings/Settings.h"
 #include "ui/Dialogs.h"
 
 namespace pw {
@@ -32,16 +33,15 @@ void DispatchChoice(Program& program) {
     case 12: SendFormFeed(program); break;
     case 13: SendPrinterReset(program); break;
     case 14: OkDemo(program); break;
+    case 34: ColorSetup(program); OpenOnFileMenu(state); PauseLoop(); break;
+    case 36: SaveConfig(program); break;
+    case 37: DeleteConfig(program); break;
     case 52: RunCatalog(program); break;
     case 53: NoticeScreen(program); OpenOnFileMenu(state); break;
     case 61: CommandLineInfo(program); break;
     case 62: ReadManual(program); break;
 
     // Commands not in the program yet take the placeholder way back.
-    case 34: case 36: case 37:
-      Placeholder(state);
-      break;
-
     case 4: case 5:
     case 15: case 16: case 17:
     case 21: case 22: case 23: case 24: case 25: case 26: case 27:

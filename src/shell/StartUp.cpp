@@ -1,5 +1,6 @@
 #include "dos/DosCommands.h"
 #include "shell/Shell.h"
+#include "settings/Settings.h"
 #include "ui/Mouse.h"
 
 namespace pw {
@@ -12,6 +13,9 @@ namespace pw {
 //   5. FindStartDir: StartDir and CurrentDir, no trap
 //   6. MouseReset: MouseFound, no trap
 void StartUp(Program& program) {
+  LoadEnvironment(program);
+  LoadConfig(program);
+  LoadColors(program);
   FindStartDir(program);
   MouseReset(program.pc, program.state.MouseFound);
 }

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,43 @@ TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
     ASSERT_GT(lines.size(), 23u);
     EXPECT_TRUE(lines[23].starts_with(prompt)) << lines[23];
   }
+}
+
+// From a terminal the page prompt takes one key press, an arrow's whole
+// sequence included, and leaves the terminal in the mode it found it.
+TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) WriteFile(dir.path() / ("f" + std::to_string(100 + i)), "");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(terminal, &before), 0);
+  ASSERT_EQ(write(master, "\x1b[Ay\n", 5), 5);  // typed ahead: Up, y, Enter
+
+  TempDir io;
+  const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(),
+                            test::TestEnvironment()};
+  platform::SpawnAndWait(child, terminal, out, out);
+  close(out);
+
+  termios after{};
+  ASSERT_EQ(tcgetattr(terminal, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  const std::string output = ReadAll(io.path() / "out");
+  EXPECT_EQ(Count(output, "Press any key to continue . . ."), 2) << output;
+  EXPECT_NE(output.find("bytes free"), std::string::npos) << output;
+  // Two keys taken, Enter left for whoever reads next.
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  char left[16];
+  EXPECT_EQ(std::string(left, std::max<ssize_t>(0, read(terminal, left, sizeof left))), "\n");
+  close(terminal);
+  close(master);
 }
 
 TEST(Interpreter, RedirectsOutputAndInput) {

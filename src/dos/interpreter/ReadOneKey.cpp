@@ -18,6 +18,18 @@ int ReadByte() {
   }
 }
 
+// After an ESC: "[" parameters and a final byte, "O" and one byte, or any
+// one byte.
+void SkipEscapeSequence() {
+  const int introducer = ReadByte();
+  if (introducer == 'O') {
+    ReadByte();
+  } else if (introducer == '[') {
+    for (int byte = ReadByte(); byte >= 0 && !(byte >= 0x40 && byte <= 0x7E); byte = ReadByte()) {
+    }
+  }
+}
+
 }  // namespace
 
 int ReadOneKey() {
@@ -32,13 +44,13 @@ int ReadOneKey() {
   tcsetattr(STDIN_FILENO, TCSANOW, &raw);
   const int key = ReadByte();
   if (key == 27) {
-    // The rest of an escape sequence (an arrow, a function key) belongs to
-    // the same key press: take it too, so that it is not typed afterwards.
+    // The rest of an escape sequence (an arrow, a function key, Alt and a
+    // letter) belongs to the same key press: take it too, so that it is not
+    // typed afterwards. Its bytes follow at once, or not at all.
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 1;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    while (ReadByte() >= 0) {
-    }
+    SkipEscapeSequence();
   }
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return key;

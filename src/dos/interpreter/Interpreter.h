@@ -48,8 +48,9 @@ int ChdirCommand(platform::DosDirectories& directories, const std::vector<std::s
 // after "Bad command or file name".
 int StartProgram(const platform::DosDirectories& directories, const std::vector<std::string>& words);
 
-// Replaces the interpreter with the user's shell (SHELL, else /bin/sh).
-int StartShell();
+// Replaces the interpreter with the user's shell (SHELL, else /bin/sh); when
+// that cannot be started, ends after "Bad command or file name".
+[[noreturn]] void StartShell();
 
 // Whether a name matches a DIR mask: "*" any run of characters, "?" any one,
 // letters without regard to case; a mask ending in ".*" also takes names

@@ -12,7 +12,7 @@
 int main(int argc, char** argv) {
   using namespace pw;
   const std::vector<std::string> tail(argv + 1, argv + argc);
-  if (tail.empty()) return interpreter::StartShell();
+  if (tail.empty()) interpreter::StartShell();
 
   // The switch may stand alone or have the line glued on ("/Cdir").
   const std::string& first = tail.front();

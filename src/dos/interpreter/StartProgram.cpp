@@ -60,7 +60,7 @@ int StartProgram(const platform::DosDirectories& directories, const std::vector<
   Replace(*program, words);
 }
 
-int StartShell() {
+void StartShell() {
   const char* shell = std::getenv("SHELL");
   const fs::path program = shell && *shell ? shell : "/bin/sh";
   Replace(program, {program.string()});

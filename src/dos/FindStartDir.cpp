@@ -1,5 +1,4 @@
 #include "dos/DosCommands.h"
-#include "platform/CodePage437.h"
 #include "platform/Failure.h"
 
 namespace pw {
@@ -18,11 +17,8 @@ void FindStartDir(Program& program) {
   RunCommand(program, "dir >" + listing_file);
 
   pc.dos.Open(1, listing_file, platform::FileMode::kInput);
-  // The interpreter writes UTF-8; the program's texts are code page 437.
-  std::string ListingLine = platform::Utf8ToCp437(pc.dos.Files().ReadLine(1));
-  while (ListingLine.find(':') == std::string::npos) {
-    ListingLine = platform::Utf8ToCp437(pc.dos.Files().ReadLine(1));
-  }
+  std::string ListingLine = pc.dos.Files().ReadLine(1);
+  while (ListingLine.find(':') == std::string::npos) ListingLine = pc.dos.Files().ReadLine(1);
   const int ColonPos = static_cast<int>(ListingLine.find(':')) + 1;
   pc.screen.WriteNumber(ColonPos);
   pc.screen.WriteLine();

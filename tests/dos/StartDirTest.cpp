@@ -35,6 +35,20 @@ TEST(FindStartDir, TakesTheDirectoryFromTheListingAndRemovesIt) {
   EXPECT_EQ(t.machine.screen().Foreground(), 4);
 }
 
+TEST(FindStartDir, NamesOutsideAsciiComeBackInCodePage437) {
+  test::TempDir parent;
+  const fs::path start = parent.path() / "caf\xC3\xA9";  // "café" on the host
+  fs::create_directory(start);
+  platform::headless::HeadlessConfig config;
+  config.environment = test::TestEnvironment();
+  config.start_dir = start;
+  platform::headless::HeadlessMachine machine(config);
+  Program program(machine.platform());
+  FindStartDir(program);
+  EXPECT_EQ(program.state.StartDir, test::DosPathOf(parent.path()) + "\\caf\x82");
+  EXPECT_TRUE(fs::is_empty(start));
+}
+
 TEST(FindStartDir, AtADriveRootKeepsTheBackslash) {
   test::TempDir drive;
   platform::headless::HeadlessConfig config;

@@ -22,10 +22,4 @@ void Console::Line(std::string_view text) {
   ++lines_on_page_;
 }
 
-void Say(std::string_view message) {
-  std::fflush(stdout);
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputs("\n", stderr);
-}
-
 }  // namespace pw::interpreter

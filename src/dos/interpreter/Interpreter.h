@@ -5,7 +5,6 @@
 // A line is taken apart into words; nothing of it ever reaches a host shell,
 // so text from a prompt, a setting or a file cannot add commands to it.
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -17,7 +17,7 @@ int ChdirCommand(platform::DosDirectories& directories, const std::vector<std::s
   const std::string& path = args.front();
   if (path.size() == 2 && path[1] == ':') {
     const char drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    if (!directories.Drives().Root(drive)) throw platform::Failure("Invalid drive specification");
+    if (!directories.Drives().Root(drive)) throw platform::Failure("Invalid drive");
     console.Line(std::string(1, drive) + ":" + HostText(directories.CurrentDirectory(drive)));
     return 0;
   }

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct DirRequest {
-  std::string spec;  // the path and mask as given, possibly empty
+  std::string pattern;  // the path and mask as given, possibly empty
   bool wide = false;
   bool paged = false;
 };
@@ -37,8 +37,8 @@ DirRequest ParseArguments(const std::vector<std::string>& args) {
   DirRequest request;
   for (const std::string& arg : args) {
     const std::size_t slash = arg.find('/');
-    const std::string spec = arg.substr(0, slash);
-    if (!spec.empty()) request.spec += (request.spec.empty() ? "" : " ") + spec;
+    const std::string words = arg.substr(0, slash);
+    if (!words.empty()) request.pattern += (request.pattern.empty() ? "" : " ") + words;
     for (std::size_t at = slash; at != std::string::npos;) {
       const std::size_t next = arg.find('/', at + 1);
       const std::string sw = arg.substr(at + 1, next == std::string::npos ? next : next - at - 1);
@@ -66,18 +66,18 @@ fs::path Tidy(fs::path host) {
   return host;
 }
 
-// The directory to list and the mask within it: a spec naming a directory
+// The directory to list and the mask within it: a pattern naming a directory
 // lists all of it; otherwise its last name is the mask.
-Target Resolve(const platform::DosDirectories& directories, const std::string& spec) {
-  if (spec.empty()) return {directories.CurrentHostDirectory(), "*.*"};
-  const fs::path host = directories.HostPath(DosText(spec));
+Target Resolve(const platform::DosDirectories& directories, const std::string& pattern) {
+  if (pattern.empty()) return {directories.CurrentHostDirectory(), "*.*"};
+  const fs::path host = directories.HostPath(DosText(pattern));
   std::error_code ignored;
-  if (spec.back() == '\\' || spec.back() == ':' || fs::is_directory(host, ignored)) {
+  if (pattern.back() == '\\' || pattern.back() == ':' || fs::is_directory(host, ignored)) {
     return {Tidy(host), "*.*"};
   }
-  const std::size_t cut = spec.find_last_of("\\:");
-  if (cut == std::string::npos) return {directories.CurrentHostDirectory(), spec};
-  return {Tidy(directories.HostPath(DosText(spec.substr(0, cut + 1)))), spec.substr(cut + 1)};
+  const std::size_t cut = pattern.find_last_of("\\:");
+  if (cut == std::string::npos) return {directories.CurrentHostDirectory(), pattern};
+  return {Tidy(directories.HostPath(DosText(pattern.substr(0, cut + 1)))), pattern.substr(cut + 1)};
 }
 
 std::time_t ModifiedTime(const fs::path& path) {
@@ -198,7 +198,7 @@ std::uintmax_t BytesFree(const fs::path& directory) {
 
 int DirCommand(const platform::DosDirectories& directories, const std::vector<std::string>& args) {
   const DirRequest request = ParseArguments(args);
-  const Target target = Resolve(directories, request.spec);
+  const Target target = Resolve(directories, request.pattern);
   const std::optional<std::string> dos_name = directories.DosName(target.directory);
   if (!dos_name) throw platform::Failure("Path not found");
 

@@ -1,0 +1,74 @@
+#include "platform/terminal/TerminalInput.h"
+
+#include <csignal>
+
+namespace pw::platform::terminal {
+namespace {
+
+// A generous bound for type-ahead; older keys beyond it are dropped.
+constexpr std::size_t kMaxBufferedKeys = 4096;
+
+}  // namespace
+
+void TerminalInput::Pump(std::optional<std::chrono::milliseconds> wait) {
+  using Clock = InputDecoder::Clock;
+  // Unfinished input shortens the wait to its deadline.
+  if (const auto deadline = decoder_.Deadline()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()) +
+                      std::chrono::milliseconds(1);
+    if (!wait || left < *wait) wait = std::max(left, std::chrono::milliseconds(0));
+  }
+  const Tty::Ready ready = tty_.Wait(wait, resize_.Fd());
+  if (ready.extra && resize_.Acknowledge() && on_resize_) on_resize_();
+  if (ready.input) {
+    bool hung_up = false;
+    const std::string bytes = tty_.ReadAvailable(hung_up);
+    if (hung_up) {
+      // The terminal is gone: end as the hang-up signal ends the program.
+      std::raise(SIGHUP);
+    }
+    decoder_.Feed(bytes, Clock::now());
+  } else {
+    decoder_.Expire(Clock::now());
+  }
+  while (auto event = decoder_.NextEvent()) Route(*event);
+}
+
+void TerminalInput::Route(const InputEvent& event) {
+  if (const Key* key = std::get_if<Key>(&event)) {
+    if (keys_.size() == kMaxBufferedKeys) keys_.pop_front();
+    keys_.push_back(*key);
+  } else if (const MouseReport* mouse = std::get_if<MouseReport>(&event)) {
+    if (mouse_sink_) mouse_sink_(*mouse);
+  } else {
+    cursor_report_ = std::get<CursorReport>(event);
+  }
+}
+
+std::optional<Key> TerminalInput::TakeKey() {
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void TerminalInput::DiscardKeys() {
+  Pump(std::chrono::milliseconds(0));
+  keys_.clear();
+}
+
+std::optional<CursorReport> TerminalInput::AwaitCursorReport(std::chrono::milliseconds timeout) {
+  cursor_report_.reset();
+  const auto until = InputDecoder::Clock::now() + timeout;
+  while (!cursor_report_) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - InputDecoder::Clock::now());
+    if (left.count() <= 0) break;
+    Pump(left);
+  }
+  auto report = cursor_report_;
+  cursor_report_.reset();
+  return report;
+}
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,69 @@
+#include "platform/headless/ScriptedInput.h"
+
+namespace pw::platform::headless {
+
+void ScriptedInput::Idle() {
+  if (++idle_ > kIdleLimit) throw InputExhausted{};
+}
+
+std::optional<Key> ScriptedInput::TakeKey() {
+  if (!typed_.empty()) {
+    const Key key = typed_.front();
+    typed_.pop_front();
+    Progress();
+    return key;
+  }
+  if (!timeline_.empty()) {
+    if (const Key* key = std::get_if<Key>(&timeline_.front())) {
+      const Key taken = *key;
+      timeline_.pop_front();
+      Progress();
+      return taken;
+    }
+  }
+  Idle();
+  return std::nullopt;
+}
+
+Key ScriptedInput::WaitKey() {
+  for (;;) {
+    if (auto key = TakeKey()) return *key;
+    // While the program waits, the mouse may move: its states pass by.
+    if (timeline_.empty()) throw InputExhausted{};
+    const ScriptedMouse* mouse = std::get_if<ScriptedMouse>(&timeline_.front());
+    if (!mouse) throw InputExhausted{};  // child input, but no child runs
+    mouse_ = mouse->sample;
+    timeline_.pop_front();
+  }
+}
+
+MouseSample ScriptedInput::Sample() {
+  ++status_requests_;
+  while (!timeline_.empty() && std::holds_alternative<Key>(timeline_.front())) {
+    typed_.push_back(std::get<Key>(timeline_.front()));
+    timeline_.pop_front();
+  }
+  if (!timeline_.empty()) {
+    if (const ScriptedMouse* mouse = std::get_if<ScriptedMouse>(&timeline_.front())) {
+      mouse_ = mouse->sample;
+      timeline_.pop_front();
+      Progress();
+      return mouse_;
+    }
+  }
+  Idle();
+  return mouse_;
+}
+
+std::string ScriptedInput::TakeChildInput() {
+  std::string bytes;
+  while (!timeline_.empty()) {
+    const ScriptedChildInput* input = std::get_if<ScriptedChildInput>(&timeline_.front());
+    if (!input) break;
+    bytes += input->bytes;
+    timeline_.pop_front();
+  }
+  return bytes;
+}
+
+}  // namespace pw::platform::headless

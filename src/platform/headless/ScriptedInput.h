@@ -1,0 +1,43 @@
+#pragma once
+// The scripted keyboard and mouse of the headless machine: one timeline of
+// keys, mouse states and child input.
+
+#include <deque>
+#include <string>
+
+#include "platform/Keyboard.h"
+#include "platform/MouseDriver.h"
+#include "platform/headless/HeadlessMachine.h"
+
+namespace pw::platform::headless {
+
+class ScriptedInput : public KeySource, public PointerSource {
+ public:
+  void Add(ScriptEvent event) { timeline_.push_back(std::move(event)); }
+  bool UsedUp() const { return timeline_.empty() && typed_.empty(); }
+
+  std::optional<Key> TakeKey() override;
+  Key WaitKey() override;
+  void DiscardTyped() override { typed_.clear(); }
+  MouseSample Sample() override;
+
+  // The child input queued at the head of the timeline, taken off it.
+  std::string TakeChildInput();
+  int StatusRequests() const { return status_requests_; }
+
+ private:
+  // A poll or status request that found nothing new. The program may poll
+  // many times while it waits; past this many in a row with nothing coming,
+  // nothing ever will.
+  void Idle();
+  void Progress() { idle_ = 0; }
+
+  static constexpr int kIdleLimit = 20000;
+  std::deque<ScriptEvent> timeline_;
+  std::deque<Key> typed_;  // keys typed while the program did not read them
+  MouseSample mouse_;
+  int idle_ = 0;
+  int status_requests_ = 0;
+};
+
+}  // namespace pw::platform::headless

@@ -1,0 +1,54 @@
+#include "shell/Shell.h"
+#include "ui/Dialogs.h"
+
+namespace pw {
+
+namespace {
+
+// The menu reopens on the File menu with its first entry highlighted.
+void OpenOnFileMenu(ShellState& state) {
+  state.MenuStart = 0;
+  state.EntryStart = 1;
+}
+
+// A placeholder entry: nothing drawn, a short pause over the menu screen.
+void Placeholder(ShellState& state) {
+  OpenOnFileMenu(state);
+  PauseLoop();
+}
+
+}  // namespace
+
+void DispatchChoice(Program& program) {
+  ShellState& state = program.state;
+  switch (state.Choice) {
+    case 7: ConfirmQuit(program); break;
+    case 11: YesNoDemo(program); break;
+    case 14: OkDemo(program); break;
+    case 53: NoticeScreen(program); OpenOnFileMenu(state); break;
+    case 61: CommandLineInfo(program); break;
+
+    // Commands not in the program yet take the placeholder way back.
+    case 1: case 2: case 3: case 6: case 12: case 13: case 34: case 36: case 37: case 52:
+    case 62:
+      Placeholder(state);
+      break;
+
+    case 4: case 5:
+    case 15: case 16: case 17:
+    case 21: case 22: case 23: case 24: case 25: case 26: case 27:
+    case 31: case 32: case 33: case 35:
+    case 41: case 42: case 43: case 44: case 45: case 46: case 47:
+    case 51: case 54: case 55: case 56: case 57:
+    case 63: case 64: case 65: case 66: case 67:
+      Placeholder(state);
+      break;
+
+    default:  // Esc, and any code no entry has
+      state.MenuStart = 0;
+      PauseLoop();
+      break;
+  }
+}
+
+}  // namespace pw

@@ -1,0 +1,22 @@
+#include "shell/RunProgram.h"
+
+#include "shell/FatalReport.h"
+#include "shell/Shell.h"
+
+namespace pw {
+
+int RunProgram(platform::Platform& pc) {
+  Program program(pc);
+  try {
+    StartUp(program);
+    MainLoop(program);
+  } catch (const platform::ProgramEnd& end) {
+    return end.status;
+  } catch (const platform::Failure& failure) {
+    // No trap handled it: the fatal error report, then the end.
+    FatalReport(pc, failure);
+    return 1;
+  }
+}
+
+}  // namespace pw

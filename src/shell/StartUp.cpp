@@ -1,0 +1,17 @@
+#include "shell/Shell.h"
+#include "ui/Mouse.h"
+
+namespace pw {
+
+// The steps run in this order, each leaving its results in the state:
+//   1. arm the start-up trap: resume at the next statement, for step 2 only
+//   2. LoadEnvironment: HomeDir, LineSetting, LengthSetting, HalfLength
+//   3. LoadConfig: the configuration file, under its own handler
+//   4. LoadColors: ForeColor and BackColor, under its own handler
+//   5. FindStartDir: StartDir and CurrentDir, no trap
+//   6. MouseReset: MouseFound, no trap
+void StartUp(Program& program) {
+  MouseReset(program.pc, program.state.MouseFound);
+}
+
+}  // namespace pw

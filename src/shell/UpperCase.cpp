@@ -1,0 +1,13 @@
+#include "shell/UpperCase.h"
+
+namespace pw {
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  for (char& ch : upper) {
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  }
+  return upper;
+}
+
+}  // namespace pw

@@ -1,0 +1,29 @@
+#include "ui/ButtonBox.h"
+#include "ui/Dialogs.h"
+
+namespace pw {
+
+void OkBox(Program& program) {
+  auto& state = program.state;
+  for (;;) {
+    // Only a press seen after the box is drawn counts.
+    state.OkKey.clear();
+    state.ButtonState.clear();
+    BoxPiece(program, 15, 69, "\xCB\xCD\xCD\xCD\xCD\xBB");
+    BoxPiece(program, 16, 70, "    ", true);
+    BoxPiece(program, 16, 74, "\xBA");
+    BoxPiece(program, 17, 69, "\xBA");
+    BoxPiece(program, 17, 70, " OK ", true);
+    BoxPiece(program, 17, 74, "\xBA");
+    BoxPiece(program, 18, 70, "    ", true);
+    BoxPiece(program, 18, 74, "\xBA");
+    BoxPiece(program, 19, 69, "\xCA\xCD\xCD\xCD\xCD\xBC");
+
+    if (WaitForKeyOrPress(program, state.OkKey)) return;
+    if (state.MouseRow >= 15 && state.MouseRow <= 17 && state.MouseCol >= 69 && state.MouseCol <= 72) {
+      return;
+    }
+  }
+}
+
+}  // namespace pw

@@ -1,6 +1,8 @@
 #pragma once
 // Running a child program and waiting for it to end.
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -35,5 +37,11 @@ class ChildRunner {
 // Starts the child and waits for it, with the given descriptors as its
 // standard input, output and error (-1: inherit). Throws StartError.
 int SpawnAndWait(const ChildSpec& child, int in_fd = -1, int out_fd = -1, int err_fd = -1);
+
+// The two halves of SpawnAndWait, for a caller that feeds the child while it
+// runs: start it (StartError when it cannot be started) ...
+pid_t StartChild(const ChildSpec& child, int in_fd = -1, int out_fd = -1, int err_fd = -1);
+// ... and wait for its end: its exit status, 128 + the signal that killed it.
+int WaitForChild(pid_t child);
 
 }  // namespace pw::platform

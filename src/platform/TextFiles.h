@@ -51,6 +51,9 @@ class TextFiles {
  private:
   struct OpenFile;
   OpenFile& Get(int number, FileMode mode);
+  // Drops an output file whose writing failed (its new file removed, the old
+  // one left whole) and raises the failure for the errno value.
+  [[noreturn]] void Abandon(int number, int error);
   std::map<int, std::unique_ptr<OpenFile>> files_;
 };
 

@@ -1,0 +1,169 @@
+#include "platform/Printer.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "platform/ChildProgram.h"
+#include "platform/Failure.h"
+
+namespace pw::platform {
+namespace {
+
+// How long a device may refuse to take more bytes before it counts as not
+// ready.
+constexpr int kDeviceWaitMilliseconds = 10000;
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { Close(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// 0 when all bytes were written, else the errno value; a descriptor that
+// takes nothing for too long gives ETIMEDOUT.
+int WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN) return errno;
+    pollfd ready{fd, POLLOUT, 0};
+    const int polled = ::poll(&ready, 1, kDeviceWaitMilliseconds);
+    if (polled == 0) return ETIMEDOUT;
+    if (polled < 0 && errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// What a parallel port's status lines say is wrong, if anything.
+void CheckPortStatus(int fd) {
+  int status = 0;
+  if (::ioctl(fd, LPGETSTATUS, &status) != 0) return;
+  if (status & LP_POUTPA) throw Failure("Out of paper");
+  if (!(status & LP_PERRORP)) throw Failure("Device fault");  // the line is active low
+}
+
+bool IsParallelPort(int fd) {
+  int status = 0;
+  return ::ioctl(fd, LPGETSTATUS, &status) == 0;
+}
+
+// A device or a plain file, opened for each write so that a printer
+// switched on later is found. Opened non-blocking: a printer that is not
+// ready must not hang the program.
+class DevicePrinter : public Printer {
+ public:
+  explicit DevicePrinter(std::string path) : path_(std::move(path)) {}
+
+  void Write(std::string_view bytes) override {
+    Descriptor device(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (device.get() < 0) throw Failure("Device timeout");
+    const bool parallel_port = IsParallelPort(device.get());
+    if (parallel_port) CheckPortStatus(device.get());
+    const int error = WriteAll(device.get(), bytes);
+    if (error == 0) return;
+    if (error == ETIMEDOUT) throw Failure("Device timeout");
+    if (parallel_port) CheckPortStatus(device.get());
+    throw Failure("Device I/O error");
+  }
+
+ private:
+  std::string path_;
+};
+
+// SIGPIPE held back while writing into a command that may have ended: the
+// failed write is reported instead, and the signal it raised is taken away.
+class PipeSignalHold {
+ public:
+  PipeSignalHold() {
+    sigemptyset(&pipe_signal_);
+    sigaddset(&pipe_signal_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal_, &previous_);
+  }
+  ~PipeSignalHold() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  PipeSignalHold(const PipeSignalHold&) = delete;
+  PipeSignalHold& operator=(const PipeSignalHold&) = delete;
+
+  void DiscardRaised() {
+    if (sigismember(&previous_, SIGPIPE)) return;
+    const timespec no_wait{};
+    while (sigtimedwait(&pipe_signal_, nullptr, &no_wait) == SIGPIPE) {
+    }
+  }
+
+ private:
+  sigset_t pipe_signal_;
+  sigset_t previous_;
+};
+
+// "|command": each write runs the command through the shell with the bytes
+// on its standard input. Its own output is not the screen's, so it goes to
+// /dev/null; its exit status tells whether it took the bytes.
+class CommandPrinter : public Printer {
+ public:
+  CommandPrinter(std::string command, Environment environment)
+      : command_(std::move(command)), environment_(std::move(environment)) {}
+
+  void Write(std::string_view bytes) override {
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw Failure("Device timeout");
+    Descriptor read_end(pipe_fds[0]);
+    Descriptor write_end(pipe_fds[1]);
+    Descriptor discard(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+    const ChildSpec spooler{"/bin/sh", {"-c", command_}, {}, environment_};
+    pid_t pid = 0;
+    try {
+      pid = StartChild(spooler, read_end.get(), discard.get(), discard.get());
+    } catch (const StartError&) {
+      throw Failure("Device timeout");
+    }
+    read_end.Close();
+    discard.Close();
+
+    int error = 0;
+    {
+      PipeSignalHold hold;
+      error = WriteAll(write_end.get(), bytes);
+      write_end.Close();
+      if (error == EPIPE) hold.DiscardRaised();
+    }
+    const int status = WaitForChild(pid);
+    if (error != 0 || status != 0) throw Failure("Device I/O error");
+  }
+
+ private:
+  std::string command_;
+  Environment environment_;
+};
+
+}  // namespace
+
+std::unique_ptr<Printer> MakeLpt1Printer(const Environment& environment) {
+  std::string target = environment.Get("PWLPT1").value_or("");
+  if (target.empty()) target = "/dev/lp0";
+  if (target.front() == '|') return std::make_unique<CommandPrinter>(target.substr(1), environment);
+  return std::make_unique<DevicePrinter>(std::move(target));
+}
+
+}  // namespace pw::platform

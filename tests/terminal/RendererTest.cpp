@@ -1,97 +1,19 @@
 #include "platform/terminal/Renderer.h"
 
 #include <gtest/gtest.h>
-#include <vterm.h>
 
 #include <memory>
 #include <random>
 #include <sstream>
 
-#include "platform/CodePage437.h"
+#include "terminal/TerminalEmulator.h"
 
 namespace pw::platform::terminal {
 namespace {
 
-// An independent terminal emulator fed with the renderer's bytes.
-class Emulator {
- public:
-  Emulator(int rows, int cols) : vt_(vterm_new(rows, cols), vterm_free) {
-    vterm_set_utf8(vt_.get(), 1);
-    screen_ = vterm_obtain_screen(vt_.get());
-    static const VTermScreenCallbacks callbacks = [] {
-      VTermScreenCallbacks table{};
-      table.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-        if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursor_visible_ = value->boolean;
-        return 1;
-      };
-      return table;
-    }();
-    vterm_screen_set_callbacks(screen_, &callbacks, this);
-    vterm_screen_reset(screen_, 1);
-  }
-
-  void Feed(const std::string& bytes) { vterm_input_write(vt_.get(), bytes.data(), bytes.size()); }
-
-  // The glyph and the ANSI colour indexes of a cell (1-based); -1 for a
-  // colour left at the terminal's default.
-  struct Shown {
-    char32_t glyph;
-    int fg, bg;
-    bool operator==(const Shown&) const = default;
-  };
-  Shown At(int row, int col) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-    auto index = [](const VTermColor& color, bool is_default) {
-      return is_default || !VTERM_COLOR_IS_INDEXED(&color) ? -1 : color.indexed.idx;
-    };
-    return {cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
-            index(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
-            index(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))};
-  }
-  bool CursorVisible() const { return cursor_visible_; }
-  std::pair<int, int> Cursor() const {
-    VTermPos pos;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_.get()), &pos);
-    return {pos.row + 1, pos.col + 1};
-  }
-
- private:
-  std::unique_ptr<VTerm, decltype(&vterm_free)> vt_;
-  VTermScreen* screen_;
-  bool cursor_visible_ = true;
-};
-
-// What a PC cell must look like on the terminal: its glyph, foregrounds
-// 8-15 as the bright colours, PC colour order turned into ANSI order.
-Emulator::Shown Expected(const Cell& cell) {
-  auto ansi = [](int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); };
-  const int fg = cell.attr & 15;
-  return {GlyphOf(cell.ch), ansi(fg & 7) + (fg & 8), ansi((cell.attr >> 4) & 7)};
-}
-
-std::string Describe(const Emulator::Shown& shown) {
-  std::ostringstream text;
-  text << "U+" << std::hex << static_cast<unsigned>(shown.glyph) << std::dec << " fg " << shown.fg
-       << " bg " << shown.bg;
-  return text.str();
-}
-
-// Every cell of the screen as the user sees it (pointer included) equals
-// the emulator's; the first difference is reported.
-::testing::AssertionResult SameCells(const Screen& screen, const Emulator& emulator) {
-  for (int row = 1; row <= Screen::kRows; ++row) {
-    for (int col = 1; col <= Screen::kCols; ++col) {
-      const auto want = Expected(screen.Visible(row, col));
-      const auto got = emulator.At(row, col);
-      if (want != got) {
-        return ::testing::AssertionFailure() << "row " << row << " col " << col << ": want "
-                                             << Describe(want) << ", emulator shows " << Describe(got);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
+using test::Emulator;
+using test::Expected;
+using test::SameCells;
 
 // Codes that the screen's writing rules would act on instead of showing.
 bool Writable(int code) { return code != 7 && code != 10 && code != 13; }

@@ -40,7 +40,7 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   int status = 0;
   {
     TerminalLent lent(modes_, kept_depth_, display_);
-    status = SpawnAndWait(child);
+    status = SpawnAndWait(child, tty_.InFd(), tty_.OutFd(), tty_.OutFd());
   }
   LearnCursor();
   return status;

@@ -56,17 +56,13 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// What a parallel port's status lines say is wrong, if anything.
+// Raises what a parallel port's status lines say is wrong; any other
+// device passes.
 void CheckPortStatus(int fd) {
   int status = 0;
   if (::ioctl(fd, LPGETSTATUS, &status) != 0) return;
   if (status & LP_POUTPA) throw Failure("Out of paper");
   if (!(status & LP_PERRORP)) throw Failure("Device fault");  // the line is active low
-}
-
-bool IsParallelPort(int fd) {
-  int status = 0;
-  return ::ioctl(fd, LPGETSTATUS, &status) == 0;
 }
 
 // A device or a plain file, opened for each write so that a printer
@@ -79,12 +75,11 @@ class DevicePrinter : public Printer {
   void Write(std::string_view bytes) override {
     Descriptor device(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (device.get() < 0) throw Failure("Device timeout");
-    const bool parallel_port = IsParallelPort(device.get());
-    if (parallel_port) CheckPortStatus(device.get());
+    CheckPortStatus(device.get());
     const int error = WriteAll(device.get(), bytes);
     if (error == 0) return;
     if (error == ETIMEDOUT) throw Failure("Device timeout");
-    if (parallel_port) CheckPortStatus(device.get());
+    CheckPortStatus(device.get());  // a port may have run out of paper meanwhile
     throw Failure("Device I/O error");
   }
 

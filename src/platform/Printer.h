@@ -1,6 +1,7 @@
 #pragma once
 // The printer port LPT1. Where its bytes go is the setting PWLPT1: a device
-// or file path (default /dev/lp0; a plain file is appended to), or
+// or file path (default /dev/lp0; an existing plain file is appended to;
+// nothing is created, so a missing device is never replaced by a file), or
 // "|command" to pipe each write to a command such as a print spooler.
 //
 // Failures: a target that cannot be opened or does not accept the write

@@ -99,6 +99,48 @@ struct TextFiles::OpenFile {
     }
   }
 
+  // Reads the whole file for reading.
+  void Load(const fs::path& host) {
+    const int input = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (input < 0) RaiseFileError(host);
+    std::string bytes;
+    const int error = ReadAll(input, bytes);  // a directory gives EISDIR here
+    ::close(input);
+    if (error != 0) throw Failure(FileErrorMessage(error, host));
+    text = Utf8ToCp437(bytes);
+  }
+
+  // Starts writing a file that replaces host when it is closed.
+  void Create(const fs::path& host) {
+    // A symbolic link is written through: the file it names is replaced.
+    std::error_code error;
+    target = fs::is_symlink(host, error) ? fs::weakly_canonical(host, error) : host;
+    if (error) target = host;
+    struct stat info;
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode)) throw Failure("Path/File access error");
+    if (exists && !S_ISREG(info.st_mode)) {
+      // Devices and pipes are written as they are; there is nothing to replace.
+      fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd < 0) RaiseFileError(target);
+      return;
+    }
+    if (exists && ::access(target.c_str(), W_OK) != 0) throw Failure("Path/File access error");
+
+    // The new file is written beside the old one and renamed over it on
+    // close, so the old file stays whole until the new one is complete.
+    do {
+      temporary = TemporaryBeside(target);
+      fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EEXIST);
+    if (fd < 0) {
+      temporary.clear();
+      RaiseFileError(target);
+    }
+    // The replacement keeps the permissions of the file it replaces.
+    if (exists) ::fchmod(fd, info.st_mode & 07777);
+  }
+
   // 0 when all bytes were written, else the errno value.
   int WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -135,46 +177,10 @@ void TextFiles::Open(int number, const fs::path& host, FileMode mode) {
   auto file = std::make_unique<OpenFile>();
   file->mode = mode;
   if (mode == FileMode::kInput) {
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) RaiseFileError(host);
-    std::string bytes;
-    const int error = ReadAll(fd, bytes);  // a directory gives EISDIR here
-    ::close(fd);
-    if (error != 0) throw Failure(FileErrorMessage(error, host));
-    file->text = Utf8ToCp437(bytes);
-    files_[number] = std::move(file);
-    return;
+    file->Load(host);
+  } else {
+    file->Create(host);
   }
-
-  // A symbolic link is written through: the file it names is replaced.
-  std::error_code error;
-  file->target = fs::is_symlink(host, error) ? fs::weakly_canonical(host, error) : host;
-  if (error) file->target = host;
-  const char* target = file->target.c_str();
-  struct stat info;
-  const bool exists = ::stat(target, &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) throw Failure("Path/File access error");
-  if (exists && !S_ISREG(info.st_mode)) {
-    // Devices and pipes are written as they are; there is nothing to replace.
-    file->fd = ::open(target, O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (file->fd < 0) RaiseFileError(file->target);
-    files_[number] = std::move(file);
-    return;
-  }
-  if (exists && ::access(target, W_OK) != 0) throw Failure("Path/File access error");
-
-  // The new file is written beside the old one and renamed over it on close,
-  // so the old file stays whole until the new one is complete.
-  do {
-    file->temporary = TemporaryBeside(file->target);
-    file->fd = ::open(file->temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  } while (file->fd < 0 && errno == EEXIST);
-  if (file->fd < 0) {
-    file->temporary.clear();
-    RaiseFileError(file->target);
-  }
-  // The replacement keeps the permissions of the file it replaces.
-  if (exists) ::fchmod(file->fd, info.st_mode & 07777);
   files_[number] = std::move(file);
 }
 

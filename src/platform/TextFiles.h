@@ -6,7 +6,8 @@
 // Fields (numbers and texts, as in the configuration file):
 //  - a number: leading blanks skipped; it runs to a blank, comma or line end;
 //    blanks after it and one comma or line end are passed over; "Overflow"
-//    outside 16 bits;
+//    outside 16 bits; an empty field is 0, any other text that is not one
+//    number "Type mismatch";
 //  - a text: leading blanks skipped; a quoted text runs to the next quote and
 //    keeps commas and line ends, blanks and one comma or line end after the
 //    closing quote are passed over; any other text runs to a comma or line

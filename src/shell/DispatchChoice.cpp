@@ -1,4 +1,5 @@
 #include "shell/Shell.h"
+#include "settings/Settings.h"
 #include "ui/Dialogs.h"
 
 namespace pw {
@@ -25,12 +26,14 @@ void DispatchChoice(Program& program) {
     case 7: ConfirmQuit(program); break;
     case 11: YesNoDemo(program); break;
     case 14: OkDemo(program); break;
+    case 34: ColorSetup(program); OpenOnFileMenu(state); PauseLoop(); break;
+    case 36: SaveConfig(program); break;
+    case 37: DeleteConfig(program); break;
     case 53: NoticeScreen(program); OpenOnFileMenu(state); break;
     case 61: CommandLineInfo(program); break;
 
     // Commands not in the program yet take the placeholder way back.
-    case 1: case 2: case 3: case 6: case 12: case 13: case 34: case 36: case 37: case 52:
-    case 62:
+    case 1: case 2: case 3: case 6: case 12: case 13: case 52: case 62:
       Placeholder(state);
       break;
 

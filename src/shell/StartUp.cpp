@@ -1,4 +1,5 @@
 #include "shell/Shell.h"
+#include "settings/Settings.h"
 #include "ui/Mouse.h"
 
 namespace pw {
@@ -11,6 +12,9 @@ namespace pw {
 //   5. FindStartDir: StartDir and CurrentDir, no trap
 //   6. MouseReset: MouseFound, no trap
 void StartUp(Program& program) {
+  LoadEnvironment(program);
+  LoadConfig(program);
+  LoadColors(program);
   MouseReset(program.pc, program.state.MouseFound);
 }
 

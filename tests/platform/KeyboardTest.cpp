@@ -45,13 +45,21 @@ TEST(Keyboard, WaitingWithNothingScriptedEndsTheRun) {
   EXPECT_EQ(outcome.kind, headless::RunOutcome::Kind::kInputExhausted);
 }
 
-TEST(Keyboard, KeysTypedBeforeAMouseStateWaitInTheBuffer) {
+TEST(Keyboard, MouseMovesOnOnceTheKeysBeforeItAreRead) {
   test::TestMachine t(true);
-  t.machine.Type("k").Mouse(5, 5, 1);
+  t.machine.Type("k").Mouse(5, 5, 1).Type("x").Mouse(6, 6, 0);
   Platform& pc = t.machine.platform();
-  RegisterBlock status{.ax = 3};
-  pc.CallInterrupt(kMouseInterrupt, status);  // the mouse state comes after the key
-  EXPECT_EQ(status.bx, 1);
+  auto status = [&] {
+    RegisterBlock registers{.ax = 3};
+    pc.CallInterrupt(kMouseInterrupt, registers);
+    return registers.bx;
+  };
+  EXPECT_EQ(status(), 0);  // "k" typed first and not read yet
+  EXPECT_EQ(pc.keyboard.Poll(), "k");
+  EXPECT_EQ(status(), 1);
+  // With the button held the program reads no keys: the mouse goes on, and
+  // the key waits in the buffer.
+  EXPECT_EQ(status(), 0);
   pc.keyboard.DiscardTyped();
   EXPECT_EQ(pc.keyboard.Poll(), "");
 }

@@ -4,9 +4,11 @@
 // printer writes into memory or a file, and files are real files.
 //
 // The script is a timeline. A key in it is typed when the program next
-// polls or waits for a key; a mouse state is taken by the next status
-// request (keys ahead of it count as typed before it, into the keyboard
-// buffer). Between mouse states the pointer and buttons stay as they were.
+// polls or waits for a key. A mouse state is taken by a status request once
+// the program has read the keys ahead of it (they are typed into the
+// keyboard buffer first), or at once while a button is held, when the
+// program reads no keys. Between mouse states the pointer and buttons stay
+// as they were.
 // Child input is handed to the next child program as its standard input;
 // the child's output lands on the screen at the cursor.
 //

@@ -43,7 +43,10 @@ MouseSample ScriptedInput::Sample() {
     typed_.push_back(std::get<Key>(timeline_.front()));
     timeline_.pop_front();
   }
-  if (!timeline_.empty()) {
+  // The mouse moves on once the program has read the keys typed before the
+  // move, or at once while a button is held: the program reads no keys then.
+  const bool keys_unread = !typed_.empty() && (mouse_.buttons & 3) == 0;
+  if (!timeline_.empty() && !keys_unread) {
     if (const ScriptedMouse* mouse = std::get_if<ScriptedMouse>(&timeline_.front())) {
       mouse_ = mouse->sample;
       timeline_.pop_front();

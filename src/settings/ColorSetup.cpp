@@ -1,0 +1,107 @@
+#include <string>
+
+#include "platform/LineInput.h"
+#include "platform/Numbers.h"
+#include "settings/ColorPair.h"
+#include "settings/Settings.h"
+#include "shell/UpperCase.h"
+#include "ui/Mouse.h"
+
+namespace pw {
+namespace {
+
+const std::string kBlocks(5, '\xDB');  // five full blocks
+
+void Sample(platform::Screen& screen, int color, const std::string& text) {
+  screen.SetColors(color, 0);
+  screen.Write(text);
+}
+
+// "    [ n ] █████" for 1-9, "   [ nn ] █████" for 11-15: 15 columns each,
+// the closing bracket in column 9.
+void ForegroundSample(platform::Screen& screen, int color) {
+  const std::string lead = color < 10 ? "    [" : "   [";
+  Sample(screen, color, lead + platform::NumberText(color) + "] " + kBlocks);
+}
+
+// The samples of every colour on black, the headings and the note, rows 1-19.
+void DrawColorChoices(platform::Screen& screen) {
+  screen.WriteLine();
+  screen.WriteLine();
+  screen.WriteLine("                      Screen Attribute Selection Choices");
+  screen.WriteLine();
+  screen.WriteLine();
+  screen.WriteLine("                              Foreground Colors");
+  screen.WriteLine();
+  for (int color = 1; color <= 5; ++color) ForegroundSample(screen, color);
+  screen.WriteLine();
+  screen.WriteLine();
+  for (int color = 6; color <= 9; ++color) ForegroundSample(screen, color);
+  Sample(screen, 10, "    [10 ] " + kBlocks);
+  screen.WriteLine();
+  screen.WriteLine();
+  for (int color = 11; color <= 15; ++color) ForegroundSample(screen, color);
+  screen.WriteLine();
+  screen.SetColors(7, 0);
+  screen.WriteLine();
+  screen.WriteLine();
+  screen.WriteLine("                              Background Colors");
+  screen.WriteLine();
+  for (int color = 1; color <= 7; ++color) {
+    Sample(screen, color, " [" + platform::NumberText(color) + "]" + kBlocks);
+  }
+  screen.WriteLine();
+  screen.SetColors(7, 0);
+  screen.WriteLine();
+  screen.WriteLine("           NOTE:  Choose 0 for Black in background OR foreground.");
+}
+
+std::int16_t AskColor(Program& program, std::string_view prompt) {
+  platform::Screen& screen = program.pc.screen;
+  screen.Locate(21, 1);
+  screen.WriteLine(std::string(79, ' '));
+  screen.Locate(21, 1);
+  return platform::InputNumber(screen, program.pc.keyboard, prompt, platform::AfterEnter::kNextRow);
+}
+
+}  // namespace
+
+void ColorSetup(Program& program) {
+  ShellState& state = program.state;
+  platform::Screen& screen = program.pc.screen;
+  platform::Keyboard& keyboard = program.pc.keyboard;
+  for (;;) {
+    screen.SetColors(7, 0);
+    screen.Clear();
+    if (state.MouseFound == "YES") MouseShow(program.pc);
+    DrawColorChoices(screen);
+    state.ForeColor = AskColor(program, "Enter the number for the foreground color (0-15):");
+    state.BackColor = AskColor(program, "Enter the number for the background color (0-7):");
+    // An equal pair, or numbers the screen does not offer, are asked again.
+    if (!IsUsableColorPair(state.ForeColor, state.BackColor)) continue;
+    screen.Locate(23, 24);
+    screen.SetColors(state.ForeColor, state.BackColor);
+    const std::string confirm = platform::InputText(
+        screen, keyboard, "This is your choice. OK? (Y/N): ", platform::AfterEnter::kNextRow);
+    if (UpperCase(confirm) != "N") break;
+  }
+  screen.Locate(23, 24);
+  screen.WriteLine(std::string(36, ' '));
+  screen.Locate(23, 24);
+  const std::string save = platform::InputText(
+      screen, keyboard, "Save this color set to disk (Y/N)? ", platform::AfterEnter::kNextRow);
+  if (UpperCase(save) == "Y") {
+    // The platform writes the new file beside the old one and puts it in its
+    // place only at Close, so a failed save leaves the old colours whole.
+    platform::Dos& dos = program.pc.dos;
+    dos.Open(kColorFileNumber, state.HomeDir + std::string(kColorFileName), platform::FileMode::kOutput);
+    dos.Files().WriteNumber(kColorFileNumber, state.ForeColor);
+    dos.Files().WriteLine(kColorFileNumber);
+    dos.Files().WriteNumber(kColorFileNumber, state.BackColor);
+    dos.Files().WriteLine(kColorFileNumber);
+    dos.Files().Close(kColorFileNumber);
+  }
+  if (state.MouseFound == "YES") MouseHide(program.pc);
+}
+
+}  // namespace pw

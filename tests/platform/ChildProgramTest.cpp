@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "DosTestSupport.h"
+#include "platform/ChildProgram.h"
+#include "support/TestMachine.h"
+
+namespace pw::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+ChildSpec Shell(const std::string& script) {
+  return ChildSpec{"/bin/sh", {"-c", script}, {}, Environment()};
+}
+
+TEST(SpawnAndWait, ReturnsTheExitStatus) {
+  EXPECT_EQ(SpawnAndWait(Shell("exit 0")), 0);
+  EXPECT_EQ(SpawnAndWait(Shell("exit 7")), 7);
+  EXPECT_EQ(SpawnAndWait(Shell("kill -TERM $$")), 128 + 15);
+}
+
+TEST(SpawnAndWait, ChildGetsItsDirectoryEnvironmentAndDescriptors) {
+  test::TempDir dir;
+  fs::create_directory(dir.path() / "Sub");
+  WriteBytes(dir.path() / "in", "typed\n");
+  const fs::path before = fs::current_path();
+  const int in = open((dir.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open((dir.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  const int inheritable = open("/dev/null", O_RDONLY);  // no close-on-exec: still not passed on
+  ChildSpec child = Shell("pwd; printf '%s|' \"$GREETING\" \"${HOME-unset}\"; cat; echo oops >&2; "
+                          "if [ -e /proc/$$/fd/" + std::to_string(inheritable) + " ]; then echo leaked; fi");
+  child.directory = dir.path() / "Sub";
+  child.environment.Set("GREETING", "hello");
+  EXPECT_EQ(SpawnAndWait(child, in, out, out), 0);
+  close(in);
+  close(out);
+  close(inheritable);
+  EXPECT_EQ(ReadBytes(dir.path() / "out"), (dir.path() / "Sub").string() + "\nhello|unset|typed\noops\n");
+  EXPECT_EQ(fs::current_path(), before);  // our own directory never changes
+}
+
+TEST(SpawnAndWait, ChildThatCannotStart) {
+  test::TempDir dir;
+  WriteBytes(dir.path() / "plain.txt", "not a program");
+  const struct {
+    ChildSpec child;
+    int error;
+  } cases[] = {
+      {ChildSpec{dir.path() / "missing", {}, {}, Environment()}, ENOENT},
+      {ChildSpec{dir.path() / "plain.txt", {}, {}, Environment()}, EACCES},
+      {ChildSpec{"/bin/sh", {"-c", "exit 0"}, dir.path() / "nodir", Environment()}, ENOENT},
+  };
+  for (const auto& one : cases) {
+    try {
+      SpawnAndWait(one.child);
+      ADD_FAILURE() << one.child.program << " started";
+    } catch (const StartError& error) {
+      EXPECT_EQ(error.error, one.error) << one.child.program;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pw::platform

@@ -1,0 +1,330 @@
+// The whole program on a headless machine: the main loop, the dispatch of
+// choices, quitting, and the shell's own screens.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "menubar/MenuBarBench.h"
+#include "shell/Program.h"
+#include "shell/RunProgram.h"
+#include "shell/Shell.h"
+#include "support/ScreenExpect.h"
+#include "support/TestMachine.h"
+
+namespace pw::test {
+namespace {
+
+using platform::headless::RunOutcome;
+
+struct ProgramBench {
+  explicit ProgramBench(bool mouse = false) : tm(mouse) {}
+
+  RunOutcome Run() {
+    return platform::headless::RunHeadless([&] { return RunProgram(tm.machine.platform()); });
+  }
+  platform::headless::HeadlessMachine& machine() { return tm.machine; }
+  const platform::Screen& screen() { return tm.machine.screen(); }
+  // Ordinary keys for the menu bar of a machine with a mouse: each followed
+  // by a status request that sees no button, so that the bar reads every key
+  // before any press that follows.
+  ProgramBench& Choose(std::string_view keys) {
+    for (char key : keys) tm.machine.Type(std::string(1, key)).Mouse(0, 0, 0);
+    return *this;
+  }
+
+  TestMachine tm;
+};
+
+// The menu is on display with the File menu open and its first entry
+// highlighted. The colours are taken from the screen: the top-left corner
+// is always in the normal colours.
+testing::AssertionResult FileMenuOpenOnEntry1(const platform::Screen& screen) {
+  const std::uint8_t normal = screen.At(1, 1).attr;
+  const std::uint8_t highlight = Attr(15, normal & 0x0F);
+  return ScreenShows(screen, {.first_row = 2, .rows = R"(
+║{H: F)ile }  P)rinter
+╚╗     ╔═════
+╔╝     ╚═════
+║{H:1.  Display directory of files [}
+║2.  Select file mask [*.*]
+)", .keys = {{'H', highlight}}, .default_attr = normal});
+}
+
+bool ShowsAt(const platform::Screen& screen, int row, int col, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (screen.CharAt(row, col + static_cast<int>(i)) != static_cast<unsigned char>(text[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(MainLoop, MenuComesBackOnFileEntry1AfterEscAndPlaceholders) {
+  const char* cases[] = {
+      "",
+      "<Esc>",
+      "<Right><Right><Down><Esc>",
+      "d5",                 // a placeholder entry
+      "<Left><Down><Down>\r",  // Help entry 3, a placeholder
+      "s<Esc>p<Esc>",
+  };
+  for (const char* keys : cases) {
+    SCOPED_TRACE(keys);
+    ProgramBench bench;
+    Keys(bench.machine(), keys);
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);  // Esc ends nothing
+    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+  }
+}
+
+TEST(ConfirmQuit, YesQuitsWithStatus0AfterTheNotice) {
+  for (const char* yes : {"y", "Y"}) {
+    SCOPED_TRACE(yes);
+    {
+      ProgramBench bench;
+      Keys(bench.machine(), std::string("7") + yes);
+      EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);  // the notice waits
+      EXPECT_TRUE(ShowsAt(bench.screen(), 22, 28, "Press any key to continue...."));
+    }
+    ProgramBench bench;
+    Keys(bench.machine(), std::string("7") + yes + "<F1>");
+    const RunOutcome outcome = bench.Run();
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
+    EXPECT_EQ(outcome.status, 0);
+    // Cleared in the normal colours, on the normal background.
+    const platform::Cell corner = bench.screen().At(1, 1);
+    EXPECT_EQ(corner.ch, ' ');
+    EXPECT_EQ(corner.attr >> 4, 0);
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) ASSERT_EQ(bench.screen().At(row, col), corner);
+    }
+  }
+}
+
+TEST(ConfirmQuit, AnyOtherAnswerReturnsToTheMenu) {
+  for (const char* answer : {"n", "N", "<Esc>", "\r", "<Up>", "<F1>", "q"}) {
+    SCOPED_TRACE(answer);
+    ProgramBench bench;
+    Keys(bench.machine(), std::string("<Right><Left>7") + answer);
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+  }
+}
+
+TEST(ConfirmQuit, QuestionIsAskedInTheMessagePanel) {
+  ProgramBench bench;
+  bench.machine().Type("7");
+  bench.Run();
+  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
+╔══════════════════════════════════════════════════════════╗
+║ Are you sure you want to quit (Y/N)?                     ║
+║                                                          ║
+║ Press Y or N or click with mouse.                        ║
+╚══════════════════════════════════════════════════════════╝
+)", .check_attributes = false}));
+}
+
+// With a mouse the YES/NO box answers: YES quits, NO returns, and a Y typed
+// while the box is up quits as well.
+TEST(ConfirmQuit, BoxAnswersWithAMouse) {
+  struct Case {
+    const char* name;
+    void (*answer)(platform::headless::HeadlessMachine&);
+    bool quits;
+  };
+  const Case cases[] = {
+      {"click YES", [](auto& m) { m.Click(70, 15); }, true},
+      {"click NO", [](auto& m) { m.Click(71, 17); }, false},
+      {"type Y", [](auto& m) { m.Type("Y"); }, true},
+      {"type an arrow", [](auto& m) { m.Press(platform::scan::kDown); }, false},
+      {"type Esc", [](auto& m) { m.Type("\x1b"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramBench bench(true);
+    bench.Choose("7");
+    c.answer(bench.machine());
+    bench.machine().Type("k");  // ends the notice
+    const RunOutcome outcome = bench.Run();
+    if (c.quits) {
+      EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
+      EXPECT_EQ(outcome.status, 0);
+    } else {
+      EXPECT_EQ(outcome.kind, RunOutcome::Kind::kInputExhausted);
+      EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+    }
+  }
+}
+
+// The notice from the Extra menu is drawn over the menu screen in the
+// colours the menu bar left (the highlight ones after a digit).
+TEST(NoticeScreen, LayoutOverTheMenuScreen) {
+  ProgramBench bench;
+  bench.machine().Type("e3");
+  bench.Run();
+  const std::uint8_t normal = bench.screen().At(1, 1).attr;
+  const std::uint8_t highlight = Attr(15, normal & 0x0F);
+  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 5, .rows = R"(
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║1.  This Space available           ║
+{N:╓──────────────────────────────────────────────────────────────────────────────╖}
+{N:║                                                                              ║}
+{N:║                             About Paperwren                                  ║}
+{N:║                                                                              ║}
+{N:║  Paperwren crunches text documents and prints them. This menu is its front   ║}
+{N:║  end: files, directories, the DOS shell, the printer and your settings.      ║}
+{N:║                                                                              ║}
+{N:║                          Paperwren, Version 4.0                              ║}
+{N:║                          The Premium Document Cruncher                       ║}
+{N:║                          for modern terminals                                ║}
+{N:║                                                                              ║}
+{N:║  The manual is one choice away: Help, Read manual.                           ║}
+{N:║                                                                              ║}
+{N:║  Your colours are kept in COLOR.DAT and your settings in PAPRWREN.CFG,       ║}
+{N:║  both in the home directory that the PAPRWREN variable names.                ║}
+{N:║                                                                              ║}
+{N:║                          Press any key to continue....                       ║}
+{N:╙──────────────────────────────────────────────────────────────────────────────╜}
+░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
+)", .keys = {{'N', highlight}}, .default_attr = normal}));
+}
+
+// Any key ends the notice, extended keys too; a click does not.
+TEST(NoticeScreen, EndsOnAKeyNotOnAClick) {
+  {
+    ProgramBench bench(true);
+    bench.Choose("e3").machine().Click(40, 10).Click(5, 21);
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(ShowsAt(bench.screen(), 22, 28, "Press any key to continue...."));
+  }
+  for (const char* key : {"x", "<F1>", "<Left>"}) {
+    SCOPED_TRACE(key);
+    ProgramBench bench(true);
+    bench.Choose("e3").machine().Click(40, 10);
+    Keys(bench.machine(), key);
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+  }
+}
+
+TEST(CommandLineInfo, ShowsItsMessageUntilAKey) {
+  ProgramBench bench;
+  bench.machine().Type("h1");
+  EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
+╔══════════════════════════════════════════════════════════╗
+║ Paperwren can crunch and print a file automatically.     ║
+║ Just add a file specification to the command line.       ║
+║           Click on OK or press any key.                  ║
+╚══════════════════════════════════════════════════════════╝
+)", .check_attributes = false}));
+
+  ProgramBench after_key;
+  after_key.machine().Type("h1 ");
+  after_key.Run();
+  EXPECT_TRUE(FileMenuOpenOnEntry1(after_key.screen()));
+}
+
+TEST(CommandLineInfo, OkBoxClosesItWithAMouse) {
+  ProgramBench bench(true);
+  bench.Choose("h1").machine().Click(71, 16);
+  EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+}
+
+// Without a mouse Printer entry 4 shows nothing until a key comes, then
+// confirms it in the colours the menu bar left and waits for a second key.
+TEST(OkDemo, WithoutAMouse) {
+  struct Case {
+    const char* keys;
+    bool confirmed;
+    bool back_at_menu;
+  };
+  for (const Case& c : {Case{"p4", false, false}, Case{"p4x", true, false}, Case{"p4<F1>y", true, true}}) {
+    SCOPED_TRACE(c.keys);
+    ProgramBench bench;
+    Keys(bench.machine(), c.keys);
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+    const platform::Screen& screen = bench.screen();
+    if (c.back_at_menu) {
+      EXPECT_TRUE(FileMenuOpenOnEntry1(screen));
+    } else if (c.confirmed) {
+      EXPECT_TRUE(ShowsAt(screen, 22, 55, "Button or key pressed"));
+      EXPECT_EQ(screen.At(22, 55).attr, Attr(15, screen.At(1, 1).attr & 0x0F));
+      EXPECT_TRUE(ShowsAt(screen, 16, 29, "Paperwren, Version 4.0"));  // no panel drawn
+      EXPECT_EQ(screen.CharAt(15, 69), 0xBB);                        // and no box
+    } else {
+      EXPECT_EQ(screen.CharAt(22, 55), 0xB0);
+      EXPECT_EQ(screen.CharAt(8, 5), '4');  // the Printer menu as the bar left it
+      EXPECT_EQ(screen.At(8, 5).attr, Attr(15, screen.At(1, 1).attr & 0x0F));
+    }
+  }
+}
+
+TEST(OkDemo, WithAMouseTheBoxIsClicked) {
+  ProgramBench bench(true);
+  bench.Choose("p4").machine().Click(70, 17);
+  EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_EQ(bench.screen().CharAt(17, 71), 'O');  // the box
+  EXPECT_TRUE(ShowsAt(bench.screen(), 22, 55, "Button or key pressed"));
+}
+
+// The YES/NO demonstration writes the answer at row 22, column 40: the
+// button clicked, or without a mouse the key typed.
+TEST(YesNoDemo, WritesTheAnswer) {
+  {
+    ProgramBench bench;
+    bench.machine().Type("p1q");
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_EQ(bench.screen().CharAt(22, 40), 'q');
+    EXPECT_EQ(bench.screen().CharAt(15, 10), 0xC9);  // the panel
+  }
+  {
+    ProgramBench bench(true);
+    bench.Choose("p1").machine().Click(69, 17);
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_EQ(bench.screen().CharAt(22, 40), 'N');
+    EXPECT_EQ(bench.screen().CharAt(17, 69), 0xCC);  // the box joins the panel
+  }
+  {
+    ProgramBench bench(true);
+    bench.Choose("p1").machine().Click(71, 15).Type("z");
+    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+  }
+}
+
+// Quitting goes back to the start directory, whatever the user changed.
+TEST(QuitProgram, ReturnsToTheStartDirectory) {
+  TestMachine tm;
+  Program program(tm.machine.platform());
+  const std::filesystem::path sub = tm.dir.path() / "SUB";
+  std::filesystem::create_directory(sub);
+  program.state.StartDir = DosPathOf(tm.dir.path());
+  tm.machine.dos().ChangeDirectory(DosPathOf(sub));
+  tm.machine.Type("k");
+  const RunOutcome outcome = platform::headless::RunHeadless([&]() -> int { QuitProgram(program); });
+  EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(tm.machine.dos().Directories().CurrentHostDirectory(), tm.dir.path());
+}
+
+// A start directory that is gone is a failure nobody handles: the notice
+// stays on the screen, which is not cleared.
+TEST(QuitProgram, StartDirectoryGoneFailsAfterTheNotice) {
+  TestMachine tm;
+  Program program(tm.machine.platform());
+  program.state.StartDir = DosPathOf(tm.dir.path() / "GONE");
+  tm.machine.Type("k");
+  try {
+    QuitProgram(program);
+    FAIL() << "no failure";
+  } catch (const platform::Failure& failure) {
+    EXPECT_EQ(failure.Message(), "Path not found");
+  }
+  EXPECT_TRUE(ShowsAt(tm.machine.screen(), 22, 28, "Press any key to continue...."));
+}
+
+}  // namespace
+}  // namespace pw::test

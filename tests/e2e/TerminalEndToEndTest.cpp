@@ -151,6 +151,9 @@ std::unique_ptr<HeadlessMachine> RunHeadlessIn(const std::filesystem::path& dir,
   return machine;
 }
 
+// tmux keeps no foreground for the cells it erases.
+constexpr auto kBlankForeground = BlankForeground::kIgnored;
+
 // An emulator fed with a headless screen, to compare two screens.
 std::unique_ptr<Emulator> EmulatorShowing(platform::Screen& screen) {
   platform::terminal::Renderer renderer;
@@ -169,15 +172,15 @@ TEST_P(EndToEndTest, TerminalShowsWhatTheHeadlessMachineShows) {
   const auto after_keys = RunHeadlessIn(dir.path(), c.mouse, c.script);
 
   TmuxPane pane(dir.path(), c.mouse);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells()); }))
-      << SameCells(first->screen(), *pane.Cells()).message();
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
   EXPECT_EQ(pane.Modes(), c.mouse ? "1 1 0" : "1 0 0");
   if (c.typed.empty()) return;
   pane.Send(c.typed);
   // The keys must show, or the comparison below would pass before they came.
   ASSERT_FALSE(SameCells(first->screen(), *EmulatorShowing(after_keys->screen())));
-  EXPECT_TRUE(WaitFor([&] { return SameCells(after_keys->screen(), *pane.Cells()); }))
-      << SameCells(after_keys->screen(), *pane.Cells()).message();
+  EXPECT_TRUE(WaitFor([&] { return SameCells(after_keys->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(after_keys->screen(), *pane.Cells(), kBlankForeground).message();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -203,6 +203,21 @@ TEST(RendererTest, PointerCellIsInvertedAndRestoredWhenItMoves) {
   EXPECT_TRUE(SameCells(screen, emulator));
 }
 
+TEST(RendererTest, FreshScreenCostsOnlyTheClear) {
+  Screen screen;
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  emulator.Feed("\x1b[44mleft over");
+  renderer.StartBlank();
+  const std::string bytes = renderer.Render(screen);
+  EXPECT_LE(bytes.size(), 20u);
+  emulator.Feed(bytes);
+  EXPECT_TRUE(SameCells(screen, emulator));
+  Poke(screen, 25, 80, 'z', 4, 2);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
 TEST(RendererTest, PcColoursBecomeAnsiColours) {
   // PC order: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
   // 7 light grey, 8-15 bright.

@@ -74,12 +74,14 @@ Emulator::Shown Expected(const platform::Cell& cell) {
   return {platform::GlyphOf(cell.ch), ansi(fg & 7) + (fg & 8), ansi((cell.attr >> 4) & 7)};
 }
 
-::testing::AssertionResult SameCells(const platform::Screen& screen, const Emulator& emulator) {
+::testing::AssertionResult SameCells(const platform::Screen& screen, const Emulator& emulator,
+                                     BlankForeground blank_foreground) {
   using platform::Screen;
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
-      const auto want = Expected(screen.Visible(row, col));
+      auto want = Expected(screen.Visible(row, col));
       const auto got = emulator.At(row, col);
+      if (blank_foreground == BlankForeground::kIgnored && want.glyph == U' ') want.fg = got.fg;
       if (want != got) {
         std::string wanted_row;
         for (int c = 1; c <= Screen::kCols; ++c) wanted_row += platform::GlyphUtf8(screen.Visible(row, c).ch);

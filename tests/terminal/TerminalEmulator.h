@@ -46,8 +46,13 @@ class Emulator {
 // as the bright colours, PC colour order turned into ANSI order.
 Emulator::Shown Expected(const platform::Cell& cell);
 
+// Whether the foreground of a blank cell counts. It cannot be seen, and
+// terminals differ in keeping it for cells they erase.
+enum class BlankForeground { kCompared, kIgnored };
+
 // Every cell of the 80x25 screen as the user sees it (pointer included)
 // equals the emulator's; the first difference is reported with its row.
-::testing::AssertionResult SameCells(const platform::Screen& screen, const Emulator& emulator);
+::testing::AssertionResult SameCells(const platform::Screen& screen, const Emulator& emulator,
+                                     BlankForeground blank_foreground = BlankForeground::kCompared);
 
 }  // namespace pw::test

@@ -28,8 +28,13 @@ void Renderer::ForgetTerminal() {
 
 void Renderer::RepaintAll(Screen& screen) {
   ForgetTerminal();
-  clear_first_ = true;
+  clear_first_ = Clear::kToDefault;
   screen.MarkAllChanged();
+}
+
+void Renderer::StartBlank() {
+  ForgetTerminal();
+  clear_first_ = Clear::kToBlank;
 }
 
 bool Renderer::CanRewriteGap(const Screen& screen, int row, int from, int to) const {
@@ -51,11 +56,18 @@ void Renderer::SendCell(int row, int col, const Cell& cell) {
 }
 
 std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
-  if (clear_first_) {
+  if (clear_first_ == Clear::kToDefault) {
     writer_.Raw("\x1b[0m\x1b[2J");
     writer_.Forget();
-    clear_first_ = false;
+  } else if (clear_first_ == Clear::kToBlank) {
+    // Terminals erase in the colours set, so the blanks are the screen's.
+    const Cell blank{};
+    writer_.Forget();
+    writer_.SetAttribute(blank.attr);
+    writer_.Raw("\x1b[2J");
+    for (auto& row : sent_) row.fill({blank, true});
   }
+  clear_first_ = Clear::kNone;
   const bool show_cursor = screen.CursorVisible() && placement == CursorPlacement::kAsScreen;
   if (!show_cursor) writer_.ShowCursor(false);
 

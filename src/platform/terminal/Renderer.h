@@ -27,9 +27,13 @@ class Renderer {
   // Nothing is sent for cells the program does not draw again.
   void ForgetTerminal();
 
-  // The next Render clears the whole terminal and sends every cell (at the
-  // start and after a change of the window size).
+  // The next Render clears the whole terminal and sends every cell (after a
+  // change of the window size).
   void RepaintAll(Screen& screen);
+  // The next Render first clears the terminal to blanks in the screen's
+  // starting colours (light grey on black), which it then knows every cell
+  // holds: a fresh screen costs nothing to send.
+  void StartBlank();
 
  private:
   struct SentCell {
@@ -41,7 +45,8 @@ class Renderer {
 
   AnsiWriter writer_;
   std::array<std::array<SentCell, Screen::kCols>, Screen::kRows> sent_{};
-  bool clear_first_ = false;
+  enum class Clear { kNone, kToDefault, kToBlank };
+  Clear clear_first_ = Clear::kNone;
 };
 
 }  // namespace pw::platform::terminal

@@ -9,6 +9,11 @@ void TerminalDisplay::Flush(CursorPlacement placement) {
   pending_.clear();
 }
 
+void TerminalDisplay::StartBlank() {
+  renderer_.StartBlank();
+  Flush();
+}
+
 void TerminalDisplay::RepaintAll() {
   renderer_.RepaintAll(screen_);
   Flush();

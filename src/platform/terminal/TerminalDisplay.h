@@ -18,6 +18,8 @@ class TerminalDisplay {
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now.
   void RepaintAll();
+  // Clears the terminal now to the screen's starting blanks.
+  void StartBlank();
   // Another program has written to the terminal (see Renderer).
   void ForgetTerminal() { renderer_.ForgetTerminal(); }
   Screen& screen() { return screen_; }

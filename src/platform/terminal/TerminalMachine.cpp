@@ -58,7 +58,7 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   modes_.PushSequences(kCursorHidden, kCursorShown);
   modes_.PushSequences({}, kColoursReset);
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
-  display_.RepaintAll();
+  display_.StartBlank();
 }
 
 TerminalMachine::~TerminalMachine() {

@@ -1,7 +1,7 @@
 #include "platform/terminal/ExitStack.h"
 
 #include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <poll.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -32,8 +32,8 @@ void ExitStack::PushSequences(std::string_view enter, std::string_view leave) {
     throw std::length_error("terminal mode sequence too long");
   }
   Entry entry;
-  std::memcpy(entry.enter, enter.data(), enter.size());
-  std::memcpy(entry.leave, leave.data(), leave.size());
+  std::copy(enter.begin(), enter.end(), entry.enter);
+  std::copy(leave.begin(), leave.end(), entry.leave);
   entry.enter_length = enter.size();
   entry.leave_length = leave.size();
   Push(entry);

@@ -74,6 +74,9 @@ class TmuxPane {
         << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((dir_ / "pid").string()) << " " << program << "\n"
         << "status=$?\n"
         << "if [ \"$(stty -g)\" = \"$before\" ]; then echo '[modes restored]'; fi\n"
+        // Input left behind would reach the user's shell.
+        << "stty -icanon -echo min 0 time 3; left=$(dd bs=256 count=1 2>/dev/null | wc -c); stty \"$before\"\n"
+        << "echo \"[left over $left bytes]\"\n"
         << "echo \"[exit $status]\"\n"
         << "exec sleep 3600\n";
     Tmux("new-session -d -x 80 -y 25 -c " + Quoted(dir_.string()) + " " + Quoted("sh " + (dir_ / "run.sh").string()));
@@ -129,6 +132,7 @@ struct EndToEndCase {
   bool mouse;
   std::string typed;                             // bytes sent into the pane
   std::function<void(HeadlessMachine&)> script;  // the same input for the headless machine
+  std::string color_file = {};                   // COLOR.DAT in the start directory, if any
 };
 
 void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.name; }
@@ -168,6 +172,7 @@ class EndToEndTest : public ::testing::TestWithParam<EndToEndCase> {};
 TEST_P(EndToEndTest, TerminalShowsWhatTheHeadlessMachineShows) {
   const EndToEndCase& c = GetParam();
   TempDir dir;
+  if (!c.color_file.empty()) std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << c.color_file;
   const auto first = RunHeadlessIn(dir.path(), c.mouse, [](HeadlessMachine&) {});
   const auto after_keys = RunHeadlessIn(dir.path(), c.mouse, c.script);
 
@@ -188,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndToEndCase{"FirstScreen", false, "", [](HeadlessMachine&) {}},
         EndToEndCase{"FirstScreenWithMouse", true, "", [](HeadlessMachine&) {}},
+        // Bright yellow on blue: the bright colours, and blue where ANSI has red.
+        EndToEndCase{"FirstScreenInBrightColours", false, "", [](HeadlessMachine&) {}, " 14 \r\n 1 \r\n"},
+        EndToEndCase{"PullDownInRedOnCyan", false, "\x1b[C", [](HeadlessMachine& m) { m.Press(platform::scan::kRight); },
+                     " 4 \r\n 3 \r\n"},
         EndToEndCase{"ArrowsBothCursorKeyModes", false, "\x1b[C\x1bOC\x1b[B\x1bOB\x1b[A",
                      [](HeadlessMachine& m) {
                        m.Press(platform::scan::kRight).Press(platform::scan::kRight);
@@ -222,6 +231,7 @@ TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
   ASSERT_TRUE(pane.Ended(0)) << pane.Text();
   EXPECT_EQ(pane.Modes(), "0 0 1");
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
 }
 
 TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {
@@ -234,6 +244,7 @@ TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {
   ASSERT_TRUE(pane.Ended(128 + SIGTERM)) << pane.Text();
   EXPECT_EQ(pane.Modes(), "0 0 1");
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
 }
 
 TEST(EndToEndStartTest, NotATerminalIsRefused) {

@@ -4,10 +4,12 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
 #include "platform/terminal/TerminalPointer.h"
+#include "platform/terminal/TerminalSound.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -38,15 +40,24 @@ class PtyTerminal : public ::testing::Test {
                   keyboard_(display_, input_), pointer_([this] { input_.Pump(0ms); }) {
     input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
     input_.OnResize([this] { display_.RepaintAll(); });
+    screen_.SetBell([this] { display_.Bell(); });
   }
   void Type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-  std::string Sent() {
+  // What the backend has sent: waits up to wait for the first bytes, then
+  // takes them until the line has been quiet for a moment.
+  std::string Sent(std::chrono::milliseconds wait = 2s) {
     std::string bytes;
     char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(master_, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
+    pollfd ready{master_, POLLIN, 0};
+    for (int timeout = static_cast<int>(wait.count()); ::poll(&ready, 1, timeout) > 0; timeout = 20) {
+      const ssize_t count = ::read(master_, buffer, sizeof buffer);
+      if (count <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(count));
+    }
     return bytes;
   }
+  // For checks that nothing was sent.
+  std::string SentSoFar() { return Sent(20ms); }
 
   PtyPair pty_;
   int master_;
@@ -90,13 +101,13 @@ TEST_F(PtyTerminal, AskingForAKeyFirstSendsTheScreen) {
   Sent();
   screen_.Locate(3, 10);
   screen_.Write("Hello");
-  EXPECT_EQ(Sent(), "");  // nothing goes out while the program only writes
+  EXPECT_EQ(SentSoFar(), "");  // nothing goes out while the program only writes
   keyboard_.TakeKey();
   const std::string sent = Sent();
   EXPECT_NE(sent.find("\x1b[3;10H"), std::string::npos) << sent;
   EXPECT_NE(sent.find("Hello"), std::string::npos) << sent;
   keyboard_.TakeKey();
-  EXPECT_EQ(Sent(), "");  // and nothing more while nothing changes
+  EXPECT_EQ(SentSoFar(), "");  // and nothing more while nothing changes
 }
 
 TEST_F(PtyTerminal, MouseReportsReachThePointerAndNoKeys) {
@@ -121,6 +132,21 @@ TEST_F(PtyTerminal, WindowSizeChangeRepaintsEverything) {
   const std::string sent = Sent();
   EXPECT_NE(sent.find("\x1b[2J"), std::string::npos);
   EXPECT_GE(sent.size(), 2000u);  // every cell again
+}
+
+TEST_F(PtyTerminal, SoundSendsTheScreenFirstAndRingsTheBell) {
+  TerminalSound sound(display_, tty_);
+  screen_.Write("pause");
+  sound.Rest(1ms);
+  EXPECT_NE(Sent().find("pause"), std::string::npos);
+  // A pseudo-terminal has no tone generator: the tone is the bell.
+  sound.Tone(1000, 0.5);
+  EXPECT_EQ(Sent(), "\a");
+  screen_.Write("ring\a");
+  keyboard_.TakeKey();
+  const std::string sent = Sent();
+  EXPECT_NE(sent.find("ring"), std::string::npos);
+  EXPECT_NE(sent.find('\a'), std::string::npos);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 
+#include "platform/CodePage437.h"
 #include "platform/Keyboard.h"
 #include "platform/terminal/Renderer.h"
 #include "shell/RunProgram.h"
@@ -62,16 +64,16 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // settings are those it had before, and the program's exit status.
 class TmuxPane {
  public:
-  TmuxPane(const std::filesystem::path& dir, bool mouse) : dir_(dir) {
+  TmuxPane(const std::filesystem::path& dir, bool mouse) {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
     std::string program = "env -i";
     for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
     program += " TERM=tmux-256color PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
-    std::ofstream(dir_ / "run.sh")
+    std::ofstream(own_files_.path() / "run.sh")
         << "before=$(stty -g)\n"
-        << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((dir_ / "pid").string()) << " " << program << "\n"
+        << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((own_files_.path() / "pid").string()) << " " << program << "\n"
         << "status=$?\n"
         << "if [ \"$(stty -g)\" = \"$before\" ]; then echo '[modes restored]'; fi\n"
         // Input left behind would reach the user's shell.
@@ -79,7 +81,8 @@ class TmuxPane {
         << "echo \"[left over $left bytes]\"\n"
         << "echo \"[exit $status]\"\n"
         << "exec sleep 3600\n";
-    Tmux("new-session -d -x 80 -y 25 -c " + Quoted(dir_.string()) + " " + Quoted("sh " + (dir_ / "run.sh").string()));
+    Tmux("new-session -d -x 80 -y 25 -c " + Quoted(dir.string()) + " " +
+         Quoted("sh " + (own_files_.path() / "run.sh").string()));
   }
   ~TmuxPane() { Tmux("kill-server"); }
 
@@ -115,7 +118,7 @@ class TmuxPane {
   }
   pid_t ProgramPid() const {
     pid_t pid = 0;
-    std::ifstream(dir_ / "pid") >> pid;
+    std::ifstream(own_files_.path() / "pid") >> pid;
     return pid;
   }
   bool Ended(int status) const {
@@ -123,7 +126,7 @@ class TmuxPane {
   }
 
  private:
-  std::filesystem::path dir_;
+  TempDir own_files_;  // the wrapper and the program's pid, outside the program's directory
   std::string socket_;
 };
 
@@ -217,6 +220,47 @@ INSTANTIATE_TEST_SUITE_P(
         EndToEndCase{"MouseClickOnATitle", true, Sgr(10, 1, true) + Sgr(10, 1, false),
                      [](HeadlessMachine& m) { m.Click(10, 1); }}),
     [](const ::testing::TestParamInfo<EndToEndCase>& info) { return std::string(info.param.name); });
+
+// The screen's rows as text against the pane's, but for rows holding
+// skipped (text that may change between the two runs).
+::testing::AssertionResult SameText(const platform::Screen& screen, const std::string& pane_text,
+                                    std::string_view skipped) {
+  std::istringstream lines(pane_text);
+  std::string line;
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    std::getline(lines, line);
+    std::string want;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) want += platform::GlyphUtf8(screen.Visible(row, col).ch);
+    if (want.find(skipped) != std::string::npos) continue;
+    if (want != line) {
+      return ::testing::AssertionFailure() << "row " << row << "\n  want: " << want << "\n  have: " << line;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The child writes its listing in the terminal's own colours, so the
+// listing is compared as text; the menu after it cell for cell.
+TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
+  TempDir dir;
+  std::ofstream(dir.path() / "alpha.txt") << "a";
+  std::ofstream(dir.path() / "beta.doc") << "b";
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  const auto listing = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Type("1"); });
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Type("1x"); });
+
+  TmuxPane pane(dir.path(), false);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  pane.Send("1");
+  // The free space on the disk may change between the runs.
+  EXPECT_TRUE(WaitFor([&] { return SameText(listing->screen(), pane.Text(), "bytes free"); }))
+      << SameText(listing->screen(), pane.Text(), "bytes free").message();
+  EXPECT_NE(pane.Text().find("alpha.txt"), std::string::npos) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "1 0 0");
+  pane.Send("x");
+  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+}
 
 TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
   TempDir dir;

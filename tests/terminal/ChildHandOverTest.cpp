@@ -24,7 +24,10 @@ using namespace std::chrono_literals;
 // position request as a terminal would.
 class FakeTerminal {
  public:
-  explicit FakeTerminal(std::optional<CursorReport> answer) : answer_(answer) {
+  // dec_form: whether the terminal knows the DEC form of the request or
+  // only the plain one.
+  explicit FakeTerminal(std::optional<CursorReport> answer, bool dec_form = true)
+      : answer_(answer), request_(dec_form ? "\x1b[?6n" : "\x1b[6n"), reply_prefix_(dec_form ? "\x1b[?" : "\x1b[") {
     ::openpty(&master_, &slave_, nullptr, nullptr, nullptr);
     reader_ = std::thread([this] { Read(); });
   }
@@ -64,10 +67,10 @@ class FakeTerminal {
       if (count <= 0) continue;
       std::lock_guard lock(mutex_);
       received_.append(buffer, static_cast<std::size_t>(count));
-      if (answer_ && received_.find("\x1b[?6n", answered_at_) != std::string::npos) {
+      if (answer_ && received_.find(request_, answered_at_) != std::string::npos) {
         answered_at_ = received_.size();
         const std::string reply =
-            "\x1b[?" + std::to_string(answer_->row) + ";" + std::to_string(answer_->col) + "R";
+            reply_prefix_ + std::to_string(answer_->row) + ";" + std::to_string(answer_->col) + "R";
         [[maybe_unused]] auto written = ::write(master_, reply.data(), reply.size());
       }
     }
@@ -75,6 +78,7 @@ class FakeTerminal {
 
   int master_ = -1, slave_ = -1;
   std::optional<CursorReport> answer_;
+  std::string request_, reply_prefix_;
   std::size_t answered_at_ = 0;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;
@@ -150,6 +154,15 @@ TEST(ChildHandOverTest, ProgramWritesOverTheChildsOutputCellByCell) {
   backend.screen.Write("  ");
   backend.display.Flush();
   EXPECT_TRUE(terminal.WaitFor("\x1b[H\x1b[0;37;40m  ", before)) << terminal.Received().substr(before);
+}
+
+TEST(ChildHandOverTest, TerminalWithoutTheDecFormIsAskedPlainly) {
+  FakeTerminal terminal(CursorReport{1, 5}, false);
+  Backend backend(terminal);
+  backend.children.Run(backend.Shell("true"));
+  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(1, 5));
+  // Afterwards the same bytes are a function key again.
+  EXPECT_FALSE(backend.input.HasKey());
 }
 
 TEST(ChildHandOverTest, TerminalThatNeverAnswersLeavesTheCursor) {

@@ -121,6 +121,15 @@ TEST(InputDecoderTest, EveryCaseGivesTheSameEventsByteByByte) {
   }
 }
 
+TEST(InputDecoderTest, PlainCursorReportOnlyWhenAskedFor) {
+  InputDecoder decoder(25ms);
+  decoder.Feed("\x1b[1;4R\x1b[12;40R", Clock::time_point{});
+  EXPECT_EQ(Drain(decoder), std::vector<InputEvent>{Ext(61)});  // F3 with a modifier, then swallowed
+  decoder.AcceptPlainCursorReports(true);
+  decoder.Feed("\x1b[1;4R\x1b[?2;3R", Clock::time_point{});
+  EXPECT_EQ(Drain(decoder), (std::vector<InputEvent>{CursorReport{1, 4}, CursorReport{2, 3}}));
+}
+
 TEST(InputDecoderTest, LoneEscWaitsForTheDelay) {
   InputDecoder decoder(40ms);
   const Clock::time_point start{};

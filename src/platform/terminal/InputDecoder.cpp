@@ -263,6 +263,10 @@ void InputDecoder::FinishCsi(std::uint8_t final_byte) {
     return;
   }
   if (marker) return;
+  if (accept_plain_reports_ && final_byte == 'R' && params.size() == 2) {
+    Emit(CursorReport{params[0], params[1]});
+    return;
+  }
 
   if (final_byte == 'M' && params.size() == 3) {  // the 1015 form: decimal X10 fields
     if (params[0] >= 32) {

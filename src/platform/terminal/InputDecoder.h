@@ -53,6 +53,11 @@ class InputDecoder {
   // reads is never cut because the program was busy in between.
   void Expire(Clock::time_point now);
 
+  // While set, "CSI row ; col R" is a cursor position report, the answer to
+  // the plain request of terminals that do not know the DEC form; otherwise
+  // such bytes are a function key with modifiers or swallowed.
+  void AcceptPlainCursorReports(bool accept) { accept_plain_reports_ = accept; }
+
   bool HasEvents() const { return !events_.empty(); }
   std::optional<InputEvent> NextEvent();
 
@@ -74,6 +79,7 @@ class InputDecoder {
   State state_ = State::kGround;
   std::string sequence_;  // parameter and intermediate bytes, or payload
   bool too_long_ = false;
+  bool accept_plain_reports_ = false;
   std::size_t utf8_expected_ = 0;
   Clock::time_point last_byte_{};
   std::deque<InputEvent> events_;

@@ -47,12 +47,17 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
 }
 
 void TerminalChildRunner::LearnCursor() {
-  // The DEC form of the request: its answer "CSI ? row ; col R" cannot be
-  // taken for a function key with modifiers.
+  // The DEC form of the request first: its answer "CSI ? row ; col R"
+  // cannot be taken for a function key with modifiers. Terminals that do
+  // not know it (tmux among them) are asked in the plain form, whose answer
+  // is taken as such only during that short wait.
   tty_.Write("\x1b[?6n");
-  if (const auto report = input_.AwaitCursorReport(kCursorReportTimeout)) {
-    display_.screen().Locate(report->row, report->col);
+  auto report = input_.AwaitCursorReport(kCursorReportTimeout);
+  if (!report) {
+    tty_.Write("\x1b[6n");
+    report = input_.AwaitCursorReport(kCursorReportTimeout, true);
   }
+  if (report) display_.screen().Locate(report->row, report->col);
 }
 
 }  // namespace pw::platform::terminal

@@ -57,8 +57,10 @@ void TerminalInput::DiscardKeys() {
   keys_.clear();
 }
 
-std::optional<CursorReport> TerminalInput::AwaitCursorReport(std::chrono::milliseconds timeout) {
+std::optional<CursorReport> TerminalInput::AwaitCursorReport(std::chrono::milliseconds timeout,
+                                                             bool plain_form) {
   cursor_report_.reset();
+  decoder_.AcceptPlainCursorReports(plain_form);
   const auto until = InputDecoder::Clock::now() + timeout;
   while (!cursor_report_) {
     const auto left =
@@ -66,6 +68,7 @@ std::optional<CursorReport> TerminalInput::AwaitCursorReport(std::chrono::millis
     if (left.count() <= 0) break;
     Pump(left);
   }
+  decoder_.AcceptPlainCursorReports(false);
   auto report = cursor_report_;
   cursor_report_.reset();
   return report;

@@ -32,8 +32,9 @@ class TerminalInput {
   bool HasKey() const { return !keys_.empty(); }
 
   // Waits up to timeout for the answer to a cursor position request; keys
-  // and mouse reports coming meanwhile are kept as usual.
-  std::optional<CursorReport> AwaitCursorReport(std::chrono::milliseconds timeout);
+  // and mouse reports coming meanwhile are kept as usual. The plain form of
+  // the answer counts only when plain_form is set.
+  std::optional<CursorReport> AwaitCursorReport(std::chrono::milliseconds timeout, bool plain_form = false);
 
  private:
   void Route(const InputEvent& event);

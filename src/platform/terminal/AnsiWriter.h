@@ -36,7 +36,6 @@ class AnsiWriter {
   bool CursorAt(int row, int col) const { return row_ == row && col_ == col; }
   std::optional<std::uint8_t> Attribute() const { return attr_; }
   std::string TakeOutput();
-  bool HasOutput() const { return !out_.empty(); }
 
  private:
   std::string out_;

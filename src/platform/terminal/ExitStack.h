@@ -4,8 +4,8 @@
 // reverse order, so the way back is the way in, backwards.
 //
 // Leaving is async-signal-safe: the bytes and terminal settings are stored
-// in fixed buffers when a mode is pushed, and Leave uses only write, poll,
-// tcsetattr and tcflush.
+// in fixed buffers when a mode is pushed, and leaving uses only write, poll
+// and tcsetattr.
 
 #include <csignal>
 #include <cstddef>
@@ -21,13 +21,12 @@ class ExitStack {
   ExitStack& operator=(const ExitStack&) = delete;
 
   // A mode switched by control sequences: enter is written now (and again
-  // by Reenter), leave on the way out.
+  // by ReenterFrom), leave on the way out.
   void PushSequences(std::string_view enter, std::string_view leave);
   // A mode switched by terminal settings: applies on now; off is restored
   // on the way out.
   void PushSettings(const termios& on, const termios& off);
 
-  std::size_t Depth() const { return depth_; }
   // Switches off every mode above depth, newest first; they stay recorded.
   void LeaveTo(std::size_t depth) noexcept;
   // Switches the modes above depth on again, oldest first.

@@ -5,8 +5,11 @@
 namespace pw::platform::terminal {
 namespace {
 
-// A generous bound for type-ahead; older keys beyond it are dropped.
+// A generous bound for type-ahead; as in the PC's keyboard buffer, keys
+// typed into a full buffer are lost.
 constexpr std::size_t kMaxBufferedKeys = 4096;
+// Reads taken to empty the terminal of what has been typed.
+constexpr int kMaxDiscardReads = 64;
 
 }  // namespace
 
@@ -36,8 +39,7 @@ void TerminalInput::Pump(std::optional<std::chrono::milliseconds> wait) {
 
 void TerminalInput::Route(const InputEvent& event) {
   if (const Key* key = std::get_if<Key>(&event)) {
-    if (keys_.size() == kMaxBufferedKeys) keys_.pop_front();
-    keys_.push_back(*key);
+    if (keys_.size() < kMaxBufferedKeys) keys_.push_back(*key);
   } else if (const MouseReport* mouse = std::get_if<MouseReport>(&event)) {
     if (mouse_sink_) mouse_sink_(*mouse);
   } else {
@@ -53,7 +55,9 @@ std::optional<Key> TerminalInput::TakeKey() {
 }
 
 void TerminalInput::DiscardKeys() {
-  Pump(std::chrono::milliseconds(0));
+  for (int read = 0; read < kMaxDiscardReads && tty_.Wait(std::chrono::milliseconds(0)).input; ++read) {
+    Pump(std::chrono::milliseconds(0));
+  }
   keys_.clear();
 }
 

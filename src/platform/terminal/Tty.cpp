@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <system_error>
@@ -37,9 +38,9 @@ WindowSize Tty::Size() const {
 }
 
 void Tty::Write(std::string_view bytes) const {
-  if (!WriteAll(out_fd_, bytes.data(), bytes.size())) {
-    throw std::system_error(errno, std::generic_category(), "terminal write");
-  }
+  // A terminal that takes no more output has gone away: end as the hang-up
+  // signal ends the program, with the terminal given back as far as it can be.
+  if (!WriteAll(out_fd_, bytes.data(), bytes.size())) std::raise(SIGHUP);
 }
 
 Tty::Ready Tty::Wait(std::optional<std::chrono::milliseconds> timeout, int extra_fd) const {

@@ -30,7 +30,8 @@ class Tty {
 
   WindowSize Size() const;
 
-  // Writes all bytes (see WriteAll).
+  // Writes all bytes (see WriteAll); a terminal that refuses them raises
+  // the hang-up signal.
   void Write(std::string_view bytes) const;
 
   // Waits until the terminal has input or extra_fd (when not -1) is readable,

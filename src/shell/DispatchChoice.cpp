@@ -1,3 +1,4 @@
+#include "dos/DosCommands.h"
 #include "shell/Shell.h"
 #include "settings/Settings.h"
 #include "ui/Dialogs.h"
@@ -23,20 +24,24 @@ void Placeholder(ShellState& state) {
 void DispatchChoice(Program& program) {
   ShellState& state = program.state;
   switch (state.Choice) {
+    case 1: ListDirectory(program); break;
+    case 2: SelectFileMask(program); break;
+    case 3: ChangeDirectory(program); break;
+    case 6: ShellToDos(program); break;
     case 7: ConfirmQuit(program); break;
     case 11: YesNoDemo(program); break;
+    case 12: SendFormFeed(program); break;
+    case 13: SendPrinterReset(program); break;
     case 14: OkDemo(program); break;
     case 34: ColorSetup(program); OpenOnFileMenu(state); PauseLoop(); break;
     case 36: SaveConfig(program); break;
     case 37: DeleteConfig(program); break;
+    case 52: RunCatalog(program); break;
     case 53: NoticeScreen(program); OpenOnFileMenu(state); break;
     case 61: CommandLineInfo(program); break;
+    case 62: ReadManual(program); break;
 
     // Commands not in the program yet take the placeholder way back.
-    case 1: case 2: case 3: case 6: case 12: case 13: case 52: case 62:
-      Placeholder(state);
-      break;
-
     case 4: case 5:
     case 15: case 16: case 17:
     case 21: case 22: case 23: case 24: case 25: case 26: case 27:

@@ -1,3 +1,4 @@
+#include "dos/DosCommands.h"
 #include "shell/Shell.h"
 #include "settings/Settings.h"
 #include "ui/Mouse.h"
@@ -15,6 +16,7 @@ void StartUp(Program& program) {
   LoadEnvironment(program);
   LoadConfig(program);
   LoadColors(program);
+  FindStartDir(program);
   MouseReset(program.pc, program.state.MouseFound);
 }
 

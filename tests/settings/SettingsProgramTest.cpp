@@ -1,6 +1,8 @@
 // The settings in the whole program: read at start-up, changed from the
 // Setup menu.
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/headless/ScreenDump.h"
@@ -33,6 +35,26 @@ testing::AssertionResult MenuShownIn(platform::Screen& screen, int fore, int bac
     return testing::AssertionFailure() << "panel not in " << fore << " on " << back << ":\n" << dump;
   return testing::AssertionSuccess();
 }
+
+// The disk is full for the program's own files only: the children it starts
+// (the start-up listing among them) write without the limit.
+class ChildrenBeyondTheLimit : public platform::ChildRunner {
+ public:
+  explicit ChildrenBeyondTheLimit(platform::ChildRunner& children) : children_(children) {}
+  int Run(const platform::ChildSpec& child) override {
+    rlimit limited{};
+    getrlimit(RLIMIT_FSIZE, &limited);
+    rlimit lifted = limited;
+    lifted.rlim_cur = lifted.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &lifted);
+    const int status = children_.Run(child);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    return status;
+  }
+
+ private:
+  platform::ChildRunner& children_;
+};
 
 bool ShowsFatalReport(platform::Screen& screen) {
   const std::string dump = DumpScreen(screen);
@@ -93,8 +115,12 @@ TEST(SettingsInTheProgram, AfterDeletingTheConfigurationAFailedSaveIsFatal) {
     if (with_file) WriteBytes(m.Home() / "PAPRWREN.CFG", "1\r\n2\r\n");
     m.t.machine.Type(with_file ? "s7y" : "s7yx");
     m.t.machine.Type("s4").Type("15\r1\r\ry\r").Type("q");
+    platform::Platform& machine = m.t.machine.platform();
+    ChildrenBeyondTheLimit children(machine.children);
+    platform::Platform pc{machine.screen,  machine.keyboard, machine.sound,       machine.dos,
+                          machine.printer, children,         machine.mouse_driver};
     settings_test::FileSizeLimit full_disk(4);
-    const RunOutcome outcome = RunWhole(m.t.machine);
+    const RunOutcome outcome = RunHeadless([&] { return RunProgram(pc); });
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(ShowsFatalReport(m.screen())) << DumpScreen(m.screen());

@@ -1,0 +1,44 @@
+#include "dos/DosCommands.h"
+#include "platform/Failure.h"
+#include "platform/LineInput.h"
+#include "ui/Dialogs.h"
+
+namespace pw {
+
+// Asks until a directory works or the answer is empty. CurrentDir keeps the
+// text as typed (less a trailing backslash below a root); an empty answer
+// shows StartDir again without changing directory.
+void ChangeDirectory(Program& program) {
+  ShellState& state = program.state;
+  platform::Platform& pc = program.pc;
+  for (;;) {
+    state.CurrentDir.clear();
+    MessagePanel(program);
+    try {
+      pc.screen.SetColors(state.ForeColor, state.BackColor);
+      pc.screen.Locate(18, 12);
+      pc.screen.WriteLine("Include drive information if needed...");
+      pc.screen.Locate(16, 12);
+      state.CurrentDir = platform::InputText(pc.screen, pc.keyboard, "Enter new directory: ",
+                                             platform::AfterEnter::kStayOnRow);
+      if (state.CurrentDir.empty()) {
+        state.CurrentDir = state.StartDir;
+        return;
+      }
+      if (state.CurrentDir.size() != 3 && state.CurrentDir.back() == '\\') {
+        state.CurrentDir.pop_back();
+      }
+      pc.dos.ChangeDirectory(state.CurrentDir);
+      state.MenuStart = 0;
+      state.EntryStart = 1;
+      return;
+    } catch (const platform::Failure&) {
+      pc.screen.Locate(17, 12);
+      ErrorBeep(program);
+      pc.screen.Write("Invalid directory....press a key");
+      pc.keyboard.WaitForKey();
+    }
+  }
+}
+
+}  // namespace pw

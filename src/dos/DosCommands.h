@@ -1,0 +1,39 @@
+#pragma once
+// The DOS and file commands: the start directory, the directory commands of
+// the File menu, the DOS shell, the companion programs and the printer, and
+// the one service that starts other programs.
+
+#include <string>
+
+#include "shell/Program.h"
+
+namespace pw {
+
+// Hands a command line (code page 437, at most 124 characters) to the
+// command interpreter COMSPEC names, as "/C line", or an empty line for the
+// interactive interpreter, and waits until it ends. Failure "Illegal
+// function call" for a longer line or an interpreter that cannot be
+// started, "Out of memory" when the system lacks the memory to start it.
+void RunCommand(Program& program, const std::string& command_line);
+
+// Start-up: StartDir and CurrentDir from the header of a DIR listing of the
+// start directory, written to a temporary file and read back.
+void FindStartDir(Program& program);
+
+// File menu entries 1-3: the paged wide listing of CurrentDir with
+// FileMask, a new mask into MaskInput, and a change of directory.
+void ListDirectory(Program& program);
+void SelectFileMask(Program& program);
+void ChangeDirectory(Program& program);
+
+// The interactive interpreter, ended by EXIT.
+void ShellToDos(Program& program);
+// Printer: a form feed; PrinterReset and a pause.
+void SendFormFeed(Program& program);
+void SendPrinterReset(Program& program);
+// The companion programs in HomeDir: the catalogue over the menu screen
+// (skipped without a word when it cannot be started), and the manual.
+void RunCatalog(Program& program);
+void ReadManual(Program& program);
+
+}  // namespace pw

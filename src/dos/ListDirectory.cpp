@@ -1,0 +1,24 @@
+#include "dos/DosCommands.h"
+
+namespace pw {
+
+void ListDirectory(Program& program) {
+  ShellState& state = program.state;
+  platform::Platform& pc = program.pc;
+  pc.screen.SetColors(state.ForeColor, state.BackColor);
+  pc.screen.Clear();
+  pc.screen.Locate(1, 1);
+
+  // A directory name of three characters is taken for a drive's root, which
+  // already ends with its backslash.
+  std::string DirCommand = "dir " + state.CurrentDir + "\\" + state.FileMask + "/w/p";
+  if (state.CurrentDir.size() == 3) DirCommand = "dir " + state.CurrentDir + state.FileMask + "/w/p";
+  RunCommand(program, DirCommand);
+
+  pc.screen.Write("Press Any Key . . .");
+  pc.keyboard.WaitForKey();
+  state.MenuStart = 0;
+  state.EntryStart = 1;
+}
+
+}  // namespace pw

@@ -1,0 +1,69 @@
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "dos/interpreter/Interpreter.h"
+
+namespace pw::interpreter {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsFile(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_regular_file(path, ignored);
+}
+
+// A name with a drive or a directory is a DOS path; a bare name is looked
+// for in the current directory, then in each directory on PATH.
+std::optional<fs::path> FindProgram(const platform::DosDirectories& directories,
+                                    const std::string& name) {
+  if (name.find_first_of("\\/:") != std::string::npos) {
+    const platform::DosPathParts parts = platform::SplitDosPath(name);
+    if (parts.drive != 0 && !directories.Drives().Root(parts.drive)) return std::nullopt;
+    const fs::path host = directories.HostPath(DosText(name));
+    return IsFile(host) ? std::optional(host) : std::nullopt;
+  }
+  if (const fs::path here = directories.HostPath(DosText(name)); IsFile(here)) return here;
+  const char* search = std::getenv("PATH");
+  for (std::string_view rest = search ? search : ""; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view directory = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (directory.empty()) continue;
+    const fs::path candidate = fs::path(directory) / name;
+    if (IsFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+[[noreturn]] void Replace(const fs::path& program, const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  execv(program.c_str(), argv.data());
+  Say("Bad command or file name");
+  std::exit(1);
+}
+
+}  // namespace
+
+int StartProgram(const platform::DosDirectories& directories, const std::vector<std::string>& words) {
+  const std::optional<fs::path> program = FindProgram(directories, words.front());
+  if (!program) {
+    Say("Bad command or file name");
+    return 1;
+  }
+  Replace(*program, words);
+}
+
+void StartShell() {
+  const char* shell = std::getenv("SHELL");
+  const fs::path program = shell && *shell ? shell : "/bin/sh";
+  Replace(program, {program.string()});
+}
+
+}  // namespace pw::interpreter

@@ -1,0 +1,48 @@
+#pragma once
+// Writes cells, cursor moves and colours as terminal control sequences into
+// an output buffer, keeping track of where the terminal's cursor is and which
+// colours are set so that each move and colour change is as short as it can
+// be. PC colour numbers become ANSI ones: the PC counts blue, green, red
+// where ANSI counts red, green, blue.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pw::platform::terminal {
+
+// The SGR colour numbers of a PC attribute byte: foreground 30-37 or, for
+// the bright colours 8-15, 90-97; background 40-47.
+int AnsiForeground(std::uint8_t attr);
+int AnsiBackground(std::uint8_t attr);
+
+class AnsiWriter {
+ public:
+  // Forgets the terminal's cursor and colours, as after another program
+  // wrote to it.
+  void Forget();
+
+  // Cursor at a cell (1-based) of the terminal.
+  void MoveTo(int row, int col);
+  void SetAttribute(std::uint8_t attr);
+  // A glyph (already UTF-8) in the current colours at the cursor; the cursor
+  // steps right. A glyph in the last column leaves the cursor position
+  // unknown, because terminals differ in where they keep it there.
+  void Put(std::string_view glyph, int last_col);
+
+  void ShowCursor(bool visible);
+  void Raw(std::string_view bytes) { out_ += bytes; }
+
+  bool CursorAt(int row, int col) const { return row_ == row && col_ == col; }
+  std::optional<std::uint8_t> Attribute() const { return attr_; }
+  std::string TakeOutput();
+
+ private:
+  std::string out_;
+  int row_ = 0;  // 0: unknown
+  int col_ = 0;
+  std::optional<std::uint8_t> attr_;
+  std::optional<bool> cursor_visible_;
+};
+
+}  // namespace pw::platform::terminal

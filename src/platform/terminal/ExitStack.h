@@ -1,0 +1,63 @@
+#pragma once
+// The terminal modes the program has switched on, as one stack: each entry
+// knows how to switch its mode on and off again. Leaving runs the entries in
+// reverse order, so the way back is the way in, backwards.
+//
+// Leaving is async-signal-safe: the bytes and terminal settings are stored
+// in fixed buffers when a mode is pushed, and leaving uses only write, poll
+// and tcsetattr.
+
+#include <csignal>
+#include <cstddef>
+#include <string_view>
+#include <termios.h>
+
+namespace pw::platform::terminal {
+
+class ExitStack {
+ public:
+  ExitStack(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  ExitStack(const ExitStack&) = delete;
+  ExitStack& operator=(const ExitStack&) = delete;
+
+  // A mode switched by control sequences: enter is written now (and again
+  // by ReenterFrom), leave on the way out.
+  void PushSequences(std::string_view enter, std::string_view leave);
+  // A mode switched by terminal settings: applies on now; off is restored
+  // on the way out.
+  void PushSettings(const termios& on, const termios& off);
+
+  // Switches off every mode above depth, newest first; they stay recorded.
+  void LeaveTo(std::size_t depth) noexcept;
+  // Switches the modes above depth on again, oldest first.
+  void ReenterFrom(std::size_t depth) noexcept;
+  // Switches everything off and forgets it; a second call does nothing.
+  void LeaveAll() noexcept;
+
+ private:
+  static constexpr std::size_t kMaxEntries = 8;
+  static constexpr std::size_t kMaxBytes = 48;
+  struct Entry {
+    bool settings = false;
+    termios on{}, off{};
+    char enter[kMaxBytes]{};
+    char leave[kMaxBytes]{};
+    std::size_t enter_length = 0, leave_length = 0;
+  };
+  void Apply(const Entry& entry, bool enter) noexcept;
+  void Push(const Entry& entry);
+
+  int in_fd_, out_fd_;
+  Entry entries_[kMaxEntries];
+  // Written last when a mode is pushed, so a signal sees only whole entries.
+  volatile std::sig_atomic_t depth_ = 0;
+  volatile std::sig_atomic_t active_ = 0;  // entries currently switched on
+};
+
+// Writes all of bytes, waiting while the descriptor is not ready (a
+// non-blocking descriptor answering EAGAIN included). Gives up only on a
+// hard error or when the terminal accepts nothing for about two seconds.
+// Async-signal-safe.
+bool WriteAll(int fd, const char* bytes, std::size_t length) noexcept;
+
+}  // namespace pw::platform::terminal

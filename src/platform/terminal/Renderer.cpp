@@ -1,0 +1,103 @@
+#include "platform/terminal/Renderer.h"
+
+#include "platform/CodePage437.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+const std::string& Glyph(std::uint8_t code) {
+  static const auto glyphs = [] {
+    std::array<std::string, 256> table;
+    for (int code = 0; code < 256; ++code) table[code] = GlyphUtf8(static_cast<std::uint8_t>(code));
+    return table;
+  }();
+  return glyphs[code];
+}
+
+// Rewriting up to this many cells is shorter than a cursor move over them.
+constexpr int kMaxRewrittenGap = 3;
+
+}  // namespace
+
+void Renderer::ForgetTerminal() {
+  for (auto& row : sent_) {
+    for (auto& cell : row) cell.known = false;
+  }
+  writer_.Forget();
+}
+
+void Renderer::RepaintAll(Screen& screen) {
+  ForgetTerminal();
+  clear_first_ = Clear::kToDefault;
+  screen.MarkAllChanged();
+}
+
+void Renderer::StartBlank() {
+  ForgetTerminal();
+  clear_first_ = Clear::kToBlank;
+}
+
+bool Renderer::CanRewriteGap(const Screen& screen, int row, int from, int to) const {
+  if (to - from > kMaxRewrittenGap || !writer_.Attribute()) return false;
+  for (int col = from; col < to; ++col) {
+    const SentCell& sent = sent_[row - 1][col - 1];
+    if (!sent.known || sent.cell != screen.Visible(row, col) ||
+        sent.cell.attr != *writer_.Attribute()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Renderer::SendCell(int row, int col, const Cell& cell) {
+  writer_.SetAttribute(cell.attr);
+  writer_.Put(Glyph(cell.ch), Screen::kCols);
+  sent_[row - 1][col - 1] = {cell, true};
+}
+
+std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
+  if (clear_first_ == Clear::kToDefault) {
+    writer_.Raw("\x1b[0m\x1b[2J");
+    writer_.Forget();
+  } else if (clear_first_ == Clear::kToBlank) {
+    // Terminals erase in the colours set, so the blanks are the screen's.
+    const Cell blank{};
+    writer_.Forget();
+    writer_.SetAttribute(blank.attr);
+    writer_.Raw("\x1b[2J");
+    for (auto& row : sent_) row.fill({blank, true});
+  }
+  clear_first_ = Clear::kNone;
+  const bool show_cursor = screen.CursorVisible() && placement == CursorPlacement::kAsScreen;
+  if (!show_cursor) writer_.ShowCursor(false);
+
+  const auto changes = screen.TakeChanges();
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const ChangedSpan span = changes[row - 1];
+    if (span.first == 0) continue;
+    int cursor_col = 0;  // where the writer's cursor stands on this row, 0 when elsewhere
+    for (int col = span.first; col <= span.last; ++col) {
+      const Cell cell = screen.Visible(row, col);
+      const SentCell& sent = sent_[row - 1][col - 1];
+      if (sent.known && sent.cell == cell) continue;
+      if (!writer_.CursorAt(row, col)) {
+        cursor_col = writer_.CursorAt(row, cursor_col) ? cursor_col : 0;
+        if (cursor_col != 0 && cursor_col < col && CanRewriteGap(screen, row, cursor_col, col)) {
+          for (int gap = cursor_col; gap < col; ++gap) SendCell(row, gap, screen.Visible(row, gap));
+        } else {
+          writer_.MoveTo(row, col);
+        }
+      }
+      SendCell(row, col, cell);
+      cursor_col = col + 1;
+    }
+  }
+
+  if (show_cursor || placement == CursorPlacement::kAtScreenCursor) {
+    writer_.MoveTo(screen.CursorRow(), screen.CursorCol());
+  }
+  if (show_cursor) writer_.ShowCursor(true);
+  return writer_.TakeOutput();
+}
+
+}  // namespace pw::platform::terminal

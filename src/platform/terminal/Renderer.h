@@ -1,0 +1,52 @@
+#pragma once
+// Presents the Screen on a terminal: remembers what it last sent for every
+// cell and, at each flush, sends only the cells that differ, with short
+// cursor moves and colour changes. The 80x25 screen stands at the top left.
+
+#include <array>
+#include <string>
+
+#include "platform/Screen.h"
+#include "platform/terminal/AnsiWriter.h"
+
+namespace pw::platform::terminal {
+
+enum class CursorPlacement {
+  kAsScreen,     // shown at the screen's cursor only while a line is typed
+  kAtScreenCursor,  // left at the screen's cursor, as for a program run next
+};
+
+class Renderer {
+ public:
+  // The bytes that bring the terminal up to date with the screen (empty when
+  // nothing visible changed).
+  std::string Render(Screen& screen, CursorPlacement placement = CursorPlacement::kAsScreen);
+
+  // Another program has written to the terminal: every cell is unknown, so
+  // each cell drawn from now on is sent even when it holds the same value.
+  // Nothing is sent for cells the program does not draw again.
+  void ForgetTerminal();
+
+  // The next Render clears the whole terminal and sends every cell (after a
+  // change of the window size).
+  void RepaintAll(Screen& screen);
+  // The next Render first clears the terminal to blanks in the screen's
+  // starting colours (light grey on black), which it then knows every cell
+  // holds: a fresh screen costs nothing to send.
+  void StartBlank();
+
+ private:
+  struct SentCell {
+    Cell cell;
+    bool known = false;
+  };
+  void SendCell(int row, int col, const Cell& cell);
+  bool CanRewriteGap(const Screen& screen, int row, int from, int to) const;
+
+  AnsiWriter writer_;
+  std::array<std::array<SentCell, Screen::kCols>, Screen::kRows> sent_{};
+  enum class Clear { kNone, kToDefault, kToBlank };
+  Clear clear_first_ = Clear::kNone;
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,90 @@
+#include "platform/terminal/RestoreOnExit.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <poll.h>
+#include <termios.h>
+
+namespace pw::platform::terminal {
+namespace {
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
+ExitStack* volatile armed_modes = nullptr;
+volatile std::sig_atomic_t armed_in_fd = -1;
+volatile std::sig_atomic_t child_running = 0;
+std::terminate_handler previous_terminate = nullptr;
+bool exit_hook_registered = false;
+
+void LeaveModes() noexcept {
+  ExitStack* modes = armed_modes;
+  if (modes == nullptr) return;
+  armed_modes = nullptr;
+  modes->LeaveAll();
+}
+
+void OnFatalSignal(int signal_number) {
+  if (child_running && (signal_number == SIGINT || signal_number == SIGQUIT)) return;
+  const int in_fd = armed_in_fd;
+  LeaveModes();
+  if (in_fd >= 0) ::tcflush(in_fd, TCIFLUSH);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(signal_number);
+}
+
+void OnTerminate() {
+  RestoreTerminal();
+  if (previous_terminate) previous_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+void ArmRestore(ExitStack& modes, int in_fd) {
+  armed_in_fd = in_fd;
+  armed_modes = &modes;
+  struct sigaction action {};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : kFatalSignals) sigaddset(&action.sa_mask, signal_number);
+  for (int signal_number : kFatalSignals) ::sigaction(signal_number, &action, nullptr);
+  previous_terminate = std::set_terminate(OnTerminate);
+  if (!exit_hook_registered) {
+    std::atexit([] { RestoreTerminal(); });
+    exit_hook_registered = true;
+  }
+}
+
+void DisarmRestore() {
+  for (int signal_number : kFatalSignals) ::signal(signal_number, SIG_DFL);
+  std::set_terminate(previous_terminate);
+  armed_modes = nullptr;
+  armed_in_fd = -1;
+}
+
+void RestoreTerminal() noexcept {
+  const int in_fd = armed_in_fd;
+  if (armed_modes == nullptr) return;
+  LeaveModes();
+  if (in_fd < 0) return;
+  // Mouse reports already on their way arrive shortly after reporting is
+  // switched off: drop input until the terminal has been quiet a moment.
+  for (int round = 0; round < 10; ++round) {
+    ::tcflush(in_fd, TCIFLUSH);
+    pollfd pending{in_fd, POLLIN, 0};
+    if (::poll(&pending, 1, 30) <= 0) break;
+  }
+  ::tcflush(in_fd, TCIFLUSH);
+}
+
+void SetChildRunning(bool running) { child_running = running ? 1 : 0; }
+
+}  // namespace pw::platform::terminal

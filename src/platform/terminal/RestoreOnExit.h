@@ -1,0 +1,24 @@
+#pragma once
+// Gives the terminal back on every way out: the normal end, an exception
+// nobody caught (std::terminate), exit(), and the signals that end a program
+// from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT). After a signal the
+// program then ends as that signal would have ended it.
+
+#include "platform/terminal/ExitStack.h"
+
+namespace pw::platform::terminal {
+
+// Arms the ways back for the modes on this stack. One stack at a time.
+void ArmRestore(ExitStack& modes, int in_fd);
+void DisarmRestore();
+
+// Switches every mode off, then throws away pending input (late mouse
+// reports) so that it does not spill into the shell. Does nothing when no
+// stack is armed or it has been restored already.
+void RestoreTerminal() noexcept;
+
+// While a child program runs, the interrupt and quit keys are the child's:
+// the signals they raise are ignored here.
+void SetChildRunning(bool running);
+
+}  // namespace pw::platform::terminal

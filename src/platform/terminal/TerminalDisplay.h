@@ -1,0 +1,34 @@
+#pragma once
+// The screen on the terminal: output is collected and sent in one write at
+// each flush, which the keyboard, the sound and the child hand-over call
+// whenever the program turns to the user.
+
+#include "platform/Screen.h"
+#include "platform/terminal/Renderer.h"
+#include "platform/terminal/Tty.h"
+
+namespace pw::platform::terminal {
+
+class TerminalDisplay {
+ public:
+  TerminalDisplay(const Tty& tty, Screen& screen) : tty_(tty), screen_(screen) {}
+
+  void Flush(CursorPlacement placement = CursorPlacement::kAsScreen);
+  // A bell rung by the program; it sounds at the next flush.
+  void Bell() { pending_ += '\a'; }
+  // Clears the terminal and sends every cell now.
+  void RepaintAll();
+  // Clears the terminal now to the screen's starting blanks.
+  void StartBlank();
+  // Another program has written to the terminal (see Renderer).
+  void ForgetTerminal() { renderer_.ForgetTerminal(); }
+  Screen& screen() { return screen_; }
+
+ private:
+  const Tty& tty_;
+  Screen& screen_;
+  Renderer renderer_;
+  std::string pending_;
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,51 @@
+#pragma once
+// The reader of the terminal: takes the bytes the terminal sends, decodes
+// them and keeps the keys in a buffer until the program asks for them.
+// Mouse reports go to a mouse sink; a window size change calls on_resize.
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/Keyboard.h"
+#include "platform/terminal/InputDecoder.h"
+#include "platform/terminal/ResizeWatch.h"
+#include "platform/terminal/Tty.h"
+
+namespace pw::platform::terminal {
+
+class TerminalInput {
+ public:
+  TerminalInput(const Tty& tty, ResizeWatch& resize, std::chrono::milliseconds escape_delay)
+      : tty_(tty), resize_(resize), decoder_(escape_delay) {}
+
+  void OnMouse(std::function<void(const MouseReport&)> sink) { mouse_sink_ = std::move(sink); }
+  void OnResize(std::function<void()> handler) { on_resize_ = std::move(handler); }
+
+  // Reads what has come, waiting up to wait (nothing: until something comes)
+  // when nothing has. Returns after one batch of input, a resize, or the wait.
+  void Pump(std::optional<std::chrono::milliseconds> wait);
+
+  std::optional<Key> TakeKey();
+  void DiscardKeys();
+  bool HasKey() const { return !keys_.empty(); }
+
+  // Waits up to timeout for the answer to a cursor position request; keys
+  // and mouse reports coming meanwhile are kept as usual. The plain form of
+  // the answer counts only when plain_form is set.
+  std::optional<CursorReport> AwaitCursorReport(std::chrono::milliseconds timeout, bool plain_form = false);
+
+ private:
+  void Route(const InputEvent& event);
+
+  const Tty& tty_;
+  ResizeWatch& resize_;
+  InputDecoder decoder_;
+  std::deque<Key> keys_;
+  std::optional<CursorReport> cursor_report_;
+  std::function<void(const MouseReport&)> mouse_sink_;
+  std::function<void()> on_resize_;
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,70 @@
+#include "platform/terminal/TerminalMachine.h"
+
+#include <filesystem>
+
+#include "platform/terminal/MousePresence.h"
+#include "platform/terminal/RestoreOnExit.h"
+#include "platform/terminal/WindowSizeCheck.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+constexpr std::string_view kAlternateScreenOn = "\x1b[?1049h";
+constexpr std::string_view kAlternateScreenOff = "\x1b[?1049l";
+constexpr std::string_view kCursorHidden = "\x1b[?25l";
+constexpr std::string_view kCursorShown = "\x1b[?25h";
+constexpr std::string_view kColoursReset = "\x1b[0m";
+// Button-motion and any-motion tracking together (some terminals know only
+// the first), reported in the SGR form.
+constexpr std::string_view kMouseReportingOn = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+
+// The modes up to and including the alternate screen stay on while a child
+// program runs.
+constexpr std::size_t kKeptForChildren = 1;
+
+}  // namespace
+
+TerminalMachine::TerminalMachine(int in_fd, int out_fd)
+    : environment_(Environment::OfProcess()),
+      tty_(in_fd, out_fd),
+      modes_(in_fd, out_fd),
+      display_(tty_, screen_),
+      input_(tty_, resize_, EscapeDelayFrom(environment_.Get("ESCDELAY"))),
+      key_source_(display_, input_),
+      keyboard_(key_source_),
+      pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
+      sound_(display_, tty_),
+      dos_(environment_, std::filesystem::current_path()),
+      printer_(MakeLpt1Printer(environment_)) {
+  const bool mouse = WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"));
+  if (mouse) mouse_driver_.emplace(pointer_, screen_);
+  children_.emplace(display_, input_, tty_, modes_, kKeptForChildren);
+  platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
+                             mouse_driver_ ? &*mouse_driver_ : nullptr});
+
+  screen_.SetBell([this] { display_.Bell(); });
+  input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
+  input_.OnResize([this] { display_.RepaintAll(); });
+  TakeTerminal(mouse);
+}
+
+void TerminalMachine::TakeTerminal(bool mouse_reporting) {
+  ArmRestore(modes_, tty_.InFd());
+  modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
+  // Still with the terminal's own settings, so that Ctrl+C ends the wait.
+  EnsureWindowSize(tty_, resize_);
+  modes_.PushSettings(tty_.Raw(), tty_.Original());
+  modes_.PushSequences(kCursorHidden, kCursorShown);
+  modes_.PushSequences({}, kColoursReset);
+  if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
+  display_.StartBlank();
+}
+
+TerminalMachine::~TerminalMachine() {
+  display_.Flush();
+  RestoreTerminal();
+  DisarmRestore();
+}
+
+}  // namespace pw::platform::terminal

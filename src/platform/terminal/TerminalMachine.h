@@ -1,0 +1,61 @@
+#pragma once
+// The machine on a real terminal: the screen drawn on it, its keys and
+// mouse, its bell, and the children that borrow it. Building the machine
+// takes the terminal over (alternate screen, raw input, hidden cursor,
+// mouse reporting when there is a mouse driver); destroying it, or any way
+// out of the program, gives the terminal back as it was.
+
+#include <memory>
+#include <optional>
+
+#include "platform/Dos.h"
+#include "platform/Environment.h"
+#include "platform/Keyboard.h"
+#include "platform/MouseDriver.h"
+#include "platform/Platform.h"
+#include "platform/Printer.h"
+#include "platform/Screen.h"
+#include "platform/terminal/ExitStack.h"
+#include "platform/terminal/ResizeWatch.h"
+#include "platform/terminal/TerminalChildRunner.h"
+#include "platform/terminal/TerminalDisplay.h"
+#include "platform/terminal/TerminalInput.h"
+#include "platform/terminal/TerminalKeyboard.h"
+#include "platform/terminal/TerminalPointer.h"
+#include "platform/terminal/TerminalSound.h"
+#include "platform/terminal/Tty.h"
+
+namespace pw::platform::terminal {
+
+class TerminalMachine {
+ public:
+  TerminalMachine(int in_fd, int out_fd);
+  ~TerminalMachine();
+  TerminalMachine(const TerminalMachine&) = delete;
+  TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+  Platform& platform() { return *platform_; }
+
+ private:
+  // Switches the terminal's modes on, each pushed on modes_ with its undo.
+  void TakeTerminal(bool mouse_reporting);
+
+  Environment environment_;
+  Tty tty_;
+  ExitStack modes_;
+  ResizeWatch resize_;
+  Screen screen_;
+  TerminalDisplay display_;
+  TerminalInput input_;
+  TerminalKeyboard key_source_;
+  Keyboard keyboard_;
+  TerminalPointer pointer_;
+  std::optional<MouseDriver> mouse_driver_;
+  TerminalSound sound_;
+  Dos dos_;
+  std::unique_ptr<Printer> printer_;
+  std::optional<TerminalChildRunner> children_;
+  std::optional<Platform> platform_;
+};
+
+}  // namespace pw::platform::terminal

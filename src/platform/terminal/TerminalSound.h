@@ -1,0 +1,25 @@
+#pragma once
+// Sound on the terminal: a real tone of the asked pitch on the Linux virtual
+// console, where the console's tone generator can be driven; the terminal
+// bell elsewhere. Tones and rests take their full time.
+
+#include "platform/Sound.h"
+#include "platform/terminal/TerminalDisplay.h"
+#include "platform/terminal/Tty.h"
+
+namespace pw::platform::terminal {
+
+class TerminalSound : public Sound {
+ public:
+  TerminalSound(TerminalDisplay& display, const Tty& tty);
+
+  void Tone(int frequency, double ticks) override;
+  void Rest(std::chrono::milliseconds length) override;
+
+ private:
+  TerminalDisplay& display_;
+  const Tty& tty_;
+  bool console_tone_ = false;
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,113 @@
+// The DOS commands chosen from the menu of the whole program.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dos/DosTestSupport.h"
+#include "platform/headless/ScreenDump.h"
+#include "shell/RunProgram.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::headless::RowText;
+using platform::headless::RunOutcome;
+
+RunOutcome RunWholeProgram(platform::headless::HeadlessMachine& machine) {
+  return platform::headless::RunHeadless([&] { return RunProgram(machine.platform()); });
+}
+
+bool Shows(const platform::Screen& screen, const std::string& text) {
+  return platform::headless::DumpScreen(screen).find(text) != std::string::npos;
+}
+
+// Row 5 holds the File menu's first entry; it is highlighted when its
+// colours differ from the entry below.
+bool FileMenuOpenOnEntry1(const platform::Screen& screen) {
+  return RowText(screen, 5).find("1.  Display directory of files") != std::string::npos &&
+         screen.At(5, 2).attr != screen.At(6, 2).attr;
+}
+
+TEST(DosMenu, TypedMaskIsShownInCapitalsAndListedAsTyped) {
+  test::TestMachine t;
+  t.machine.Type("2").Type("*.txt\r").Type("1").Type("x");
+  EXPECT_EQ(RunWholeProgram(t.machine).kind, RunOutcome::Kind::kInputExhausted);
+  const auto& children = t.machine.Children();
+  ASSERT_EQ(children.size(), 2u);
+  EXPECT_EQ(children[1].args,
+            (std::vector<std::string>{"/C", "dir " + test::DosPathOf(t.dir.path()) + "\\*.txt/w/p"}));
+  EXPECT_NE(RowText(t.machine.screen(), 6).find("2.  Select file mask [*.TXT]"), std::string::npos);
+  EXPECT_TRUE(FileMenuOpenOnEntry1(t.machine.screen()));
+}
+
+TEST(DosMenu, ListingLineTooLongEndsInTheFatalReport) {
+  test::TestMachine t;
+  t.machine.Type("2").Type(std::string(130, '?') + "\r").Type("1").Type("x");
+  const RunOutcome outcome = RunWholeProgram(t.machine);
+  EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_TRUE(Shows(t.machine.screen(), "Illegal function call in module RERODIZO at address "));
+  EXPECT_EQ(t.machine.Children().size(), 1u);
+}
+
+TEST(DosMenu, ChangedDirectoryOnAnotherDriveShowsInTheFileMenu) {
+  test::TempDir drive_d;
+  fs::create_directory(drive_d.path() / "DATA");
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("PWDRIVE_D", drive_d.path().string());
+  test::TestMachine t(false, environment);
+  t.machine.Type("3").Type("D:\\DATA\\\r");
+  EXPECT_EQ(RunWholeProgram(t.machine).kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_NE(RowText(t.machine.screen(), 5).find("Display directory of files [D:\\DATA]"),
+            std::string::npos);
+  EXPECT_TRUE(FileMenuOpenOnEntry1(t.machine.screen()));
+  EXPECT_EQ(t.machine.dos().Directories().CurrentDirectory('D'), "\\DATA");
+  EXPECT_EQ(t.machine.dos().Directories().CurrentDrive(), 'C');
+}
+
+// After the change of directory no trap is left: the printer's failure is
+// fatal, and the directory is not changed back.
+TEST(DosMenu, UnreadyPrinterAfterAChangeOfDirectoryIsFatal) {
+  for (const std::string answer : {"Sub", ""}) {
+    SCOPED_TRACE(answer);
+    test::TempDir dir;
+    fs::create_directory(dir.path() / "Sub");
+    platform::headless::HeadlessConfig config;
+    config.environment = test::TestEnvironment();
+    config.start_dir = dir.path();
+    config.printer_failure = "Device timeout";
+    platform::headless::HeadlessMachine machine(config);
+    machine.Type("3").Type(answer + "\r").Type("p2").Type("x");
+    const RunOutcome outcome = RunWholeProgram(machine);
+    EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(Shows(machine.screen(), "Device timeout in module RERODIZO at address "));
+    EXPECT_FALSE(Shows(machine.screen(), "Invalid directory"));
+    EXPECT_EQ(machine.dos().Directories().CurrentHostDirectory(),
+              answer.empty() ? dir.path() : dir.path() / answer);
+  }
+}
+
+TEST(DosMenu, ExitFromTheShellReturnsToTheFileMenuOnEntry1) {
+  test::TestMachine t;
+  t.machine.Type("6").ChildInput("exit\n");
+  EXPECT_EQ(RunWholeProgram(t.machine).kind, RunOutcome::Kind::kInputExhausted);
+  ASSERT_EQ(t.machine.Children().size(), 2u);
+  EXPECT_TRUE(t.machine.Children()[1].args.empty());
+  EXPECT_TRUE(FileMenuOpenOnEntry1(t.machine.screen()));
+}
+
+TEST(DosMenu, QuitChangesBackToTheStartDirectory) {
+  test::TestMachine t;
+  fs::create_directory(t.dir.path() / "Sub");
+  t.machine.Type("3").Type("Sub\r").Type("7").Type("y").Type("x");
+  const RunOutcome outcome = RunWholeProgram(t.machine);
+  EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(t.machine.dos().Directories().CurrentHostDirectory(), t.dir.path());
+}
+
+}  // namespace
+}  // namespace pw

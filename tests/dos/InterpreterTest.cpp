@@ -1,0 +1,323 @@
+// The command interpreter on its own: started as the program starts it, with
+// its output (standard output and error together) read back as text.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dos/DosTestSupport.h"
+#include "platform/ChildProgram.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DosPathOf;
+using test::ReadAll;
+using test::TempDir;
+using test::WriteFile;
+
+struct Finished {
+  int status;
+  std::string output;
+};
+
+// Runs pwcmd in a directory with the given tail and standard input.
+Finished Interpret(const fs::path& directory, const std::vector<std::string>& tail,
+                   std::string_view input = {},
+                   platform::Environment environment = test::TestEnvironment()) {
+  TempDir io;  // kept apart, so that listings do not show these files
+  WriteFile(io.path() / "in", input);
+  const int in = open((io.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, directory, environment};
+  const int status = platform::SpawnAndWait(child, in, out, out);
+  close(in);
+  close(out);
+  return {status, ReadAll(io.path() / "out")};
+}
+
+Finished RunLine(const fs::path& directory, const std::string& line, std::string_view input = {}) {
+  return Interpret(directory, {"/C", line}, input);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The names of a long listing's entry lines.
+std::vector<std::string> ListedNames(const std::string& output) {
+  static const std::regex entry(R"(^\d\d-\d\d-\d\d  [ \d]\d:\d\d[ap]  .{14} (.+)$)");
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(output)) {
+    std::smatch match;
+    if (std::regex_match(line, match, entry)) names.push_back(match[1]);
+  }
+  return names;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A directory holding two files, a subdirectory and a hidden file.
+struct SampleDir {
+  SampleDir() {
+    WriteFile(dir.path() / "readme.txt", "hello\n");
+    WriteFile(dir.path() / "Makefile", "x\n");
+    WriteFile(dir.path() / ".hidden", "");
+    fs::create_directory(dir.path() / "Sub");
+  }
+  TempDir dir;
+};
+
+TEST(Interpreter, DirListsTheDirectoryUnderItsHeader) {
+  SampleDir sample;
+  const Finished run = RunLine(sample.dir.path(), "dir");
+  EXPECT_EQ(run.status, 0);
+  // The first line with a colon names the directory, drive letter first.
+  const std::vector<std::string> lines = Lines(run.output);
+  const auto header = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.find(':') != std::string::npos; });
+  ASSERT_NE(header, lines.end());
+  EXPECT_EQ(*header, " Directory of " + DosPathOf(sample.dir.path()));
+
+  EXPECT_EQ(ListedNames(run.output),
+            (std::vector<std::string>{".", "..", "Makefile", "readme.txt", "Sub"}));
+  EXPECT_NE(run.output.find("           6 readme.txt\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("<DIR>        Sub\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("2 file(s)              8 bytes\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" bytes free\n"), std::string::npos) << run.output;
+}
+
+TEST(Interpreter, DirAtADriveRootEndsItsNameWithABackslash) {
+  TempDir drive;
+  WriteFile(drive.path() / "a.txt", "a");
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("PWDRIVE_D", drive.path().string());
+  const Finished run = Interpret(drive.path(), {"/C", "dir"}, {}, environment);
+  EXPECT_NE(run.output.find(" Directory of D:\\\n"), std::string::npos) << run.output;
+  // A root has no "." or "..".
+  EXPECT_EQ(ListedNames(run.output), std::vector<std::string>{"a.txt"});
+}
+
+TEST(Interpreter, DirWideInFiveColumnsWhateverTheSpelling) {
+  SampleDir sample;
+  const std::string dos = DosPathOf(sample.dir.path());
+  const std::string wide_row = "[.]             [..]            Makefile        readme.txt      [Sub]";
+  for (const std::string& line : {std::string("dir/w"), std::string("DIR /W"), "Dir " + dos + "/W",
+                                  "dir " + dos + "\\*.*/w/p", "dir " + dos + "\\ /w"}) {
+    const Finished run = RunLine(sample.dir.path(), line);
+    EXPECT_EQ(Count(run.output, "\n" + wide_row + "\n"), 1) << line << "\n" << run.output;
+  }
+}
+
+TEST(Interpreter, DirMasksPickNamesWithoutRegardToCase) {
+  SampleDir sample;
+  struct Case {
+    std::string line;
+    std::vector<std::string> names;
+  };
+  const std::string dos = DosPathOf(sample.dir.path());
+  const std::vector<Case> cases = {
+      {"dir *.TXT", {"readme.txt"}},
+      {"dir READ?E.*", {"readme.txt"}},
+      {"dir m*", {"Makefile"}},
+      {"dir make*.*", {"Makefile"}},  // ".*" takes a name without an extension
+      {"dir " + dos + "\\*.*", {".", "..", "Makefile", "readme.txt", "Sub"}},
+      {"dir .h*", {".hidden"}},       // hidden names show when asked for
+      {"dir Sub", {".", ".."}},       // a directory name lists that directory
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListedNames(RunLine(sample.dir.path(), c.line).output), c.names) << c.line;
+  }
+}
+
+TEST(Interpreter, DirTakesADirectoryNameWithBlanks) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "My Docs");
+  WriteFile(dir.path() / "My Docs" / "note.txt", "n");
+  const std::string dos = DosPathOf(dir.path() / "My Docs");
+  for (const std::string& line : {std::string("dir \"My Docs\""), "dir " + dos + "\\*.*/w/p"}) {
+    const Finished run = RunLine(dir.path(), line);
+    EXPECT_NE(run.output.find(" Directory of " + dos + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("note.txt"), std::string::npos) << run.output;
+  }
+}
+
+TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
+  SampleDir sample;
+  for (const std::string line : {"dir nothing*", "dir NoSuchDir\\*.*", "dir Sub\\*.txt"}) {
+    const Finished run = RunLine(sample.dir.path(), line);
+    EXPECT_EQ(run.status, 0) << line;
+    EXPECT_NE(run.output.find("\nFile not found\n"), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find("file(s)"), std::string::npos) << line;
+  }
+}
+
+TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) WriteFile(dir.path() / ("f" + std::to_string(100 + i)), "");
+  const std::string prompt = "Press any key to continue . . .";
+  // 4 header lines, ".", "..", 40 files and 2 summary lines: two full pages.
+  struct Case {
+    std::string input;
+    int prompts;
+    bool to_the_end;
+  };
+  for (const Case& c : {Case{"ab", 2, true}, Case{"", 2, true}, Case{"\x03", 1, false}}) {
+    const Finished run = RunLine(dir.path(), "dir /p", c.input);
+    EXPECT_EQ(Count(run.output, prompt), c.prompts) << run.output;
+    EXPECT_EQ(run.output.find("bytes free") != std::string::npos, c.to_the_end) << run.output;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_GT(lines.size(), 23u);
+    EXPECT_TRUE(lines[23].starts_with(prompt)) << lines[23];
+  }
+}
+
+// From a terminal the page prompt takes one key press, an arrow's whole
+// sequence included, and leaves the terminal in the mode it found it.
+TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) WriteFile(dir.path() / ("f" + std::to_string(100 + i)), "");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(terminal, &before), 0);
+  ASSERT_EQ(write(master, "\x1b[Ay\n", 5), 5);  // typed ahead: Up, y, Enter
+
+  TempDir io;
+  const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(),
+                            test::TestEnvironment()};
+  platform::SpawnAndWait(child, terminal, out, out);
+  close(out);
+
+  termios after{};
+  ASSERT_EQ(tcgetattr(terminal, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  const std::string output = ReadAll(io.path() / "out");
+  EXPECT_EQ(Count(output, "Press any key to continue . . ."), 2) << output;
+  EXPECT_NE(output.find("bytes free"), std::string::npos) << output;
+  // Two keys taken, Enter left for whoever reads next.
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  char left[16];
+  EXPECT_EQ(std::string(left, std::max<ssize_t>(0, read(terminal, left, sizeof left))), "\n");
+  close(terminal);
+  close(master);
+}
+
+TEST(Interpreter, RedirectsOutputAndInput) {
+  SampleDir sample;
+  const fs::path& dir = sample.dir.path();
+  EXPECT_EQ(RunLine(dir, "dir >list.txt").output, "");
+  EXPECT_EQ(Count(ReadAll(dir / "list.txt"), " Directory of "), 1);
+  RunLine(dir, "dir >> list.txt");
+  EXPECT_EQ(Count(ReadAll(dir / "list.txt"), " Directory of "), 2);
+  RunLine(dir, "dir > list.txt");
+  EXPECT_EQ(Count(ReadAll(dir / "list.txt"), " Directory of "), 1);
+
+  EXPECT_EQ(RunLine(dir, "cat < readme.txt").output, "hello\n");
+  EXPECT_EQ(RunLine(dir, "cat <missing.txt").output, "File not found\n");
+  EXPECT_EQ(RunLine(dir, "dir >").output, "Syntax error\n");
+}
+
+TEST(Interpreter, OutputNeverGoesThroughAPlantedLink) {
+  TempDir dir;
+  WriteFile(dir.path() / "victim.txt", "keep");
+  for (const std::string redirect : {">", ">>"}) {
+    for (const std::string target : {"victim.txt", "elsewhere.txt"}) {
+      fs::remove(dir.path() / "out.txt");
+      fs::create_symlink(dir.path() / target, dir.path() / "out.txt");
+      const Finished run = RunLine(dir.path(), "dir " + redirect + "out.txt");
+      EXPECT_EQ(run.output, "File creation error\n") << redirect << target;
+      EXPECT_TRUE(fs::is_symlink(dir.path() / "out.txt"));
+    }
+  }
+  EXPECT_EQ(ReadAll(dir.path() / "victim.txt"), "keep");
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere.txt"));
+}
+
+TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
+  TempDir dir;
+  WriteFile(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  // A bare name in the current directory, then a DOS path in other capitals.
+  EXPECT_EQ(RunLine(dir.path(), "show.sh \"a b\" c").output, "[a b]\n[c]\n");
+  EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\SHOW.SH x").output, "[x]\n");
+  // A name found on PATH.
+  EXPECT_EQ(RunLine(dir.path(), "echo found on the path").output, "found on the path\n");
+}
+
+TEST(Interpreter, ShellSignsStartNoSecondCommand) {
+  TempDir dir;
+  WriteFile(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  struct Case {
+    std::string line;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"show.sh one ; touch MARK", "[one]\n[;]\n[touch]\n[MARK]\n"},
+      {"show.sh one && touch MARK", "[one]\n[&&]\n[touch]\n[MARK]\n"},
+      {"show.sh $(touch MARK)", "[$(touch]\n[MARK)]\n"},
+      {"show.sh `touch MARK`", "[`touch]\n[MARK`]\n"},
+      {"show.sh one | touch MARK", "[one]\n[|]\n[touch]\n[MARK]\n"},
+      {"show.sh one\ntouch MARK", "[one\ntouch]\n[MARK]\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunLine(dir.path(), c.line).output, c.output) << c.line;
+    EXPECT_FALSE(fs::exists(dir.path() / "MARK")) << c.line;
+  }
+}
+
+TEST(Interpreter, MissingProgramIsABadCommandAndANormalEnd) {
+  TempDir dir;
+  WriteFile(dir.path() / "notes.txt", "not a program");
+  for (const std::string line : {"no-such-program", "C:\\no\\such\\program.com", "Q:\\PROG.COM",
+                                 "notes.txt"}) {
+    EXPECT_EQ(RunLine(dir.path(), line).output, "Bad command or file name\n") << line;
+  }
+}
+
+TEST(Interpreter, CdAndExitBuiltIns) {
+  SampleDir sample;
+  const std::string dos = DosPathOf(sample.dir.path());
+  EXPECT_EQ(RunLine(sample.dir.path(), "cd").output, dos + "\n");
+  EXPECT_EQ(RunLine(sample.dir.path(), "CD C:").output, dos + "\n");
+  EXPECT_EQ(RunLine(sample.dir.path(), "chdir Sub").output, "");
+  EXPECT_EQ(RunLine(sample.dir.path(), "cd NoSuchDir").output, "Invalid directory\n");
+  EXPECT_EQ(RunLine(sample.dir.path(), "exit").output, "");
+  EXPECT_EQ(RunLine(sample.dir.path(), "").status, 0);
+}
+
+TEST(Interpreter, EmptyTailHandsOverToTheUsersShellInTheCurrentDirectory) {
+  TempDir dir;
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("SHELL", "/bin/sh");
+  const Finished run = Interpret(dir.path(), {}, "pwd\nexit\necho after exit\n", environment);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, fs::canonical(dir.path()).string() + "\n");
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,302 @@
+// The real program in a tmux pane: what the terminal shows must be what the
+// headless machine shows for the same keys, and the terminal must be given
+// back as it was, whichever way the program ends.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#include "platform/CodePage437.h"
+#include "platform/Keyboard.h"
+#include "platform/terminal/Renderer.h"
+#include "shell/RunProgram.h"
+#include "support/TestMachine.h"
+#include "terminal/TerminalEmulator.h"
+
+namespace pw::test {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::headless::HeadlessMachine;
+
+struct CommandResult {
+  std::string output;
+  int status;
+};
+
+CommandResult RunCommand(const std::string& command) {
+  CommandResult result{{}, -1};
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return result;
+  char buffer[4096];
+  std::size_t count;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, count);
+  const int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Polls a condition until it holds or the time is up.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// The program running in an 80x25 pane of a tmux server of its own. A
+// wrapper shell stays after the program ends, writes whether the terminal's
+// settings are those it had before, and the program's exit status.
+class TmuxPane {
+ public:
+  TmuxPane(const std::filesystem::path& dir, bool mouse) {
+    static int counter = 0;
+    socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    const auto environment = TestEnvironment();
+    std::string program = "env -i";
+    for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
+    program += " TERM=tmux-256color PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
+    std::ofstream(own_files_.path() / "run.sh")
+        << "before=$(stty -g)\n"
+        << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((own_files_.path() / "pid").string()) << " " << program << "\n"
+        << "status=$?\n"
+        << "if [ \"$(stty -g)\" = \"$before\" ]; then echo '[modes restored]'; fi\n"
+        // Input left behind would reach the user's shell.
+        << "stty -icanon -echo min 0 time 3; left=$(dd bs=256 count=1 2>/dev/null | wc -c); stty \"$before\"\n"
+        << "echo \"[left over $left bytes]\"\n"
+        << "echo \"[exit $status]\"\n"
+        << "exec sleep 3600\n";
+    Tmux("new-session -d -x 80 -y 25 -c " + Quoted(dir.string()) + " " +
+         Quoted("sh " + (own_files_.path() / "run.sh").string()));
+  }
+  ~TmuxPane() { Tmux("kill-server"); }
+
+  std::string Tmux(const std::string& arguments) const {
+    return RunCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments + " 2>&1").output;
+  }
+  // Bytes as the terminal would send them for keys and mouse.
+  void Send(std::string_view bytes) const {
+    std::string hex;
+    for (unsigned char byte : bytes) {
+      char pair[4];
+      std::snprintf(pair, sizeof pair, " %02x", byte);
+      hex += pair;
+    }
+    Tmux("send-keys -H" + hex);
+  }
+  std::string Text() const { return Tmux("capture-pane -p -N"); }
+  // The pane's cells with their colours, replayed on an emulator.
+  std::unique_ptr<Emulator> Cells() const {
+    std::string capture = Tmux("capture-pane -p -e -N");
+    while (!capture.empty() && capture.back() == '\n') capture.pop_back();
+    std::string lines;
+    for (char c : capture) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    auto emulator = std::make_unique<Emulator>(25, 80);
+    emulator->Feed(lines);
+    return emulator;
+  }
+  // "alternate-screen mouse-sgr cursor-visible", each 0 or 1.
+  std::string Modes() const {
+    std::string modes = Tmux("display -p '#{alternate_on} #{mouse_sgr_flag} #{cursor_flag}'");
+    if (!modes.empty() && modes.back() == '\n') modes.pop_back();
+    return modes;
+  }
+  pid_t ProgramPid() const {
+    pid_t pid = 0;
+    std::ifstream(own_files_.path() / "pid") >> pid;
+    return pid;
+  }
+  bool Ended(int status) const {
+    return WaitFor([&] { return Text().find("[exit " + std::to_string(status) + "]") != std::string::npos; });
+  }
+
+ private:
+  TempDir own_files_;  // the wrapper and the program's pid, outside the program's directory
+  std::string socket_;
+};
+
+struct EndToEndCase {
+  const char* name;
+  bool mouse;
+  std::string typed;                             // bytes sent into the pane
+  std::function<void(HeadlessMachine&)> script;  // the same input for the headless machine
+  std::string color_file = {};                   // COLOR.DAT in the start directory, if any
+};
+
+void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.name; }
+
+std::string Sgr(int col, int row, bool press) {  // 0-based cell, left button
+  return "\x1b[<0;" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + (press ? "M" : "m");
+}
+
+// The headless machine run in dir until it waits for input the script
+// does not give.
+std::unique_ptr<HeadlessMachine> RunHeadlessIn(const std::filesystem::path& dir, bool mouse,
+                                               const std::function<void(HeadlessMachine&)>& script) {
+  platform::headless::HeadlessConfig config;
+  config.environment = TestEnvironment();
+  config.start_dir = dir;
+  config.mouse_driver = mouse;
+  auto machine = std::make_unique<HeadlessMachine>(config);
+  script(*machine);
+  platform::headless::RunHeadless([&] { return RunProgram(machine->platform()); });
+  return machine;
+}
+
+// tmux keeps no foreground for the cells it erases.
+constexpr auto kBlankForeground = BlankForeground::kIgnored;
+
+// An emulator fed with a headless screen, to compare two screens.
+std::unique_ptr<Emulator> EmulatorShowing(platform::Screen& screen) {
+  platform::terminal::Renderer renderer;
+  renderer.RepaintAll(screen);
+  auto emulator = std::make_unique<Emulator>(25, 80);
+  emulator->Feed(renderer.Render(screen));
+  return emulator;
+}
+
+class EndToEndTest : public ::testing::TestWithParam<EndToEndCase> {};
+
+TEST_P(EndToEndTest, TerminalShowsWhatTheHeadlessMachineShows) {
+  const EndToEndCase& c = GetParam();
+  TempDir dir;
+  if (!c.color_file.empty()) std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << c.color_file;
+  const auto first = RunHeadlessIn(dir.path(), c.mouse, [](HeadlessMachine&) {});
+  const auto after_keys = RunHeadlessIn(dir.path(), c.mouse, c.script);
+
+  TmuxPane pane(dir.path(), c.mouse);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_EQ(pane.Modes(), c.mouse ? "1 1 0" : "1 0 0");
+  if (c.typed.empty()) return;
+  pane.Send(c.typed);
+  // The keys must show, or the comparison below would pass before they came.
+  ASSERT_FALSE(SameCells(first->screen(), *EmulatorShowing(after_keys->screen())));
+  EXPECT_TRUE(WaitFor([&] { return SameCells(after_keys->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(after_keys->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EndToEndTest,
+    ::testing::Values(
+        EndToEndCase{"FirstScreen", false, "", [](HeadlessMachine&) {}},
+        EndToEndCase{"FirstScreenWithMouse", true, "", [](HeadlessMachine&) {}},
+        // Bright yellow on blue: the bright colours, and blue where ANSI has red.
+        EndToEndCase{"FirstScreenInBrightColours", false, "", [](HeadlessMachine&) {}, " 14 \r\n 1 \r\n"},
+        EndToEndCase{"PullDownInRedOnCyan", false, "\x1b[C", [](HeadlessMachine& m) { m.Press(platform::scan::kRight); },
+                     " 4 \r\n 3 \r\n"},
+        EndToEndCase{"ArrowsBothCursorKeyModes", false, "\x1b[C\x1bOC\x1b[B\x1bOB\x1b[A",
+                     [](HeadlessMachine& m) {
+                       m.Press(platform::scan::kRight).Press(platform::scan::kRight);
+                       m.Press(platform::scan::kDown).Press(platform::scan::kDown).Press(platform::scan::kUp);
+                     }},
+        EndToEndCase{"LeftWrapsToTheLastMenu", false, "\x1b[D", [](HeadlessMachine& m) { m.Press(platform::scan::kLeft); }},
+        // Leaked as characters, "1" would choose entry 1 and "f" open the File menu.
+        EndToEndCase{"FunctionKeysAndAltLettersAreNoCharacters", false,
+                     "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b" "f\x1b" "1",
+                     [](HeadlessMachine& m) {
+                       m.Press(platform::scan::kRight).Press(63).Press(134).Press(59).Press(59).Press(33);
+                     }},
+        // Esc leaves the menu bar, which opens again on the File menu.
+        EndToEndCase{"EscAlone", false, "\x1b[C\x1b\x1b[B", [](HeadlessMachine& m) {
+                       m.Press(platform::scan::kRight).Type("\x1b").Press(platform::scan::kDown);
+                     }},
+        EndToEndCase{"HotKeyAndDigit", false, "p1", [](HeadlessMachine& m) { m.Type("p1"); }},
+        EndToEndCase{"MouseClickOnATitle", true, Sgr(10, 1, true) + Sgr(10, 1, false),
+                     [](HeadlessMachine& m) { m.Click(10, 1); }}),
+    [](const ::testing::TestParamInfo<EndToEndCase>& info) { return std::string(info.param.name); });
+
+// The screen's rows as text against the pane's, but for rows holding
+// skipped (text that may change between the two runs).
+::testing::AssertionResult SameText(const platform::Screen& screen, const std::string& pane_text,
+                                    std::string_view skipped) {
+  std::istringstream lines(pane_text);
+  std::string line;
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    std::getline(lines, line);
+    std::string want;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) want += platform::GlyphUtf8(screen.Visible(row, col).ch);
+    if (want.find(skipped) != std::string::npos) continue;
+    if (want != line) {
+      return ::testing::AssertionFailure() << "row " << row << "\n  want: " << want << "\n  have: " << line;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The child writes its listing in the terminal's own colours, so the
+// listing is compared as text; the menu after it cell for cell.
+TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
+  TempDir dir;
+  std::ofstream(dir.path() / "alpha.txt") << "a";
+  std::ofstream(dir.path() / "beta.doc") << "b";
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  const auto listing = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Type("1"); });
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Type("1x"); });
+
+  TmuxPane pane(dir.path(), false);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  pane.Send("1");
+  // The free space on the disk may change between the runs.
+  EXPECT_TRUE(WaitFor([&] { return SameText(listing->screen(), pane.Text(), "bytes free"); }))
+      << SameText(listing->screen(), pane.Text(), "bytes free").message();
+  EXPECT_NE(pane.Text().find("alpha.txt"), std::string::npos) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "1 0 0");
+  pane.Send("x");
+  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
+TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0"; })) << pane.Modes();
+  // Quit, confirm, and a key for the notice shown on the way out.
+  pane.Send("7");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("quit (Y/N)?") != std::string::npos; }));
+  pane.Send("y");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("About Paperwren") != std::string::npos; }));
+  pane.Send(" ");
+  ASSERT_TRUE(pane.Ended(0)) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "0 0 1");
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
+}
+
+TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+  // Mouse reports still coming in must not reach the shell afterwards.
+  pane.Send(Sgr(5, 5, true) + Sgr(6, 5, false));
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTERM), 0);
+  ASSERT_TRUE(pane.Ended(128 + SIGTERM)) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "0 0 1");
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
+}
+
+TEST(EndToEndStartTest, NotATerminalIsRefused) {
+  const CommandResult piped = RunCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
+  EXPECT_NE(piped.output.find("must be a terminal"), std::string::npos) << piped.output;
+  const CommandResult status = RunCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
+  EXPECT_EQ(status.output, "2\n");
+}
+
+}  // namespace
+}  // namespace pw::test

@@ -1,0 +1,213 @@
+#include "platform/terminal/TerminalChildRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/terminal/WindowSizeCheck.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The user's side of a pseudo-terminal in a thread of its own: it records
+// everything the program sends and, when asked, answers the cursor
+// position request as a terminal would.
+class FakeTerminal {
+ public:
+  // dec_form: whether the terminal knows the DEC form of the request or
+  // only the plain one.
+  explicit FakeTerminal(std::optional<CursorReport> answer, bool dec_form = true)
+      : answer_(answer), request_(dec_form ? "\x1b[?6n" : "\x1b[6n"), reply_prefix_(dec_form ? "\x1b[?" : "\x1b[") {
+    ::openpty(&master_, &slave_, nullptr, nullptr, nullptr);
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~FakeTerminal() {
+    stop_ = true;
+    reader_.join();
+    ::close(master_);
+    ::close(slave_);
+  }
+  int Slave() const { return slave_; }
+  std::string Received() {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
+  // Waits (at most a few seconds) until text has come after position from.
+  bool WaitFor(std::string_view text, std::size_t from = 0) {
+    for (int tries = 0; tries < 500; ++tries) {
+      if (Received().find(text, from) != std::string::npos) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  void SetSize(int cols, int rows) {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+ private:
+  void Read() {
+    char buffer[4096];
+    while (!stop_) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 10) <= 0) continue;
+      const ssize_t count = ::read(master_, buffer, sizeof buffer);
+      if (count <= 0) continue;
+      std::lock_guard lock(mutex_);
+      received_.append(buffer, static_cast<std::size_t>(count));
+      if (answer_ && received_.find(request_, answered_at_) != std::string::npos) {
+        answered_at_ = received_.size();
+        const std::string reply =
+            reply_prefix_ + std::to_string(answer_->row) + ";" + std::to_string(answer_->col) + "R";
+        [[maybe_unused]] auto written = ::write(master_, reply.data(), reply.size());
+      }
+    }
+  }
+
+  int master_ = -1, slave_ = -1;
+  std::optional<CursorReport> answer_;
+  std::string request_, reply_prefix_;
+  std::size_t answered_at_ = 0;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::string received_;
+  std::thread reader_;
+};
+
+// The terminal backend on the fake terminal, with marked modes on its stack.
+struct Backend {
+  explicit Backend(FakeTerminal& terminal)
+      : tty(terminal.Slave(), terminal.Slave()), modes(tty.InFd(), tty.OutFd()), display(tty, screen),
+        input(tty, resize, 25ms), children(display, input, tty, modes, 1) {
+    modes.PushSequences("<alt>", "</alt>");
+    modes.PushSettings(tty.Raw(), tty.Original());
+    modes.PushSequences("<hide>", "<show>");
+    modes.PushSequences("", "<reset>");
+    modes.PushSequences("<mouse>", "</mouse>");
+  }
+  ~Backend() { modes.LeaveAll(); }
+
+  ChildSpec Shell(const std::string& script) const {
+    Environment environment;
+    environment.Set("PATH", "/usr/bin:/bin");
+    return ChildSpec{"/bin/sh", {"-c", script}, std::filesystem::temp_directory_path(), environment};
+  }
+
+  Tty tty;
+  ExitStack modes;
+  ResizeWatch resize;
+  Screen screen;
+  TerminalDisplay display;
+  TerminalInput input;
+  TerminalChildRunner children;
+};
+
+TEST(ChildHandOverTest, ChildGetsThePlainTerminalAndTheProgramLearnsItsCursor) {
+  FakeTerminal terminal(CursorReport{7, 12});
+  Backend backend(terminal);
+  backend.screen.SetColors(14, 1);
+  backend.screen.Clear();
+  backend.screen.Locate(3, 5);
+
+  const int status = backend.children.Run(backend.Shell(
+      "stty -a | grep -q -- '-icanon' && echo raw || echo cooked; printf 'listing'; exit 3"));
+  EXPECT_EQ(status, 3);
+
+  const std::string sent = terminal.Received();
+  const auto lent = sent.find("</mouse><reset><show>");
+  const auto child = sent.find("cooked");
+  const auto back = sent.find("<hide><mouse>\x1b[?6n");
+  ASSERT_NE(lent, std::string::npos) << sent;
+  ASSERT_NE(child, std::string::npos) << sent;
+  ASSERT_NE(back, std::string::npos) << sent;
+  EXPECT_LT(lent, child);
+  EXPECT_LT(sent.find("listing"), back);
+  EXPECT_EQ(sent.find("</alt>"), std::string::npos);  // the child stays on the program's screen
+  // Before the child, the terminal's cursor was put at the screen's cursor.
+  EXPECT_NE(sent.rfind("\x1b[3;5H", lent), std::string::npos) << sent;
+  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(7, 12));
+}
+
+TEST(ChildHandOverTest, ProgramWritesOverTheChildsOutputCellByCell) {
+  FakeTerminal terminal(CursorReport{2, 1});
+  Backend backend(terminal);
+  backend.screen.Clear();
+  backend.display.Flush();
+  backend.children.Run(backend.Shell("printf 'listing'"));
+  const std::size_t before = terminal.Received().size();
+
+  // Cells written with the values they had are sent, since the terminal's
+  // content is unknown now.
+  backend.screen.Locate(1, 1);
+  backend.screen.Write("  ");
+  backend.display.Flush();
+  EXPECT_TRUE(terminal.WaitFor("\x1b[H\x1b[0;37;40m  ", before)) << terminal.Received().substr(before);
+}
+
+TEST(ChildHandOverTest, TerminalWithoutTheDecFormIsAskedPlainly) {
+  FakeTerminal terminal(CursorReport{1, 5}, false);
+  Backend backend(terminal);
+  backend.children.Run(backend.Shell("true"));
+  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(1, 5));
+  // Afterwards the same bytes are a function key again.
+  EXPECT_FALSE(backend.input.HasKey());
+}
+
+TEST(ChildHandOverTest, TerminalThatNeverAnswersLeavesTheCursor) {
+  FakeTerminal terminal(std::nullopt);
+  Backend backend(terminal);
+  backend.screen.Locate(9, 30);
+  backend.children.Run(backend.Shell("true"));
+  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(9, 30));
+}
+
+TEST(ChildHandOverTest, ChildThatCannotStartGivesTheTerminalBack) {
+  FakeTerminal terminal(std::nullopt);
+  Backend backend(terminal);
+  ChildSpec missing = backend.Shell("");
+  missing.program = "/nonexistent/program";
+  EXPECT_THROW(backend.children.Run(missing), StartError);
+  EXPECT_TRUE(terminal.WaitFor("</mouse><reset><show><hide><mouse>")) << terminal.Received();
+}
+
+TEST(WindowSizeCheckTest, SmallWindowIsAskedToGrowThenToldTheSizes) {
+  FakeTerminal terminal(std::nullopt);
+  terminal.SetSize(60, 20);
+  const Tty tty(terminal.Slave(), terminal.Slave());
+  ResizeWatch resize;
+  std::thread user([&] {
+    // The user makes the window large enough once the notice is up.
+    ASSERT_TRUE(terminal.WaitFor("please make it larger"));
+    terminal.SetSize(100, 30);
+    ::kill(::getpid(), SIGWINCH);
+  });
+  EnsureWindowSize(tty, resize);
+  user.join();
+  const std::string sent = terminal.Received();
+  EXPECT_NE(sent.find("\x1b[8;25;80t"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("This one is 60 x 20"), std::string::npos) << sent;
+  EXPECT_TRUE(LargeEnough(tty.Size()));
+}
+
+TEST(WindowSizeCheckTest, LargeEnoughTable) {
+  const struct {
+    WindowSize size;
+    bool enough;
+  } cases[] = {{{80, 25}, true}, {{200, 60}, true}, {{79, 25}, false}, {{80, 24}, false}, {{0, 0}, true}};
+  for (const auto& c : cases) EXPECT_EQ(LargeEnough(c.size), c.enough) << c.size.cols << "x" << c.size.rows;
+}
+
+}  // namespace
+}  // namespace pw::platform::terminal

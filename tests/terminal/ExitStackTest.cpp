@@ -1,0 +1,131 @@
+#include "platform/terminal/ExitStack.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/terminal/RestoreOnExit.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+// A pipe standing in for the terminal's output.
+class Capture {
+ public:
+  Capture() {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    read_fd = fds[0];
+    write_fd = fds[1];
+    ::fcntl(read_fd, F_SETFL, O_NONBLOCK);
+  }
+  ~Capture() {
+    ::close(read_fd);
+    if (write_fd >= 0) ::close(write_fd);
+  }
+  std::string Take() {
+    std::string bytes;
+    char buffer[4096];
+    ssize_t count;
+    while ((count = ::read(read_fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
+    return bytes;
+  }
+  int read_fd, write_fd;
+};
+
+TEST(ExitStackTest, LeavesInReverseAndLendsTheUpperModes) {
+  Capture out;
+  ExitStack modes(out.read_fd, out.write_fd);
+  modes.PushSequences("A", "a");
+  modes.PushSequences("B", "b");
+  modes.PushSequences("", "c");
+  EXPECT_EQ(out.Take(), "AB");
+  modes.LeaveTo(1);
+  EXPECT_EQ(out.Take(), "cb");
+  modes.ReenterFrom(1);
+  EXPECT_EQ(out.Take(), "B");
+  modes.LeaveAll();
+  EXPECT_EQ(out.Take(), "cba");
+  modes.LeaveAll();
+  EXPECT_EQ(out.Take(), "");
+}
+
+TEST(ExitStackTest, WriteAllWaitsOutANonBlockingDescriptor) {
+  Capture out;
+  ::fcntl(out.write_fd, F_SETFL, O_NONBLOCK);
+  const std::string bytes(1 << 20, 'x');  // far more than a pipe holds
+  std::string received;
+  std::thread reader([&] {
+    while (received.size() < bytes.size()) {
+      received += out.Take();
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_TRUE(WriteAll(out.write_fd, bytes.data(), bytes.size()));
+  reader.join();
+  EXPECT_EQ(received.size(), bytes.size());
+}
+
+// Runs body in a child process whose modes write to a pipe; returns what
+// the child wrote and how it ended.
+std::pair<std::string, int> RunArmed(void (*body)()) {
+  Capture out;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    static ExitStack* modes;
+    modes = new ExitStack(out.read_fd, out.write_fd);
+    modes->PushSequences("[alt]", "[/alt]");
+    modes->PushSequences("[mouse]", "[/mouse]");
+    ArmRestore(*modes, out.read_fd);
+    body();
+    ::_exit(0);
+  }
+  ::close(out.write_fd);
+  out.write_fd = -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {out.Take(), status};
+}
+
+TEST(RestoreOnExitTest, FatalSignalsRestoreThenEndTheProgram) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    static int raised;
+    raised = signal_number;
+    const auto [written, status] = RunArmed([] { ::raise(raised); });
+    EXPECT_EQ(written, "[alt][mouse][/mouse][/alt]") << signal_number;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+  }
+}
+
+TEST(RestoreOnExitTest, InterruptDuringAChildIsTheChilds) {
+  const auto [written, status] = RunArmed([] {
+    SetChildRunning(true);
+    ::raise(SIGINT);
+    SetChildRunning(false);
+    ::raise(SIGTERM);
+  });
+  EXPECT_EQ(written, "[alt][mouse][/mouse][/alt]");
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+TEST(RestoreOnExitTest, UncaughtExceptionAndExitRestore) {
+  const auto [thrown, thrown_status] = RunArmed([] {
+    ::close(STDERR_FILENO);  // keep the report of the terminate handler out of the test log
+    // Off the test's own thread, where no test framework catches it.
+    std::thread([] { throw std::runtime_error("nobody catches this"); }).join();
+  });
+  EXPECT_EQ(thrown, "[alt][mouse][/mouse][/alt]");
+  EXPECT_TRUE(WIFSIGNALED(thrown_status) && WTERMSIG(thrown_status) == SIGABRT);
+
+  const auto [exited, exit_status] = RunArmed([] { std::exit(3); });
+  EXPECT_EQ(exited, "[alt][mouse][/mouse][/alt]");
+  EXPECT_TRUE(WIFEXITED(exit_status) && WEXITSTATUS(exit_status) == 3);
+}
+
+}  // namespace
+}  // namespace pw::platform::terminal

@@ -1,0 +1,236 @@
+#include "platform/terminal/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "terminal/TerminalEmulator.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+using test::Emulator;
+using test::Expected;
+using test::SameCells;
+
+// Codes that the screen's writing rules would act on instead of showing.
+bool Writable(int code) { return code != 7 && code != 10 && code != 13; }
+
+void Poke(Screen& screen, int row, int col, std::uint8_t ch, int fg, int bg) {
+  screen.SetColors(fg, bg);
+  screen.Locate(row, col);
+  screen.Write(std::string(1, static_cast<char>(ch)));
+}
+
+class RandomScreens {
+ public:
+  explicit RandomScreens(unsigned seed) : random_(seed) {}
+  int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  std::uint8_t Code() {
+    int code;
+    do code = Pick(256);
+    while (!Writable(code));
+    return static_cast<std::uint8_t>(code);
+  }
+  void Fill(Screen& screen) {
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      for (int col = 1; col <= Screen::kCols; ++col) Poke(screen, row, col, Code(), Pick(16), Pick(8));
+    }
+  }
+  // A block of cells rewritten, with few colours so that runs occur.
+  void Scribble(Screen& screen) {
+    const int row = 1 + Pick(Screen::kRows), col = 1 + Pick(Screen::kCols);
+    const int height = 1 + Pick(6), width = 1 + Pick(30);
+    const int fg = Pick(16), bg = Pick(8);
+    for (int r = row; r < std::min(row + height, Screen::kRows + 1); ++r) {
+      for (int c = col; c < std::min(col + width, Screen::kCols + 1); ++c) {
+        if (Pick(4) == 0) continue;  // some cells keep their value
+        Poke(screen, r, c, Pick(3) ? Code() : ' ', Pick(5) ? fg : Pick(16), bg);
+      }
+    }
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+TEST(RendererTest, EveryCodeAndColourArrivesAsTheScreenHoldsIt) {
+  Screen screen;
+  for (int code = 0; code < 256; ++code) {
+    if (Writable(code)) Poke(screen, 1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code), 7, 0);
+  }
+  for (int attr = 0; attr < 128; ++attr) Poke(screen, 10 + attr / 64, 1 + attr % 64, 'A', attr & 15, attr >> 4);
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    RandomScreens random(seed);
+    Screen screen;
+    Renderer renderer;
+    // An exact 80x25 terminal (writes in column 80 meet the wrap margin)
+    // and a larger one whose rest must stay blank.
+    Emulator exact(25, 80), larger(30, 100);
+    auto render = [&] {
+      const std::string bytes = renderer.Render(screen);
+      exact.Feed(bytes);
+      larger.Feed(bytes);
+    };
+    random.Fill(screen);
+    renderer.RepaintAll(screen);
+    render();
+    ASSERT_TRUE(SameCells(screen, exact)) << "seed " << seed;
+    for (int step = 0; step < 30; ++step) {
+      random.Scribble(screen);
+      if (random.Pick(3) == 0) {
+        screen.SetPointer(CellPosition{1 + random.Pick(25), 1 + random.Pick(80)});
+      } else if (random.Pick(4) == 0) {
+        screen.SetPointer(std::nullopt);
+      }
+      if (random.Pick(8) == 0) {
+        screen.SetColors(random.Pick(16), random.Pick(8));
+        screen.Locate(1 + random.Pick(25), 1);
+        screen.WriteLine("scrolled");  // a line end on row 25 scrolls
+      }
+      const bool typing = random.Pick(3) == 0;
+      screen.SetCursorVisible(typing);
+      if (typing) screen.Locate(1 + random.Pick(25), 1 + random.Pick(80));
+      render();
+      ASSERT_TRUE(SameCells(screen, exact)) << "seed " << seed << " step " << step;
+      ASSERT_TRUE(SameCells(screen, larger)) << "seed " << seed << " step " << step;
+      ASSERT_EQ(exact.CursorVisible(), typing);
+      if (typing) {
+        ASSERT_EQ(exact.Cursor(), std::make_pair(screen.CursorRow(), screen.CursorCol()));
+      }
+    }
+    for (int row = 1; row <= 30; ++row) {
+      for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
+        ASSERT_EQ(larger.At(row, col).glyph, U' ') << "outside at " << row << "," << col;
+      }
+    }
+  }
+}
+
+TEST(RendererTest, SendsOnlyWhatChanged) {
+  RandomScreens random(7);
+  Screen screen;
+  random.Fill(screen);
+  Renderer renderer;
+  renderer.RepaintAll(screen);
+  renderer.Render(screen);
+
+  // Cells written again with their old values cost nothing.
+  for (int col = 1; col <= 80; ++col) Poke(screen, 5, col, static_cast<std::uint8_t>(screen.CharAt(5, col)),
+                                          screen.At(5, col).attr & 15, screen.At(5, col).attr >> 4);
+  EXPECT_EQ(renderer.Render(screen), "");
+  EXPECT_EQ(renderer.Render(screen), "");
+
+  // One cell: a move, perhaps a colour, one glyph.
+  Poke(screen, 12, 40, 'x', 14, 1);
+  EXPECT_LE(renderer.Render(screen).size(), 24u);
+
+  // A highlight moving down a pull-down: two entries of 20 cells change
+  // colours, the rest is repainted unchanged.
+  for (int col = 10; col < 30; ++col) Poke(screen, 3, col, 'a', 7, 0);
+  for (int col = 10; col < 30; ++col) Poke(screen, 4, col, 'b', 0, 7);
+  renderer.Render(screen);
+  for (int row = 2; row <= 12; ++row) {
+    for (int col = 10; col < 30; ++col) {
+      const bool highlighted = row == 3;
+      Poke(screen, row, col, static_cast<std::uint8_t>(screen.CharAt(row, col)),
+           row == 3 || row == 4 ? (highlighted ? 0 : 7) : screen.At(row, col).attr & 15,
+           row == 3 || row == 4 ? (highlighted ? 7 : 0) : screen.At(row, col).attr >> 4);
+    }
+  }
+  EXPECT_LE(renderer.Render(screen).size(), 80u);
+}
+
+TEST(RendererTest, AfterAnotherProgramDrawnCellsAreSentAndTheRestStays) {
+  Screen screen;
+  screen.SetColors(7, 1);
+  screen.Clear();
+  screen.Locate(3, 5);
+  screen.Write("menu text");
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  ASSERT_TRUE(SameCells(screen, emulator));
+
+  // A child program writes its listing over the terminal.
+  emulator.Feed("\x1b[0m\x1b[10;1Hlisting line\x1b[3;5Hchild");
+  renderer.ForgetTerminal();
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_EQ(emulator.At(3, 5).glyph, U'c');  // the listing stays readable
+
+  // The program writes over part of it with the values the cells had.
+  screen.SetColors(7, 1);
+  screen.Locate(3, 5);
+  screen.Write("menu");
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_EQ(emulator.At(3, 5), Expected(screen.At(3, 5)));
+  EXPECT_EQ(emulator.At(10, 1).glyph, U'l');
+
+  // The next full paint sends everything again.
+  screen.MarkAllChanged();
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+TEST(RendererTest, PointerCellIsInvertedAndRestoredWhenItMoves) {
+  Screen screen;
+  screen.SetColors(14, 1);
+  screen.Clear();
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  screen.SetPointer(CellPosition{5, 6});
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_EQ(emulator.At(5, 6), Expected(Cell{' ', 0x61}));  // ~0x1E & 0x77
+  screen.SetPointer(CellPosition{5, 7});
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+  EXPECT_EQ(emulator.At(5, 6), Expected(Cell{' ', 0x1E}));
+  screen.SetPointer(std::nullopt);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+TEST(RendererTest, FreshScreenCostsOnlyTheClear) {
+  Screen screen;
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  emulator.Feed("\x1b[44mleft over");
+  renderer.StartBlank();
+  const std::string bytes = renderer.Render(screen);
+  EXPECT_LE(bytes.size(), 20u);
+  emulator.Feed(bytes);
+  EXPECT_TRUE(SameCells(screen, emulator));
+  Poke(screen, 25, 80, 'z', 4, 2);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+TEST(RendererTest, PcColoursBecomeAnsiColours) {
+  // PC order: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
+  // 7 light grey, 8-15 bright.
+  const struct {
+    int fg, bg, ansi_fg, ansi_bg;
+  } cases[] = {{0, 0, 30, 40}, {1, 4, 34, 41}, {4, 1, 31, 44}, {6, 3, 33, 46},
+               {7, 5, 37, 45}, {9, 2, 94, 42}, {12, 6, 91, 43}, {14, 7, 93, 47}, {15, 0, 97, 40}};
+  for (const auto& c : cases) {
+    const std::uint8_t attr = Attribute(c.fg, c.bg);
+    EXPECT_EQ(AnsiForeground(attr), c.ansi_fg) << c.fg;
+    EXPECT_EQ(AnsiBackground(attr), c.ansi_bg) << c.bg;
+  }
+}
+
+}  // namespace
+}  // namespace pw::platform::terminal

@@ -3,6 +3,8 @@
 // screen up to date, since the program asks for a key when it turns to the
 // user.
 
+#include <chrono>
+
 #include "platform/Keyboard.h"
 #include "platform/terminal/TerminalDisplay.h"
 #include "platform/terminal/TerminalInput.h"
@@ -11,7 +13,13 @@ namespace pw::platform::terminal {
 
 class TerminalKeyboard : public KeySource {
  public:
-  TerminalKeyboard(TerminalDisplay& display, TerminalInput& input) : display_(display), input_(input) {}
+  // A poll that finds no key waits up to `poll_wait` on the terminal, so a
+  // program polling in a loop sleeps instead of spinning; a key ends the
+  // wait at once.
+  static constexpr std::chrono::milliseconds kShortPollWait{8};
+  TerminalKeyboard(TerminalDisplay& display, TerminalInput& input,
+                   std::chrono::milliseconds poll_wait = kShortPollWait)
+      : display_(display), input_(input), poll_wait_(poll_wait) {}
 
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
@@ -20,6 +28,7 @@ class TerminalKeyboard : public KeySource {
  private:
   TerminalDisplay& display_;
   TerminalInput& input_;
+  std::chrono::milliseconds poll_wait_;
 };
 
 }  // namespace pw::platform::terminal

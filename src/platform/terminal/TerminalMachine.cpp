@@ -23,22 +23,29 @@ constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?100
 // program runs.
 constexpr std::size_t kKeptForChildren = 1;
 
+// Without a mouse driver the program's waiting loops poll only the keyboard,
+// and a key ends a poll's wait at once: a long wait costs no latency and
+// keeps the idle program from waking a hundred times a second. With a
+// driver the loops sample the mouse between polls, so the wait stays short.
+constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
+
 }  // namespace
 
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(Environment::OfProcess()),
+      mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"))),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
       display_(tty_, screen_),
       input_(tty_, resize_, EscapeDelayFrom(environment_.Get("ESCDELAY"))),
-      key_source_(display_, input_),
+      key_source_(display_, input_,
+                  mouse_wanted_ ? TerminalKeyboard::kShortPollWait : kPollWaitWithoutMouse),
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
       sound_(display_, tty_),
       dos_(environment_, std::filesystem::current_path()),
       printer_(MakeLpt1Printer(environment_)) {
-  const bool mouse = WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"));
-  if (mouse) mouse_driver_.emplace(pointer_, screen_);
+  if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
   children_.emplace(display_, input_, tty_, modes_, kKeptForChildren);
   platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
                              mouse_driver_ ? &*mouse_driver_ : nullptr});
@@ -46,7 +53,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
   screen_.SetBell([this] { display_.Bell(); });
   input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
   input_.OnResize([this] { display_.RepaintAll(); });
-  TakeTerminal(mouse);
+  TakeTerminal(mouse_wanted_);
 }
 
 void TerminalMachine::TakeTerminal(bool mouse_reporting) {

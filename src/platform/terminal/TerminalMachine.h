@@ -41,6 +41,7 @@ class TerminalMachine {
   void TakeTerminal(bool mouse_reporting);
 
   Environment environment_;
+  bool mouse_wanted_;
   Tty tty_;
   ExitStack modes_;
   ResizeWatch resize_;

@@ -45,10 +45,10 @@ struct Settings {
 std::vector<std::string> CleanEnvironment(const std::string& home, const std::string& program_dir,
                                           const std::string& mouse);
 
-// Down keys through a menu whose items stand at `cells` (row, column of one
-// character of each item), starting with the first item highlighted: six
-// Downs timed, then six Ups to go back, repeated. `highlighted(k)` tells
-// whether the screen shows item k (0-based) as the only highlighted one.
+// Down keys through a menu that starts with its first item highlighted:
+// six Downs timed, each after a random pause, then six Ups to go back,
+// repeated. `highlighted(k)` tells whether the screen shows item k
+// (0-based) as the only highlighted one.
 void MeasureKeyLatency(PtySession& session, const Settings& settings,
                        const std::function<bool(const TerminalModel&, int)>& highlighted,
                        Figures& figures);

@@ -1,6 +1,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 
 #include "Figures.h"
@@ -56,6 +57,10 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
                        const std::function<bool(const TerminalModel&, int)>& highlighted,
                        Figures& figures) {
   constexpr int kSteps = 6;
+  // Each timed key waits a random 0-99 ms first, so that keys do not fall in
+  // step with a program that paces its loop (the mouse status pause).
+  std::mt19937 random(1);
+  std::uniform_int_distribution<int> pause(0, 99);
   const auto press = [&](Key key, int item) {
     const auto sent = session.Press(key);
     const auto shown = session.WaitFor([&](const TerminalModel& screen) { return highlighted(screen, item); },
@@ -64,7 +69,10 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
     return shown - sent;
   };
   while (static_cast<int>(figures.latency_ms.size()) < settings.latency_keys) {
-    for (int item = 1; item <= kSteps; ++item) figures.latency_ms.push_back(MillisecondsOf(press(Key::kDown, item)));
+    for (int item = 1; item <= kSteps; ++item) {
+      session.Drain(Milliseconds(pause(random)));
+      figures.latency_ms.push_back(MillisecondsOf(press(Key::kDown, item)));
+    }
     for (int item = kSteps - 1; item >= 0; --item) press(Key::kUp, item);
   }
 }

@@ -1,10 +1,13 @@
 #pragma once
-// The figures measured for one program in one configuration. A figure that
-// was not measured (does not apply, or the run stopped early) stays empty.
+// The figures measured for one program in one configuration, and the
+// measuring steps both programs share. A figure that was not measured (does
+// not apply, or the run stopped early) stays empty.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PtySession.h"
@@ -61,7 +64,7 @@ void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv,
                  const PtySession::ScreenTest& first_screen,
                  const std::function<void(PtySession&)>& interact, Figures& figures);
 
-// Ten quiet seconds at the menu: CPU time, wake-ups and bytes sent.
+// settings.idle quiet at the menu: CPU time, wake-ups and bytes sent.
 void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures);
 
 double MillisecondsOf(Clock::duration span);

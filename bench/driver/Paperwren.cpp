@@ -1,7 +1,6 @@
 // The menu program's figures: start-up, the bytes of each interaction, key
 // latency, idle cost and memory, in one pseudo-terminal session per run.
 
-
 #include "Figures.h"
 #include "ProcessStats.h"
 
@@ -45,6 +44,7 @@ std::vector<std::pair<int, int>> FileEntryCells() {
   return cells;
 }
 
+// The bytes one key costs: from the key to the settled screen `done` knows.
 std::size_t BytesFor(PtySession& session, const Settings& settings, Key key,
                      const PtySession::ScreenTest& done, std::string_view what, Figures& figures,
                      std::string name) {

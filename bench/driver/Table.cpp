@@ -128,7 +128,10 @@ void PrintTable(std::ostream& out, const Results& results) {
     }
   }
 
-  out << "\n";
+  out << "\n"
+      << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in both rows.\n"
+      << "With a mouse driver the menu reads a key after each mouse status request, which opens with a\n"
+      << "pause of about 83 ms: the key latency is then what is left of that pause.\n\n";
   for (const bool mouse : {false, true}) {
     const Figures& ours = mouse ? results.with_mouse : results.without_mouse;
     out << "paperwren, mouse " << (mouse ? "on" : "off") << ": exit status after the quit "

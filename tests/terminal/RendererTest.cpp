@@ -11,6 +11,7 @@
 namespace pw::platform::terminal {
 namespace {
 
+using test::BlankForeground;
 using test::Emulator;
 using test::Expected;
 using test::SameCells;
@@ -102,8 +103,10 @@ TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
       screen.SetCursorVisible(typing);
       if (typing) screen.Locate(1 + random.Pick(25), 1 + random.Pick(80));
       render();
-      ASSERT_TRUE(SameCells(screen, exact)) << "seed " << seed << " step " << step;
-      ASSERT_TRUE(SameCells(screen, larger)) << "seed " << seed << " step " << step;
+      // Blanks are drawn in random foregrounds, which cannot be seen and
+      // are not sent again.
+      ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kIgnored)) << "seed " << seed << " step " << step;
+      ASSERT_TRUE(SameCells(screen, larger, BlankForeground::kIgnored)) << "seed " << seed << " step " << step;
       ASSERT_EQ(exact.CursorVisible(), typing);
       if (typing) {
         ASSERT_EQ(exact.Cursor(), std::make_pair(screen.CursorRow(), screen.CursorCol()));
@@ -149,6 +152,30 @@ TEST(RendererTest, SendsOnlyWhatChanged) {
     }
   }
   EXPECT_LE(renderer.Render(screen).size(), 80u);
+}
+
+TEST(RendererTest, BlanksThatDifferOnlyInTheirForegroundCostNothing) {
+  Screen screen;
+  screen.SetColors(7, 0);
+  screen.Clear();
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+
+  // Cleared again in the background colour on itself, as at start-up.
+  screen.SetColors(0, 0);
+  screen.Clear();
+  EXPECT_EQ(renderer.Render(screen), "");
+
+  // Another background is sent, and so is text on the blanks.
+  screen.SetColors(0, 1);
+  screen.Clear();
+  screen.Locate(2, 3);
+  screen.Write("x");
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
+  EXPECT_EQ(emulator.At(2, 3), Expected(screen.At(2, 3)));
 }
 
 TEST(RendererTest, AfterAnotherProgramDrawnCellsAreSentAndTheRestStays) {

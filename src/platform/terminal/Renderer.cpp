@@ -17,6 +17,15 @@ const std::string& Glyph(std::uint8_t code) {
 // Rewriting up to this many cells is shorter than a cursor move over them.
 constexpr int kMaxRewrittenGap = 3;
 
+// Whether the terminal shows two cells alike. A blank's foreground cannot
+// be seen, so blanks on the same background look the same: a screen cleared
+// again in another foreground (as at start-up, in the background colour on
+// itself) costs nothing.
+bool LooksSame(const Cell& a, const Cell& b) {
+  if (a == b) return true;
+  return GlyphOf(a.ch) == U' ' && GlyphOf(b.ch) == U' ' && (a.attr >> 4) == (b.attr >> 4);
+}
+
 }  // namespace
 
 void Renderer::ForgetTerminal() {
@@ -79,7 +88,7 @@ std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
     for (int col = span.first; col <= span.last; ++col) {
       const Cell cell = screen.Visible(row, col);
       const SentCell& sent = sent_[row - 1][col - 1];
-      if (sent.known && sent.cell == cell) continue;
+      if (sent.known && LooksSame(sent.cell, cell)) continue;
       if (!writer_.CursorAt(row, col)) {
         cursor_col = writer_.CursorAt(row, cursor_col) ? cursor_col : 0;
         if (cursor_col != 0 && cursor_col < col && CanRewriteGap(screen, row, cursor_col, col)) {

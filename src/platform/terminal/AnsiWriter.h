@@ -34,6 +34,8 @@ class AnsiWriter {
   void Raw(std::string_view bytes) { out_ += bytes; }
 
   bool CursorAt(int row, int col) const { return row_ == row && col_ == col; }
+  // The cursor's column when it is known to stand on row, else 0.
+  int ColumnOn(int row) const { return row_ == row ? col_ : 0; }
   std::optional<std::uint8_t> Attribute() const { return attr_; }
   std::string TakeOutput();
 

@@ -75,21 +75,19 @@ std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     const ChangedSpan span = changes[row - 1];
     if (span.first == 0) continue;
-    int cursor_col = 0;  // where the writer's cursor stands on this row, 0 when elsewhere
     for (int col = span.first; col <= span.last; ++col) {
       const Cell cell = screen.Visible(row, col);
       const SentCell& sent = sent_[row - 1][col - 1];
       if (sent.known && sent.cell == cell) continue;
       if (!writer_.CursorAt(row, col)) {
-        cursor_col = writer_.CursorAt(row, cursor_col) ? cursor_col : 0;
-        if (cursor_col != 0 && cursor_col < col && CanRewriteGap(screen, row, cursor_col, col)) {
-          for (int gap = cursor_col; gap < col; ++gap) SendCell(row, gap, screen.Visible(row, gap));
+        const int from = writer_.ColumnOn(row);
+        if (from != 0 && from < col && CanRewriteGap(screen, row, from, col)) {
+          for (int gap = from; gap < col; ++gap) SendCell(row, gap, screen.Visible(row, gap));
         } else {
           writer_.MoveTo(row, col);
         }
       }
       SendCell(row, col, cell);
-      cursor_col = col + 1;
     }
   }
 

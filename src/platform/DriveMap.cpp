@@ -198,8 +198,8 @@ std::optional<std::string> DosDirectories::DosName(const fs::path& host) const {
 
 void DosDirectories::ChangeDirectory(std::string_view dos_path) {
   const DosPathParts parts = SplitDosPath(dos_path);
-  // Without a drive there must be a name: "" and "\" name no directory.
-  if (parts.drive == 0 && parts.names.empty()) throw Failure("Path not found");
+  // An empty name names no directory ("\" is the root of the current drive).
+  if (parts.drive == 0 && !parts.absolute && parts.names.empty()) throw Failure("Path not found");
   const ResolvedPath resolved = Resolve(*this, dos_path);
   const fs::path host = resolved.Host();
   struct stat info;

@@ -83,7 +83,7 @@ TEST_F(DosTest, DeleteFile) {
 
 TEST_F(DosTest, ChangeDirectoryMessages) {
   WriteBytes(work / "FILE.TXT", "");
-  for (const char* bad : {"", "\\", "NOWHERE", "FILE.TXT", "Q:\\"}) {
+  for (const char* bad : {"", "NOWHERE", "FILE.TXT", "Q:\\"}) {
     EXPECT_EQ(FailureMessage([&] { dos.ChangeDirectory(bad); }), "Path not found") << bad;
   }
   dos.ChangeDirectory("..");

@@ -84,12 +84,15 @@ TEST_F(Drives, EachDriveKeepsItsOwnCurrentDirectory) {
   directories.ChangeDirectory("Work");
   directories.ChangeDirectory("C:\\");
   EXPECT_EQ(directories.CurrentFullName(), "C:\\");
+  directories.ChangeDirectory("Work");
+  directories.ChangeDirectory("\\");
+  EXPECT_EQ(directories.CurrentFullName(), "C:\\");
   EXPECT_EQ(directories.CurrentDirectory('D'), "\\DATA\\Reports");
 }
 
 TEST_F(Drives, FailedChangeOfDirectoryKeepsTheCurrentOne) {
   DosDirectories directories = Start(c / "Work");
-  for (const char* bad : {"", "\\", "MISSING", "Notes.TXT", "Sub\\MISSING\\DEEP", "E:\\",
+  for (const char* bad : {"", "MISSING", "Notes.TXT", "Sub\\MISSING\\DEEP", "E:\\",
                           "Notes.TXT\\Sub"}) {
     EXPECT_EQ(FailureMessage([&] { directories.ChangeDirectory(bad); }), "Path not found") << bad;
     EXPECT_EQ(directories.CurrentFullName(), "C:\\Work") << bad;

@@ -31,7 +31,7 @@ struct CommandResult {
   int status;
 };
 
-CommandResult RunCommand(const std::string& command) {
+CommandResult ShellCommand(const std::string& command) {
   CommandResult result{{}, -1};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -87,7 +87,7 @@ class TmuxPane {
   ~TmuxPane() { Tmux("kill-server"); }
 
   std::string Tmux(const std::string& arguments) const {
-    return RunCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments + " 2>&1").output;
+    return ShellCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments + " 2>&1").output;
   }
   // Bytes as the terminal would send them for keys and mouse.
   void Send(std::string_view bytes) const {
@@ -292,9 +292,9 @@ TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {
 }
 
 TEST(EndToEndStartTest, NotATerminalIsRefused) {
-  const CommandResult piped = RunCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
+  const CommandResult piped = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
   EXPECT_NE(piped.output.find("must be a terminal"), std::string::npos) << piped.output;
-  const CommandResult status = RunCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
+  const CommandResult status = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
   EXPECT_EQ(status.output, "2\n");
 }
 

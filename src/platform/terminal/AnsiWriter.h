@@ -30,6 +30,10 @@ class AnsiWriter {
   // unknown, because terminals differ in where they keep it there.
   void Put(std::string_view glyph, int last_col);
 
+  // The glyph just put, count times more (the repeat control); the cursor
+  // moves as with Put.
+  void Repeat(int count, int last_col);
+
   void ShowCursor(bool visible);
   void Raw(std::string_view bytes) { out_ += bytes; }
 

@@ -1,5 +1,7 @@
 #include "platform/terminal/Renderer.h"
 
+#include <algorithm>
+
 #include "platform/CodePage437.h"
 
 namespace pw::platform::terminal {
@@ -55,6 +57,19 @@ void Renderer::SendCell(int row, int col, const Cell& cell) {
   sent_[row - 1][col - 1] = {cell, true};
 }
 
+int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
+  // A repeat stops two columns short of the margin: some terminals wrap a
+  // repeat that reaches the column before it.
+  const int end = std::min(last, Screen::kCols - 2);
+  int count = 0;
+  while (col + count < end && screen.Visible(row, col + count + 1) == cell) ++count;
+  const std::size_t repeat_length = 3 + std::to_string(count).size();
+  if (count * Glyph(cell.ch).size() <= repeat_length) return 0;
+  writer_.Repeat(count, Screen::kCols);
+  for (int run = 1; run <= count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  return count;
+}
+
 std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
   if (clear_first_ == Clear::kToDefault) {
     writer_.Raw("\x1b[0m\x1b[2J");
@@ -88,6 +103,7 @@ std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
         }
       }
       SendCell(row, col, cell);
+      if (repeat_) col += RepeatRun(screen, row, col, span.last, cell);
     }
   }
 

@@ -175,6 +175,23 @@ TEST(RendererTest, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
   }
 }
 
+TEST(RendererTest, RunsOfBlanksAreErased) {
+  Screen screen;
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.StartBlank();
+  emulator.Feed(renderer.Render(screen));
+  screen.SetColors(0, 3);
+  screen.Clear();  // 2,000 blanks in new colours
+  screen.SetColors(14, 3);
+  screen.Locate(9, 20);
+  screen.Write("amid the blanks");
+  const std::string bytes = renderer.Render(screen);
+  emulator.Feed(bytes);
+  EXPECT_TRUE(SameCells(screen, emulator));
+  EXPECT_LE(bytes.size(), 600u);
+}
+
 TEST(RendererTest, AfterAnotherProgramDrawnCellsAreSentAndTheRestStays) {
   Screen screen;
   screen.SetColors(7, 1);

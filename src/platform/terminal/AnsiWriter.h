@@ -30,6 +30,9 @@ class AnsiWriter {
   // unknown, because terminals differ in where they keep it there.
   void Put(std::string_view glyph, int last_col);
 
+  // Blanks in the current colours over count cells from the cursor, which
+  // stays where it is (the erase-characters control).
+  void Erase(int count) { out_ += "\x1b[" + std::to_string(count) + "X"; }
   // The glyph just put, count times more (the repeat control); the cursor
   // moves as with Put.
   void Repeat(int count, int last_col);

@@ -18,6 +18,9 @@ const std::string& Glyph(std::uint8_t code) {
 
 // Rewriting up to this many cells is shorter than a cursor move over them.
 constexpr int kMaxRewrittenGap = 3;
+// From this many blanks on, erasing them and moving on is shorter than
+// writing them.
+constexpr int kMinErasedRun = 8;
 
 }  // namespace
 
@@ -57,6 +60,21 @@ void Renderer::SendCell(int row, int col, const Cell& cell) {
   sent_[row - 1][col - 1] = {cell, true};
 }
 
+int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
+  if (cell.ch != ' ') return 0;
+  // The last column is always written: terminals drop erased cells at the
+  // end of a row, colours and all, when their screen is copied.
+  const int end = std::min(last, Screen::kCols - 1);
+  int count = 1;
+  while (col + count <= end && screen.Visible(row, col + count) == cell) ++count;
+  if (count < kMinErasedRun) return 0;
+  writer_.MoveTo(row, col);
+  writer_.SetAttribute(cell.attr);
+  writer_.Erase(count);
+  for (int run = 0; run < count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  return count;
+}
+
 int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
   // A repeat stops two columns short of the margin: some terminals wrap a
   // repeat that reaches the column before it.
@@ -94,6 +112,10 @@ std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
       const Cell cell = screen.Visible(row, col);
       const SentCell& sent = sent_[row - 1][col - 1];
       if (sent.known && sent.cell == cell) continue;
+      if (const int erased = EraseRun(screen, row, col, span.last, cell); erased > 0) {
+        col += erased - 1;
+        continue;
+      }
       if (!writer_.CursorAt(row, col)) {
         const int from = writer_.ColumnOn(row);
         if (from != 0 && from < col && CanRewriteGap(screen, row, from, col)) {

@@ -45,6 +45,9 @@ class Renderer {
     bool known = false;
   };
   void SendCell(int row, int col, const Cell& cell);
+  // A run of blanks from col up to last, equal to cell, erased in one control
+  // when it is long enough; the number of cells so sent.
+  int EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell);
   // Cells after col up to last that equal cell, sent as a repeat when that
   // is shorter; the number of cells so sent.
   int RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell);

@@ -64,7 +64,7 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // settings are those it had before, and the program's exit status.
 class TmuxPane {
  public:
-  TmuxPane(const std::filesystem::path& dir, bool mouse) {
+  TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25) {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
@@ -81,7 +81,8 @@ class TmuxPane {
         << "echo \"[left over $left bytes]\"\n"
         << "echo \"[exit $status]\"\n"
         << "exec sleep 3600\n";
-    Tmux("new-session -d -x 80 -y 25 -c " + Quoted(dir.string()) + " " +
+    Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+         Quoted(dir.string()) + " " +
          Quoted("sh " + (own_files_.path() / "run.sh").string()));
   }
   ~TmuxPane() { Tmux("kill-server"); }
@@ -100,6 +101,9 @@ class TmuxPane {
     Tmux("send-keys -H" + hex);
   }
   std::string Text() const { return Tmux("capture-pane -p -N"); }
+  void Resize(int cols, int rows) const {
+    Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+  }
   // The pane's cells with their colours, replayed on an emulator.
   std::unique_ptr<Emulator> Cells() const {
     std::string capture = Tmux("capture-pane -p -e -N");
@@ -258,6 +262,30 @@ TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
   EXPECT_NE(pane.Text().find("alpha.txt"), std::string::npos) << pane.Text();
   EXPECT_EQ(pane.Modes(), "1 0 0");
   pane.Send("x");
+  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
+TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), false, 60, 20);
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
+  pane.Resize(80, 25);
+  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
+TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
+  TempDir dir;
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  TmuxPane pane(dir.path(), false);
+  pane.Send("\x1b[C");
+  ASSERT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }));
+  // Smaller, which makes the terminal drop rows, then back again.
+  pane.Resize(50, 15);
+  ASSERT_TRUE(WaitFor([&] { return pane.Tmux("display -p '#{pane_width}x#{pane_height}'") == "50x15\n"; }));
+  pane.Resize(80, 25);
   EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
       << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
 }

@@ -63,10 +63,11 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   display_.StartBlank();
 }
 
-TerminalMachine::~TerminalMachine() {
-  display_.Flush();
+TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {
   RestoreTerminal();
   DisarmRestore();
 }
+
+TerminalMachine::~TerminalMachine() { display_.Flush(); }
 
 }  // namespace pw::platform::terminal

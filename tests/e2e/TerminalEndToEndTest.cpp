@@ -266,6 +266,25 @@ TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
       << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
 }
 
+// The DOS shell has the terminal as the user's shell would: the cursor
+// shown, no mouse reporting, lines typed with echo; afterwards the program
+// has it back.
+TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  pane.Send("6");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 0 1"; })) << pane.Modes();
+  pane.Send("exit");
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("exit") != std::string::npos; })) << pane.Text();
+  pane.Send("\r");
+  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_EQ(pane.Modes(), "1 1 0");
+}
+
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});

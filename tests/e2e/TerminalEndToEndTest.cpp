@@ -31,7 +31,7 @@ struct CommandResult {
   int status;
 };
 
-CommandResult RunCommand(const std::string& command) {
+CommandResult ShellCommand(const std::string& command) {
   CommandResult result{{}, -1};
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return result;
@@ -64,7 +64,7 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // settings are those it had before, and the program's exit status.
 class TmuxPane {
  public:
-  TmuxPane(const std::filesystem::path& dir, bool mouse) {
+  TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25) {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
@@ -81,13 +81,14 @@ class TmuxPane {
         << "echo \"[left over $left bytes]\"\n"
         << "echo \"[exit $status]\"\n"
         << "exec sleep 3600\n";
-    Tmux("new-session -d -x 80 -y 25 -c " + Quoted(dir.string()) + " " +
+    Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
+         Quoted(dir.string()) + " " +
          Quoted("sh " + (own_files_.path() / "run.sh").string()));
   }
   ~TmuxPane() { Tmux("kill-server"); }
 
   std::string Tmux(const std::string& arguments) const {
-    return RunCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments + " 2>&1").output;
+    return ShellCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments + " 2>&1").output;
   }
   // Bytes as the terminal would send them for keys and mouse.
   void Send(std::string_view bytes) const {
@@ -100,6 +101,9 @@ class TmuxPane {
     Tmux("send-keys -H" + hex);
   }
   std::string Text() const { return Tmux("capture-pane -p -N"); }
+  void Resize(int cols, int rows) const {
+    Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
+  }
   // The pane's cells with their colours, replayed on an emulator.
   std::unique_ptr<Emulator> Cells() const {
     std::string capture = Tmux("capture-pane -p -e -N");
@@ -262,6 +266,49 @@ TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
       << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
 }
 
+// The DOS shell has the terminal as the user's shell would: the cursor
+// shown, no mouse reporting, lines typed with echo; afterwards the program
+// has it back.
+TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  pane.Send("6");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 0 1"; })) << pane.Modes();
+  pane.Send("exit");
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("exit") != std::string::npos; })) << pane.Text();
+  pane.Send("\r");
+  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_EQ(pane.Modes(), "1 1 0");
+}
+
+TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), false, 60, 20);
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
+  pane.Resize(80, 25);
+  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
+TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
+  TempDir dir;
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  TmuxPane pane(dir.path(), false);
+  pane.Send("\x1b[C");
+  ASSERT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }));
+  // Smaller, which makes the terminal drop rows, then back again.
+  pane.Resize(50, 15);
+  ASSERT_TRUE(WaitFor([&] { return pane.Tmux("display -p '#{pane_width}x#{pane_height}'") == "50x15\n"; }));
+  pane.Resize(80, 25);
+  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
 TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
   TempDir dir;
   TmuxPane pane(dir.path(), true);
@@ -292,9 +339,9 @@ TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {
 }
 
 TEST(EndToEndStartTest, NotATerminalIsRefused) {
-  const CommandResult piped = RunCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
+  const CommandResult piped = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
   EXPECT_NE(piped.output.find("must be a terminal"), std::string::npos) << piped.output;
-  const CommandResult status = RunCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
+  const CommandResult status = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
   EXPECT_EQ(status.output, "2\n");
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/terminal/TerminalPointer.h"
 #include "platform/terminal/TerminalSound.h"
+#include "terminal/TerminalEmulator.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -125,13 +126,18 @@ TEST_F(PtyTerminal, CursorReportIsAwaitedWithKeysKeptAndATimeout) {
 }
 
 TEST_F(PtyTerminal, WindowSizeChangeRepaintsEverything) {
-  display_.RepaintAll();
+  screen_.SetColors(14, 1);
+  screen_.Clear();
+  screen_.Locate(12, 30);
+  screen_.Write("kept across the resize");
+  keyboard_.TakeKey();
   Sent();
   ::raise(SIGWINCH);
   keyboard_.TakeKey();
-  const std::string sent = Sent();
-  EXPECT_NE(sent.find("\x1b[2J"), std::string::npos);
-  EXPECT_GE(sent.size(), 2000u);  // every cell again
+  // What is sent after the resize alone draws the whole screen again.
+  test::Emulator emulator(25, 80);
+  emulator.Feed(Sent());
+  EXPECT_TRUE(test::SameCells(screen_, emulator));
 }
 
 TEST_F(PtyTerminal, SoundSendsTheScreenFirstAndRingsTheBell) {

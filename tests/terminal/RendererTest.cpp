@@ -45,10 +45,12 @@ class RandomScreens {
     const int row = 1 + Pick(Screen::kRows), col = 1 + Pick(Screen::kCols);
     const int height = 1 + Pick(6), width = 1 + Pick(30);
     const int fg = Pick(16), bg = Pick(8);
+    const int run_code = Pick(2) ? Code() : -1;  // a block of one glyph, as menus draw
     for (int r = row; r < std::min(row + height, Screen::kRows + 1); ++r) {
       for (int c = col; c < std::min(col + width, Screen::kCols + 1); ++c) {
         if (Pick(4) == 0) continue;  // some cells keep their value
-        Poke(screen, r, c, Pick(3) ? Code() : ' ', Pick(5) ? fg : Pick(16), bg);
+        const std::uint8_t code = run_code >= 0 ? static_cast<std::uint8_t>(run_code) : Pick(3) ? Code() : ' ';
+        Poke(screen, r, c, code, Pick(5) ? fg : Pick(16), bg);
       }
     }
   }
@@ -71,10 +73,11 @@ TEST(RendererTest, EveryCodeAndColourArrivesAsTheScreenHoldsIt) {
 }
 
 TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
-  for (unsigned seed = 1; seed <= 20; ++seed) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
     RandomScreens random(seed);
     Screen screen;
     Renderer renderer;
+    renderer.UseRepeat(seed % 2 == 0);
     // An exact 80x25 terminal (writes in column 80 meet the wrap margin)
     // and a larger one whose rest must stay blank.
     Emulator exact(25, 80), larger(30, 100);
@@ -176,6 +179,44 @@ TEST(RendererTest, BlanksThatDifferOnlyInTheirForegroundCostNothing) {
   emulator.Feed(renderer.Render(screen));
   EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
   EXPECT_EQ(emulator.At(2, 3), Expected(screen.At(2, 3)));
+}
+
+TEST(RendererTest, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
+  for (const bool repeat : {false, true}) {
+    Screen screen;
+    Renderer renderer;
+    renderer.UseRepeat(repeat);
+    Emulator emulator(25, 80);
+    renderer.StartBlank();
+    emulator.Feed(renderer.Render(screen));
+    for (int col = 1; col <= 80; ++col) Poke(screen, 4, col, 176, 7, 1);  // a row of light shade
+    for (int col = 30; col <= 33; ++col) Poke(screen, 4, col, 'x', 7, 1);
+    const std::string bytes = renderer.Render(screen);
+    emulator.Feed(bytes);
+    EXPECT_TRUE(SameCells(screen, emulator)) << repeat;
+    if (repeat) {
+      EXPECT_LE(bytes.size(), 40u);
+    } else {
+      EXPECT_GE(bytes.size(), 76u * 3);
+    }
+  }
+}
+
+TEST(RendererTest, RunsOfBlanksAreErased) {
+  Screen screen;
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.StartBlank();
+  emulator.Feed(renderer.Render(screen));
+  screen.SetColors(0, 3);
+  screen.Clear();  // 2,000 blanks in new colours
+  screen.SetColors(14, 3);
+  screen.Locate(9, 20);
+  screen.Write("amid the blanks");
+  const std::string bytes = renderer.Render(screen);
+  emulator.Feed(bytes);
+  EXPECT_TRUE(SameCells(screen, emulator));
+  EXPECT_LE(bytes.size(), 600u);
 }
 
 TEST(RendererTest, AfterAnotherProgramDrawnCellsAreSentAndTheRestStays) {

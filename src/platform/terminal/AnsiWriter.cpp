@@ -65,6 +65,16 @@ void AnsiWriter::Put(std::string_view glyph, int last_col) {
   }
 }
 
+void AnsiWriter::Repeat(int count, int last_col) {
+  out_ += "\x1b[" + std::to_string(count) + "b";
+  if (col_ == 0) return;
+  if (col_ + count > last_col) {
+    row_ = col_ = 0;
+  } else {
+    col_ += count;
+  }
+}
+
 void AnsiWriter::ShowCursor(bool visible) {
   if (cursor_visible_ == visible) return;
   out_ += visible ? "\x1b[?25h" : "\x1b[?25l";

@@ -30,10 +30,19 @@ class AnsiWriter {
   // unknown, because terminals differ in where they keep it there.
   void Put(std::string_view glyph, int last_col);
 
+  // Blanks in the current colours over count cells from the cursor, which
+  // stays where it is (the erase-characters control).
+  void Erase(int count) { out_ += "\x1b[" + std::to_string(count) + "X"; }
+  // The glyph just put, count times more (the repeat control); the cursor
+  // moves as with Put.
+  void Repeat(int count, int last_col);
+
   void ShowCursor(bool visible);
   void Raw(std::string_view bytes) { out_ += bytes; }
 
   bool CursorAt(int row, int col) const { return row_ == row && col_ == col; }
+  // The cursor's column when it is known to stand on row, else 0.
+  int ColumnOn(int row) const { return row_ == row ? col_ : 0; }
   std::optional<std::uint8_t> Attribute() const { return attr_; }
   std::string TakeOutput();
 

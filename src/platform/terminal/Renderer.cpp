@@ -1,5 +1,7 @@
 #include "platform/terminal/Renderer.h"
 
+#include <algorithm>
+
 #include "platform/CodePage437.h"
 
 namespace pw::platform::terminal {
@@ -16,6 +18,9 @@ const std::string& Glyph(std::uint8_t code) {
 
 // Rewriting up to this many cells is shorter than a cursor move over them.
 constexpr int kMaxRewrittenGap = 3;
+// From this many blanks on, erasing them and moving on is shorter than
+// writing them.
+constexpr int kMinErasedRun = 8;
 
 // Whether the terminal shows two cells alike. A blank's foreground cannot
 // be seen, so blanks on the same background look the same: a screen cleared
@@ -64,6 +69,34 @@ void Renderer::SendCell(int row, int col, const Cell& cell) {
   sent_[row - 1][col - 1] = {cell, true};
 }
 
+int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
+  if (cell.ch != ' ') return 0;
+  // The last column is always written: terminals drop erased cells at the
+  // end of a row, colours and all, when their screen is copied.
+  const int end = std::min(last, Screen::kCols - 1);
+  int count = 1;
+  while (col + count <= end && screen.Visible(row, col + count) == cell) ++count;
+  if (count < kMinErasedRun) return 0;
+  writer_.MoveTo(row, col);
+  writer_.SetAttribute(cell.attr);
+  writer_.Erase(count);
+  for (int run = 0; run < count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  return count;
+}
+
+int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
+  // A repeat stops two columns short of the margin: some terminals wrap a
+  // repeat that reaches the column before it.
+  const int end = std::min(last, Screen::kCols - 2);
+  int count = 0;
+  while (col + count < end && screen.Visible(row, col + count + 1) == cell) ++count;
+  const std::size_t repeat_length = 3 + std::to_string(count).size();
+  if (count * Glyph(cell.ch).size() <= repeat_length) return 0;
+  writer_.Repeat(count, Screen::kCols);
+  for (int run = 1; run <= count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  return count;
+}
+
 std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
   if (clear_first_ == Clear::kToDefault) {
     writer_.Raw("\x1b[0m\x1b[2J");
@@ -84,21 +117,24 @@ std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
   for (int row = 1; row <= Screen::kRows; ++row) {
     const ChangedSpan span = changes[row - 1];
     if (span.first == 0) continue;
-    int cursor_col = 0;  // where the writer's cursor stands on this row, 0 when elsewhere
     for (int col = span.first; col <= span.last; ++col) {
       const Cell cell = screen.Visible(row, col);
       const SentCell& sent = sent_[row - 1][col - 1];
       if (sent.known && LooksSame(sent.cell, cell)) continue;
+      if (const int erased = EraseRun(screen, row, col, span.last, cell); erased > 0) {
+        col += erased - 1;
+        continue;
+      }
       if (!writer_.CursorAt(row, col)) {
-        cursor_col = writer_.CursorAt(row, cursor_col) ? cursor_col : 0;
-        if (cursor_col != 0 && cursor_col < col && CanRewriteGap(screen, row, cursor_col, col)) {
-          for (int gap = cursor_col; gap < col; ++gap) SendCell(row, gap, screen.Visible(row, gap));
+        const int from = writer_.ColumnOn(row);
+        if (from != 0 && from < col && CanRewriteGap(screen, row, from, col)) {
+          for (int gap = from; gap < col; ++gap) SendCell(row, gap, screen.Visible(row, gap));
         } else {
           writer_.MoveTo(row, col);
         }
       }
       SendCell(row, col, cell);
-      cursor_col = col + 1;
+      if (repeat_) col += RepeatRun(screen, row, col, span.last, cell);
     }
   }
 

@@ -18,6 +18,10 @@ enum class CursorPlacement {
 
 class Renderer {
  public:
+  // Whether the terminal knows the repeat control, which sends a run of
+  // equal cells as one glyph and a count.
+  void UseRepeat(bool repeat) { repeat_ = repeat; }
+
   // The bytes that bring the terminal up to date with the screen (empty when
   // nothing visible changed).
   std::string Render(Screen& screen, CursorPlacement placement = CursorPlacement::kAsScreen);
@@ -41,9 +45,16 @@ class Renderer {
     bool known = false;
   };
   void SendCell(int row, int col, const Cell& cell);
+  // A run of blanks from col up to last, equal to cell, erased in one control
+  // when it is long enough; the number of cells so sent.
+  int EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell);
+  // Cells after col up to last that equal cell, sent as a repeat when that
+  // is shorter; the number of cells so sent.
+  int RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell);
   bool CanRewriteGap(const Screen& screen, int row, int from, int to) const;
 
   AnsiWriter writer_;
+  bool repeat_ = false;
   std::array<std::array<SentCell, Screen::kCols>, Screen::kRows> sent_{};
   enum class Clear { kNone, kToDefault, kToBlank };
   Clear clear_first_ = Clear::kNone;

@@ -64,6 +64,7 @@ void ArmRestore(ExitStack& modes, int in_fd) {
 }
 
 void DisarmRestore() {
+  if (armed_in_fd < 0) return;
   for (int signal_number : kFatalSignals) ::signal(signal_number, SIG_DFL);
   std::set_terminate(previous_terminate);
   armed_modes = nullptr;

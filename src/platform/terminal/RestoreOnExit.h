@@ -10,6 +10,8 @@ namespace pw::platform::terminal {
 
 // Arms the ways back for the modes on this stack. One stack at a time.
 void ArmRestore(ExitStack& modes, int in_fd);
+// Puts the signals and std::terminate back as they were; nothing when not
+// armed.
 void DisarmRestore();
 
 // Switches every mode off, then throws away pending input (late mouse

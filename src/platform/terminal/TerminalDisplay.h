@@ -18,6 +18,7 @@ class TerminalDisplay {
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now.
   void RepaintAll();
+  void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
   // Clears the terminal now to the screen's starting blanks.
   void StartBlank();
   // Another program has written to the terminal (see Renderer).

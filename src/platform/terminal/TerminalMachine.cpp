@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/terminal/MousePresence.h"
+#include "platform/terminal/RepeatProbe.h"
 #include "platform/terminal/RestoreOnExit.h"
 #include "platform/terminal/WindowSizeCheck.h"
 
@@ -65,13 +66,15 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   modes_.PushSequences(kCursorHidden, kCursorShown);
   modes_.PushSequences({}, kColoursReset);
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
+  display_.UseRepeat(TerminalRepeats(tty_, input_));
   display_.StartBlank();
 }
 
-TerminalMachine::~TerminalMachine() {
-  display_.Flush();
+TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {
   RestoreTerminal();
   DisarmRestore();
 }
+
+TerminalMachine::~TerminalMachine() { display_.Flush(); }
 
 }  // namespace pw::platform::terminal

@@ -40,10 +40,17 @@ class TerminalMachine {
   // Switches the terminal's modes on, each pushed on modes_ with its undo.
   void TakeTerminal(bool mouse_reporting);
 
+  // Gives the terminal back when the machine goes, also when building it
+  // failed halfway (the modes on the stack are still in force then).
+  struct TerminalGivenBack {
+    ~TerminalGivenBack();
+  };
+
   Environment environment_;
   bool mouse_wanted_;
   Tty tty_;
   ExitStack modes_;
+  TerminalGivenBack given_back_;
   ResizeWatch resize_;
   Screen screen_;
   TerminalDisplay display_;

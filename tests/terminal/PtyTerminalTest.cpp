@@ -155,5 +155,25 @@ TEST_F(PtyTerminal, SoundSendsTheScreenFirstAndRingsTheBell) {
   EXPECT_NE(sent.find('\a'), std::string::npos);
 }
 
+TEST_F(PtyTerminal, PointerHiddenAndShownAgainAroundAPauseCostsNothing) {
+  TerminalSound sound(display_, tty_);
+  screen_.Write("menu");
+  screen_.SetPointer(CellPosition{1, 2});
+  keyboard_.TakeKey();
+  Sent();
+  // Hidden while the program redraws, a pause, shown again in the same place.
+  screen_.SetPointer(std::nullopt);
+  sound.Rest(1ms);
+  screen_.SetPointer(CellPosition{1, 2});
+  keyboard_.TakeKey();
+  EXPECT_EQ(Sent(100ms), "");
+  // Hidden for good: the next ordinary flush restores the cell.
+  screen_.SetPointer(std::nullopt);
+  sound.Rest(1ms);
+  EXPECT_EQ(Sent(100ms), "");
+  keyboard_.TakeKey();
+  EXPECT_NE(Sent(), "");
+}
+
 }  // namespace
 }  // namespace pw::platform::terminal

@@ -3,6 +3,8 @@
 // each flush, which the keyboard, the sound and the child hand-over call
 // whenever the program turns to the user.
 
+#include <optional>
+
 #include "platform/Screen.h"
 #include "platform/terminal/Renderer.h"
 #include "platform/terminal/Tty.h"
@@ -14,6 +16,11 @@ class TerminalDisplay {
   TerminalDisplay(const Tty& tty, Screen& screen) : tty_(tty), screen_(screen) {}
 
   void Flush(CursorPlacement placement = CursorPlacement::kAsScreen);
+  // The flush before a pause. A pointer hidden since the last flush stays
+  // drawn through it: the program hides the pointer while it redraws and
+  // shows it again after the pause, and sending both would only flicker.
+  // The next ordinary flush sends whatever the pointer is then.
+  void FlushForPause();
   // A bell rung by the program; it sounds at the next flush.
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now.
@@ -30,6 +37,7 @@ class TerminalDisplay {
   Screen& screen_;
   Renderer renderer_;
   std::string pending_;
+  std::optional<CellPosition> sent_pointer_;  // as of the last flush
 };
 
 }  // namespace pw::platform::terminal

@@ -33,7 +33,7 @@ void TerminalSound::Tone(int frequency, double ticks) {
 }
 
 void TerminalSound::Rest(std::chrono::milliseconds length) {
-  display_.Flush();
+  display_.FlushForPause();
   std::this_thread::sleep_for(length);
 }
 

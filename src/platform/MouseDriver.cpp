@@ -18,6 +18,7 @@ void MouseDriver::Interrupt(RegisterBlock& registers) {
       break;
     case 2:  // hide
       --show_counter_;
+      source_.ForgetClicks();
       screen_.SetPointer(std::nullopt);
       break;
     case 3: {  // position and buttons

@@ -28,6 +28,9 @@ class PointerSource {
   virtual ~PointerSource() = default;
   // The state for one status request (function 3).
   virtual MouseSample Sample() = 0;
+  // The pointer is being hidden: a click that no status request has seen by
+  // now was made where the program shows no pointer and must not count later.
+  virtual void ForgetClicks() {}
 };
 
 class MouseDriver : public InterruptHandler {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/MouseDriver.h"
+#include "platform/Screen.h"
 #include "platform/terminal/MousePresence.h"
 #include "platform/terminal/TerminalPointer.h"
 
@@ -53,6 +55,46 @@ TEST(TerminalPointerTest, ReadsTheTerminalBeforeEachSample) {
   const MouseSample sample = pointer.Sample();
   EXPECT_EQ(reads, 1);
   EXPECT_EQ(std::tie(sample.col, sample.row, sample.buttons), std::make_tuple(40, 12, std::uint16_t{1}));
+}
+
+// A click made while the program shows no pointer (the notice, a prompt, a
+// child program) must not reach a later status request: released before the
+// pointer is hidden, it is forgotten; one released after the hide still counts.
+TEST(TerminalPointerTest, HidingThePointerForgetsClicksNotYetSampled) {
+  std::vector<MouseReport> pending;
+  TerminalPointer* self = nullptr;
+  TerminalPointer pointer([&] {
+    for (const auto& report : pending) self->Apply(report);
+    pending.clear();
+  });
+  self = &pointer;
+  Screen screen;
+  MouseDriver driver(pointer, screen);
+  auto call = [&](std::uint16_t function) {
+    RegisterBlock registers{.ax = function};
+    driver.Interrupt(registers);
+    return registers;
+  };
+  call(0);
+  pointer.Apply({kPress, 1, 40, 9});
+  pointer.Apply({kRelease, 1, 40, 9});
+  pending = {{kPress, 1, 41, 9}, {kRelease, 1, 41, 9}};  // still unread in the terminal
+  call(2);
+  call(1);
+  EXPECT_EQ(call(3).bx, 0);
+
+  call(2);
+  pointer.Apply({kPress, 1, 70, 15});
+  pointer.Apply({kRelease, 1, 70, 15});
+  call(1);
+  const RegisterBlock status = call(3);
+  EXPECT_EQ(status.bx, 1);
+  EXPECT_EQ(status.cx, 70 * 8);
+
+  // A button still held when the pointer is hidden is still held afterwards.
+  pointer.Apply({kPress, 1, 5, 5});
+  call(2);
+  EXPECT_EQ(call(3).bx, 1);
 }
 
 TEST(MousePresenceTest, PwmouseDecidesElseTheTerminalType) {

@@ -35,4 +35,10 @@ MouseSample TerminalPointer::Sample() {
   return sample;
 }
 
+void TerminalPointer::ForgetClicks() {
+  read_input_();
+  clicked_ = 0;
+  pressed_unsampled_ = 0;
+}
+
 }  // namespace pw::platform::terminal

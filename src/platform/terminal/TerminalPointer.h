@@ -2,7 +2,8 @@
 // The mouse as the terminal reports it, sampled by the mouse driver. A press
 // whose release comes before the next sample still counts once, at the cell
 // where it was pressed, so a quick click between two status requests is not
-// lost.
+// lost. Hiding the pointer forgets such clicks, so that one made while no
+// pointer is shown does not act on a later screen.
 
 #include <cstdint>
 #include <functional>
@@ -19,6 +20,8 @@ class TerminalPointer : public PointerSource {
 
   void Apply(const MouseReport& report);
   MouseSample Sample() override;
+  // Reads what the terminal has sent, then drops the clicks not yet sampled.
+  void ForgetClicks() override;
 
  private:
   std::function<void()> read_input_;

@@ -319,5 +319,19 @@ TEST(Interpreter, EmptyTailHandsOverToTheUsersShellInTheCurrentDirectory) {
   EXPECT_EQ(run.output, fs::canonical(dir.path()).string() + "\n");
 }
 
+// The screen before the shell says "Enter Exit to return to Paperwren", so
+// the user's shell must end on Exit however it is spelt.
+TEST(Interpreter, UsersShellEndsOnExitInAnyCase) {
+  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "no bash on this machine";
+  for (const char* word : {"Exit", "EXIT", "exit"}) {
+    TempDir dir;
+    platform::Environment environment = test::TestEnvironment();
+    environment.Set("SHELL", "/bin/bash");
+    const Finished run = Interpret(dir.path(), {}, std::string(word) + "\necho after exit\n", environment);
+    EXPECT_EQ(run.status, 0) << word;
+    EXPECT_EQ(run.output, "") << word;
+  }
+}
+
 }  // namespace
 }  // namespace pw

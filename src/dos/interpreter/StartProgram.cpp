@@ -61,6 +61,11 @@ int StartProgram(const platform::DosDirectories& directories, const std::vector<
 }
 
 void StartShell() {
+  // The program tells the user to enter Exit, as DOS spells it; bash takes
+  // these functions from its environment, so it ends on Exit and EXIT too.
+  for (const char* name : {"BASH_FUNC_Exit%%", "BASH_FUNC_EXIT%%"}) {
+    setenv(name, "() { builtin exit \"$@\"; }", 1);
+  }
   const char* shell = std::getenv("SHELL");
   const fs::path program = shell && *shell ? shell : "/bin/sh";
   Replace(program, {program.string()});

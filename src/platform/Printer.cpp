@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "platform/ChildProgram.h"
 #include "platform/Failure.h"
+#include "platform/HostWrite.h"
 
 namespace pw::platform {
 namespace {
@@ -37,25 +37,6 @@ class Descriptor {
   int fd_;
 };
 
-// 0 when all bytes were written, else the errno value; a descriptor that
-// takes nothing for too long gives ETIMEDOUT.
-int WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count >= 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) return errno;
-    pollfd ready{fd, POLLOUT, 0};
-    const int polled = ::poll(&ready, 1, kDeviceWaitMilliseconds);
-    if (polled == 0) return ETIMEDOUT;
-    if (polled < 0 && errno != EINTR) return errno;
-  }
-  return 0;
-}
-
 // Raises what a parallel port's status lines say is wrong; any other
 // device passes.
 void CheckPortStatus(int fd) {
@@ -76,7 +57,7 @@ class DevicePrinter : public Printer {
     Descriptor device(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (device.get() < 0) throw Failure("Device timeout");
     CheckPortStatus(device.get());
-    const int error = WriteAll(device.get(), bytes);
+    const int error = WriteAllBytes(device.get(), bytes, kDeviceWaitMilliseconds);
     if (error == 0) return;
     if (error == ETIMEDOUT) throw Failure("Device timeout");
     CheckPortStatus(device.get());  // a port may have run out of paper meanwhile
@@ -139,7 +120,7 @@ class CommandPrinter : public Printer {
     int error = 0;
     {
       PipeSignalHold hold;
-      error = WriteAll(write_end.get(), bytes);
+      error = WriteAllBytes(write_end.get(), bytes, kDeviceWaitMilliseconds);
       write_end.Close();
       if (error == EPIPE) hold.DiscardRaised();
     }

@@ -90,15 +90,7 @@ std::array<ChangedSpan, Screen::kRows> Screen::TakeChanges() {
 void Screen::MarkAllChanged() { changed_.fill(ChangedSpan{1, kCols}); }
 
 void Screen::Put(std::uint8_t ch) {
-  if (pending_wrap_) {
-    pending_wrap_ = false;
-    col_ = 1;
-    if (row_ == kRows) {
-      ScrollUp();
-    } else {
-      ++row_;
-    }
-  }
+  if (pending_wrap_) LineEnd();
   cells_[row_ - 1][col_ - 1] = Cell{ch, Attribute(foreground_, background_)};
   Touch(row_, col_, col_);
   if (col_ == kCols) {

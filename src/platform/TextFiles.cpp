@@ -10,6 +10,7 @@
 #include "platform/CodePage437.h"
 #include "platform/Failure.h"
 #include "platform/HostErrors.h"
+#include "platform/HostWrite.h"
 #include "platform/Numbers.h"
 
 namespace pw::platform {
@@ -17,6 +18,9 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Files are written through blocking descriptors: no write is waited for.
+constexpr int kNoWait = 0;
 
 // Reads the rest of a file into bytes; 0 or the errno value.
 int ReadAll(int fd, std::string& bytes) {
@@ -141,19 +145,6 @@ struct TextFiles::OpenFile {
     if (exists) ::fchmod(fd, info.st_mode & 07777);
   }
 
-  // 0 when all bytes were written, else the errno value.
-  int WriteAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-      const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-      if (count < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return 0;
-  }
-
   // Puts the written file in place of the target; 0 or the errno value.
   int Finish() {
     if (!temporary.empty() && ::fsync(fd) != 0) return errno;
@@ -249,7 +240,7 @@ std::string TextFiles::ReadText(int number) {
 
 void TextFiles::Write(int number, std::string_view text) {
   OpenFile& file = Get(number, FileMode::kOutput);
-  if (const int error = file.WriteAll(Cp437ToUtf8(text))) Abandon(number, error);
+  if (const int error = WriteAllBytes(file.fd, Cp437ToUtf8(text), kNoWait)) Abandon(number, error);
 }
 
 void TextFiles::WriteLine(int number, std::string_view text) {

@@ -21,7 +21,6 @@ void LoadConfig(Program& program) {
     state.ConfigText4 = files.ReadText(kConfigFile);
     state.ConfigText5 = files.ReadText(kConfigFile);
     state.ConfigText6 = files.ReadText(kConfigFile);
-    files.Close(kConfigFile);
   } catch (const platform::Failure&) {
     // A missing file, a short one or a number out of range: what was read
     // so far stays, the rest keeps its value.

@@ -127,5 +127,24 @@ TEST(RestoreOnExitTest, UncaughtExceptionAndExitRestore) {
   EXPECT_TRUE(WIFEXITED(exit_status) && WEXITSTATUS(exit_status) == 3);
 }
 
+TEST(RestoreOnExitTest, DisarmingPutsTheSignalsBackAsTheyWere) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    Capture out;
+    ExitStack modes(out.read_fd, out.write_fd);
+    ArmRestore(modes, out.read_fd);
+    DisarmRestore();
+    struct sigaction hang_up {};
+    struct sigaction terminate {};
+    ::sigaction(SIGHUP, nullptr, &hang_up);
+    ::sigaction(SIGTERM, nullptr, &terminate);
+    ::_exit(hang_up.sa_handler == SIG_IGN && terminate.sa_handler == SIG_DFL ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 }  // namespace
 }  // namespace pw::platform::terminal

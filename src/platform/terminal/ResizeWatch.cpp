@@ -50,10 +50,6 @@ bool ResizeWatch::Acknowledge() {
   return changed;
 }
 
-}  // namespace pw::platform::terminal
-
-namespace pw::platform::terminal {
-
 bool ResizeWatch::Wait(std::optional<std::chrono::milliseconds> timeout) {
   pollfd ready{read_fd_, POLLIN, 0};
   ::poll(&ready, 1, timeout ? static_cast<int>(timeout->count()) : -1);

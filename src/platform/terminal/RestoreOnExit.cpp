@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <exception>
 #include <poll.h>
 #include <termios.h>
@@ -10,10 +11,12 @@ namespace pw::platform::terminal {
 namespace {
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
 
 ExitStack* volatile armed_modes = nullptr;
 volatile std::sig_atomic_t armed_in_fd = -1;
 volatile std::sig_atomic_t child_running = 0;
+struct sigaction previous_actions[kFatalSignalCount];
 std::terminate_handler previous_terminate = nullptr;
 bool exit_hook_registered = false;
 
@@ -55,7 +58,9 @@ void ArmRestore(ExitStack& modes, int in_fd) {
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
   for (int signal_number : kFatalSignals) sigaddset(&action.sa_mask, signal_number);
-  for (int signal_number : kFatalSignals) ::sigaction(signal_number, &action, nullptr);
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
+    ::sigaction(kFatalSignals[i], &action, &previous_actions[i]);
+  }
   previous_terminate = std::set_terminate(OnTerminate);
   if (!exit_hook_registered) {
     std::atexit([] { RestoreTerminal(); });
@@ -65,7 +70,9 @@ void ArmRestore(ExitStack& modes, int in_fd) {
 
 void DisarmRestore() {
   if (armed_in_fd < 0) return;
-  for (int signal_number : kFatalSignals) ::signal(signal_number, SIG_DFL);
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
+    ::sigaction(kFatalSignals[i], &previous_actions[i], nullptr);
+  }
   std::set_terminate(previous_terminate);
   armed_modes = nullptr;
   armed_in_fd = -1;

@@ -17,9 +17,11 @@
 namespace pw::platform {
 
 // Where the pointer is and which buttons are held, as a backend knows it.
+// A mouse not moved yet stands in the middle of the screen, where a freshly
+// reset PC driver puts its pointer.
 struct MouseSample {
-  int col = 0;  // 0-based text cell
-  int row = 0;
+  int col = 40;  // 0-based text cell
+  int row = 12;
   std::uint16_t buttons = 0;
 };
 
@@ -45,8 +47,8 @@ class MouseDriver : public InterruptHandler {
   PointerSource& source_;
   Screen& screen_;
   int show_counter_ = -1;
-  int col_ = 0;
-  int row_ = 0;
+  int col_ = MouseSample{}.col;
+  int row_ = MouseSample{}.row;
 };
 
 }  // namespace pw::platform

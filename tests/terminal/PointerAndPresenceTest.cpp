@@ -20,6 +20,7 @@ struct PointerCase {
 
 TEST(TerminalPointerTest, SamplesPositionButtonsAndQuickClicks) {
   const PointerCase cases[] = {
+      {"nothing reported yet: the middle of the screen", {}, {40, 12, 0}, {40, 12, 0}},
       {"motion without a button", {{kMotion, 0, 3, 4}, {kMotion, 0, 10, 12}}, {10, 12, 0}, {10, 12, 0}},
       {"held button", {{kPress, 1, 5, 6}, {kMotion, 1, 7, 6}}, {7, 6, 1}, {7, 6, 1}},
       {"quick click counts once where pressed",

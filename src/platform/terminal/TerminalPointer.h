@@ -25,8 +25,8 @@ class TerminalPointer : public PointerSource {
 
  private:
   std::function<void()> read_input_;
-  int col_ = 0;
-  int row_ = 0;
+  int col_ = MouseSample{}.col;
+  int row_ = MouseSample{}.row;
   std::uint16_t held_ = 0;
   // Buttons released since the last sample without having been sampled held,
   // and where the first of them was pressed.

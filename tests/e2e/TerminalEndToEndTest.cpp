@@ -301,9 +301,9 @@ TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
   TmuxPane pane(dir.path(), false);
   pane.Send("\x1b[C");
   ASSERT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }));
-  // Smaller, which makes the terminal drop rows, then back again.
+  // Too small: the notice stands in place of the screen until it is large again.
   pane.Resize(50, 15);
-  ASSERT_TRUE(WaitFor([&] { return pane.Tmux("display -p '#{pane_width}x#{pane_height}'") == "50x15\n"; }));
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("This one is 50 x 15") != std::string::npos; })) << pane.Text();
   pane.Resize(80, 25);
   EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
       << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();

@@ -3,8 +3,10 @@
 namespace pw::platform::terminal {
 
 void TerminalDisplay::Flush(CursorPlacement placement) {
-  pending_ += renderer_.Render(screen_, placement);
-  sent_pointer_ = screen_.Pointer();
+  if (!covered_) {
+    pending_ += renderer_.Render(screen_, placement);
+    sent_pointer_ = screen_.Pointer();
+  }
   if (pending_.empty()) return;
   tty_.Write(pending_);
   pending_.clear();
@@ -27,7 +29,15 @@ void TerminalDisplay::StartBlank() {
   Flush();
 }
 
+void TerminalDisplay::Cover(std::string_view text) {
+  covered_ = true;
+  pending_ += text;
+  tty_.Write(pending_);
+  pending_.clear();
+}
+
 void TerminalDisplay::RepaintAll() {
+  covered_ = false;
   renderer_.RepaintAll(screen_);
   Flush();
 }

@@ -4,6 +4,8 @@
 // whenever the program turns to the user.
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/Screen.h"
 #include "platform/terminal/Renderer.h"
@@ -23,8 +25,12 @@ class TerminalDisplay {
   void FlushForPause();
   // A bell rung by the program; it sounds at the next flush.
   void Bell() { pending_ += '\a'; }
-  // Clears the terminal and sends every cell now.
+  // Clears the terminal and sends every cell now; drawing goes on again
+  // after Cover.
   void RepaintAll();
+  // Shows text in place of the screen (a window grown too small) and draws
+  // nothing more until RepaintAll.
+  void Cover(std::string_view text);
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
   // Clears the terminal now to the screen's starting blanks.
   void StartBlank();
@@ -37,6 +43,7 @@ class TerminalDisplay {
   Screen& screen_;
   Renderer renderer_;
   std::string pending_;
+  bool covered_ = false;
   std::optional<CellPosition> sent_pointer_;  // as of the last flush
 };
 

@@ -53,7 +53,14 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
 
   screen_.SetBell([this] { display_.Bell(); });
   input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
-  input_.OnResize([this] { display_.RepaintAll(); });
+  input_.OnResize([this] {
+    const WindowSize size = tty_.Size();
+    if (LargeEnough(size)) {
+      display_.RepaintAll();
+    } else {
+      display_.Cover(SizeNotice(size));
+    }
+  });
   TakeTerminal(mouse_wanted_);
 }
 

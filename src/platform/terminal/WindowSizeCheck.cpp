@@ -19,6 +19,11 @@ bool LargeEnough(WindowSize size) {
   return size.cols >= Screen::kCols && size.rows >= Screen::kRows;
 }
 
+std::string SizeNotice(WindowSize size) {
+  return "\x1b[0m\x1b[2J\x1b[H" "Paperwren needs a window of 80 x 25.\r\n" "This one is " +
+         std::to_string(size.cols) + " x " + std::to_string(size.rows) + ": please make it larger.";
+}
+
 void EnsureWindowSize(const Tty& tty, ResizeWatch& resize) {
   WindowSize size = tty.Size();
   if (LargeEnough(size)) return;
@@ -32,9 +37,7 @@ void EnsureWindowSize(const Tty& tty, ResizeWatch& resize) {
     resize.Wait(left);
   }
   while (!LargeEnough(size)) {
-    tty.Write("\x1b[0m\x1b[2J\x1b[H" "Paperwren needs a window of 80 x 25.\r\n" "This one is " +
-              std::to_string(size.cols) + " x " + std::to_string(size.rows) +
-              ": please make it larger.");
+    tty.Write(SizeNotice(size));
     // Only a size change ends the wait; typed keys stay for the program.
     resize.Wait(std::nullopt);
     size = tty.Size();

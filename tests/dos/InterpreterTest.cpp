@@ -191,6 +191,31 @@ TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
   }
 }
 
+// A name wider than the screen fills more than one row of it; each page
+// still fits on the screen with its prompt, so that nothing scrolls away
+// before the user has seen it.
+TEST(Interpreter, DirPagedCountsTheRowsOfLinesWiderThanTheScreen) {
+  TempDir dir;
+  for (int i = 0; i < 30; ++i) WriteFile(dir.path() / (std::to_string(10 + i) + std::string(98, 'y')), "");
+  const std::string prompt = "Press any key to continue . . .";
+  for (const std::string line : {"dir /p", "dir /w /p"}) {
+    const Finished run = RunLine(dir.path(), line, std::string(10, 'k'));
+    std::size_t rows = 0;
+    int pages = 1;
+    for (const std::string& text : Lines(run.output)) {
+      if (text.starts_with(prompt)) {
+        ++pages;
+        rows = 0;
+        continue;
+      }
+      rows += std::max<std::size_t>(1, (text.size() + 79) / 80);
+      EXPECT_LE(rows, 23u) << line << " page " << pages << "\n" << run.output;
+    }
+    EXPECT_GE(pages, 3) << line;
+    EXPECT_NE(run.output.find("30 file(s)"), std::string::npos) << line;
+  }
+}
+
 // From a terminal the page prompt takes one key press, an arrow's whole
 // sequence included, and leaves the terminal in the mode it found it.
 TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {

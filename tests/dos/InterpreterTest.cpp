@@ -358,5 +358,27 @@ TEST(Interpreter, UsersShellEndsOnExitInAnyCase) {
   }
 }
 
+// With no SHELL the interactive shell is /bin/sh, which knows no Exit of its
+// own; typed at a terminal, Exit and EXIT still end it.
+TEST(Interpreter, PlainShellAtATerminalEndsOnExitInAnyCase) {
+  for (const char* word : {"Exit", "EXIT"}) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    // Should the word not end the shell, the next line ends it with 7.
+    const std::string typed = std::string(word) + "\nexit 7\n";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+
+    TempDir dir;
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {}, dir.path(), test::TestEnvironment()};
+    EXPECT_EQ(platform::SpawnAndWait(child, terminal, terminal, terminal), 0) << word;
+    close(terminal);
+    close(master);
+  }
+}
+
 }  // namespace
 }  // namespace pw

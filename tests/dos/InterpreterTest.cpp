@@ -292,6 +292,10 @@ TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
   EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\SHOW.SH x").output, "[x]\n");
   // A name found on PATH.
   EXPECT_EQ(RunLine(dir.path(), "echo found on the path").output, "found on the path\n");
+  // A script without a "#!" line, such as a manual viewer written for the
+  // shell, is run by /bin/sh.
+  WriteFile(dir.path() / "PWMAN.COM", "echo \"[$1]\"\n", true);
+  EXPECT_EQ(RunLine(dir.path(), "PWMAN.COM page").output, "[page]\n");
 }
 
 TEST(Interpreter, ShellSignsStartNoSecondCommand) {

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -47,6 +48,12 @@ std::optional<fs::path> FindProgram(const platform::DosDirectories& directories,
   argv.push_back(nullptr);
   std::fflush(stdout);
   execv(program.c_str(), argv.data());
+  if (errno == ENOEXEC) {
+    // A script without a "#!" line is the shell's, as a shell would run it.
+    argv.insert(argv.begin(), const_cast<char*>("sh"));
+    argv[1] = const_cast<char*>(program.c_str());
+    execv("/bin/sh", argv.data());
+  }
   Say("Bad command or file name");
   std::exit(1);
 }

@@ -171,6 +171,17 @@ TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
   }
 }
 
+// A directory that may not be read has nothing to show, not even "." and "..".
+TEST(Interpreter, DirOfAnUnreadableDirectorySaysFileNotFound) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  SampleDir sample;
+  fs::permissions(sample.dir.path() / "Sub", fs::perms::none);
+  const Finished run = RunLine(sample.dir.path(), "dir Sub");
+  fs::permissions(sample.dir.path() / "Sub", fs::perms::owner_all);
+  EXPECT_NE(run.output.find("\nFile not found\n"), std::string::npos) << run.output;
+  EXPECT_TRUE(ListedNames(run.output).empty()) << run.output;
+}
+
 TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
   TempDir dir;
   for (int i = 0; i < 40; ++i) WriteFile(dir.path() / ("f" + std::to_string(100 + i)), "");

@@ -95,7 +95,8 @@ std::string FoldedName(std::string name) {
 std::vector<Entry> ReadEntries(const Target& target, bool at_drive_root) {
   std::vector<Entry> entries;
   std::error_code error;
-  if (!fs::is_directory(target.directory, error)) return entries;
+  fs::directory_iterator it(target.directory, error);
+  if (error) return entries;  // missing, not a directory, or not to be read
   if (!at_drive_root) {
     for (const char* dots : {".", ".."}) {
       if (MaskMatches(target.mask, dots)) {
@@ -105,8 +106,7 @@ std::vector<Entry> ReadEntries(const Target& target, bool at_drive_root) {
   }
   const bool show_hidden = target.mask.starts_with('.');
   std::vector<Entry> named;
-  for (fs::directory_iterator it(target.directory, error), end; !error && it != end;
-       it.increment(error)) {
+  for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
     Entry entry;
     entry.name = it->path().filename().string();
     if ((entry.name.starts_with('.') && !show_hidden) || !MaskMatches(target.mask, entry.name)) {

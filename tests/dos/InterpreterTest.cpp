@@ -171,6 +171,17 @@ TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
   }
 }
 
+// A host name may hold control characters that no DOS name can; they show
+// as "?", so that an escape sequence in a name cannot take over the screen.
+TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
+  TempDir dir;
+  WriteFile(dir.path() / "clear\x1b[2Jscreen", "");
+  WriteFile(dir.path() / "tab\tname", "");
+  const Finished run = RunLine(dir.path(), "dir");
+  EXPECT_EQ(ListedNames(run.output), (std::vector<std::string>{".", "..", "clear?[2Jscreen", "tab?name"}));
+  EXPECT_EQ(run.output.find_first_of("\x1b\t"), std::string::npos) << run.output;
+}
+
 // A directory that may not be read has nothing to show, not even "." and "..".
 TEST(Interpreter, DirOfAnUnreadableDirectorySaysFileNotFound) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";

@@ -30,8 +30,13 @@ void Console::Line(std::string_view text) {
     std::fputs("\n", stdout);
     rows_on_page_ = 0;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fputs("\n", stdout);
+  // A control character (one a host name may hold) would act on the
+  // terminal instead of showing.
+  for (const char c : text) {
+    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    std::fputc(control ? '?' : c, stdout);
+  }
+  std::fputc('\n', stdout);
   rows_on_page_ += rows;
 }
 

@@ -59,10 +59,10 @@ bool MaskMatches(std::string_view mask, std::string_view name);
 // The screen columns a UTF-8 text takes: one for each character.
 std::size_t DisplayWidth(std::string_view utf8);
 
-// Output lines on standard output. When paged, it stops after each
-// screenful of rows (a line wider than the screen takes more than one) with
-// a prompt and waits for a key; Ctrl+C there breaks off, and the lines after
-// it are dropped.
+// Output lines on standard output, control characters shown as "?". When
+// paged, it stops after each screenful of rows (a line wider than the screen
+// takes more than one) with a prompt and waits for a key; Ctrl+C there
+// breaks off, and the lines after it are dropped.
 class Console {
  public:
   explicit Console(bool paged) : paged_(paged) {}

@@ -171,6 +171,28 @@ TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
   }
 }
 
+// A host name may hold control characters that no DOS name can; they show
+// as "?", so that an escape sequence in a name cannot take over the screen.
+TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
+  TempDir dir;
+  WriteFile(dir.path() / "clear\x1b[2Jscreen", "");
+  WriteFile(dir.path() / "tab\tname", "");
+  const Finished run = RunLine(dir.path(), "dir");
+  EXPECT_EQ(ListedNames(run.output), (std::vector<std::string>{".", "..", "clear?[2Jscreen", "tab?name"}));
+  EXPECT_EQ(run.output.find_first_of("\x1b\t"), std::string::npos) << run.output;
+}
+
+// A directory that may not be read has nothing to show, not even "." and "..".
+TEST(Interpreter, DirOfAnUnreadableDirectorySaysFileNotFound) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  SampleDir sample;
+  fs::permissions(sample.dir.path() / "Sub", fs::perms::none);
+  const Finished run = RunLine(sample.dir.path(), "dir Sub");
+  fs::permissions(sample.dir.path() / "Sub", fs::perms::owner_all);
+  EXPECT_NE(run.output.find("\nFile not found\n"), std::string::npos) << run.output;
+  EXPECT_TRUE(ListedNames(run.output).empty()) << run.output;
+}
+
 TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
   TempDir dir;
   for (int i = 0; i < 40; ++i) WriteFile(dir.path() / ("f" + std::to_string(100 + i)), "");
@@ -188,6 +210,31 @@ TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
     const std::vector<std::string> lines = Lines(run.output);
     ASSERT_GT(lines.size(), 23u);
     EXPECT_TRUE(lines[23].starts_with(prompt)) << lines[23];
+  }
+}
+
+// A name wider than the screen fills more than one row of it; each page
+// still fits on the screen with its prompt, so that nothing scrolls away
+// before the user has seen it.
+TEST(Interpreter, DirPagedCountsTheRowsOfLinesWiderThanTheScreen) {
+  TempDir dir;
+  for (int i = 0; i < 30; ++i) WriteFile(dir.path() / (std::to_string(10 + i) + std::string(98, 'y')), "");
+  const std::string prompt = "Press any key to continue . . .";
+  for (const std::string line : {"dir /p", "dir /w /p"}) {
+    const Finished run = RunLine(dir.path(), line, std::string(10, 'k'));
+    std::size_t rows = 0;
+    int pages = 1;
+    for (const std::string& text : Lines(run.output)) {
+      if (text.starts_with(prompt)) {
+        ++pages;
+        rows = 0;
+        continue;
+      }
+      rows += std::max<std::size_t>(1, (text.size() + 79) / 80);
+      EXPECT_LE(rows, 23u) << line << " page " << pages << "\n" << run.output;
+    }
+    EXPECT_GE(pages, 3) << line;
+    EXPECT_NE(run.output.find("30 file(s)"), std::string::npos) << line;
   }
 }
 
@@ -267,6 +314,10 @@ TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
   EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\SHOW.SH x").output, "[x]\n");
   // A name found on PATH.
   EXPECT_EQ(RunLine(dir.path(), "echo found on the path").output, "found on the path\n");
+  // A script without a "#!" line, such as a manual viewer written for the
+  // shell, is run by /bin/sh.
+  WriteFile(dir.path() / "PWMAN.COM", "echo \"[$1]\"\n", true);
+  EXPECT_EQ(RunLine(dir.path(), "PWMAN.COM page").output, "[page]\n");
 }
 
 TEST(Interpreter, ShellSignsStartNoSecondCommand) {
@@ -330,6 +381,28 @@ TEST(Interpreter, UsersShellEndsOnExitInAnyCase) {
     const Finished run = Interpret(dir.path(), {}, std::string(word) + "\necho after exit\n", environment);
     EXPECT_EQ(run.status, 0) << word;
     EXPECT_EQ(run.output, "") << word;
+  }
+}
+
+// With no SHELL the interactive shell is /bin/sh, which knows no Exit of its
+// own; typed at a terminal, Exit and EXIT still end it.
+TEST(Interpreter, PlainShellAtATerminalEndsOnExitInAnyCase) {
+  for (const char* word : {"Exit", "EXIT"}) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    // Should the word not end the shell, the next line ends it with 7.
+    const std::string typed = std::string(word) + "\nexit 7\n";
+    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+
+    TempDir dir;
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {}, dir.path(), test::TestEnvironment()};
+    EXPECT_EQ(platform::SpawnAndWait(child, terminal, terminal, terminal), 0) << word;
+    close(terminal);
+    close(master);
   }
 }
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/CodePage437.h"
 #include "platform/Failure.h"
 #include "dos/interpreter/Interpreter.h"
 
@@ -96,7 +95,8 @@ std::string FoldedName(std::string name) {
 std::vector<Entry> ReadEntries(const Target& target, bool at_drive_root) {
   std::vector<Entry> entries;
   std::error_code error;
-  if (!fs::is_directory(target.directory, error)) return entries;
+  fs::directory_iterator it(target.directory, error);
+  if (error) return entries;  // missing, not a directory, or not to be read
   if (!at_drive_root) {
     for (const char* dots : {".", ".."}) {
       if (MaskMatches(target.mask, dots)) {
@@ -106,8 +106,7 @@ std::vector<Entry> ReadEntries(const Target& target, bool at_drive_root) {
   }
   const bool show_hidden = target.mask.starts_with('.');
   std::vector<Entry> named;
-  for (fs::directory_iterator it(target.directory, error), end; !error && it != end;
-       it.increment(error)) {
+  for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
     Entry entry;
     entry.name = it->path().filename().string();
     if ((entry.name.starts_with('.') && !show_hidden) || !MaskMatches(target.mask, entry.name)) {
@@ -136,17 +135,8 @@ std::string Grouped(std::uintmax_t number) {
   return digits;
 }
 
-std::size_t Width(std::string_view utf8) {
-  std::size_t width = 0;
-  while (const auto next = platform::NextUtf8(utf8)) {
-    utf8.remove_prefix(next->length);
-    ++width;
-  }
-  return width;
-}
-
 std::string RightAligned(const std::string& text, std::size_t width) {
-  const std::size_t used = Width(text);
+  const std::size_t used = DisplayWidth(text);
   return used >= width ? text : std::string(width - used, ' ') + text;
 }
 
@@ -175,13 +165,13 @@ void ListWide(Console& console, const std::vector<Entry>& entries) {
   std::size_t used = 0;
   for (const Entry& entry : entries) {
     const std::string item = entry.directory ? "[" + entry.name + "]" : entry.name;
-    const std::size_t columns = Width(item) / kColumn + 1;
+    const std::size_t columns = DisplayWidth(item) / kColumn + 1;
     if (used > 0 && used + columns > kColumns) {
       console.Line(line);
       line.clear();
       used = 0;
     }
-    if (!line.empty()) line += std::string(used * kColumn - Width(line), ' ');
+    if (!line.empty()) line += std::string(used * kColumn - DisplayWidth(line), ' ');
     line += item;
     used += columns;
   }

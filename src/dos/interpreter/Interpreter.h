@@ -56,20 +56,25 @@ int StartProgram(const platform::DosDirectories& directories, const std::vector<
 // without an extension, so "*.*" takes every name.
 bool MaskMatches(std::string_view mask, std::string_view name);
 
-// Output lines on standard output. When paged, it stops after each
-// screenful with a prompt and waits for a key; Ctrl+C there breaks off, and
-// the lines after it are dropped.
+// The screen columns a UTF-8 text takes: one for each character.
+std::size_t DisplayWidth(std::string_view utf8);
+
+// Output lines on standard output, control characters shown as "?". When
+// paged, it stops after each screenful of rows (a line wider than the screen
+// takes more than one) with a prompt and waits for a key; Ctrl+C there
+// breaks off, and the lines after it are dropped.
 class Console {
  public:
   explicit Console(bool paged) : paged_(paged) {}
   void Line(std::string_view text);
 
-  static constexpr int kPageLines = 23;
+  static constexpr std::size_t kPageRows = 23;
+  static constexpr std::size_t kScreenColumns = 80;
 
  private:
   bool paged_;
   bool broken_off_ = false;
-  int lines_on_page_ = 0;
+  std::size_t rows_on_page_ = 0;
 };
 
 // One key from standard input: raw and unechoed from a terminal, else one

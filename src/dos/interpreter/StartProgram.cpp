@@ -1,8 +1,11 @@
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "dos/interpreter/Interpreter.h"
 
@@ -45,8 +48,43 @@ std::optional<fs::path> FindProgram(const platform::DosDirectories& directories,
   argv.push_back(nullptr);
   std::fflush(stdout);
   execv(program.c_str(), argv.data());
+  if (errno == ENOEXEC) {
+    // A script without a "#!" line is the shell's, as a shell would run it.
+    argv.insert(argv.begin(), const_cast<char*>("sh"));
+    argv[1] = const_cast<char*>(program.c_str());
+    execv("/bin/sh", argv.data());
+  }
   Say("Bad command or file name");
   std::exit(1);
+}
+
+// An interactive POSIX shell runs the file that ENV names before the first
+// prompt. Unless the user has a file of their own there, ENV names a pipe
+// that makes Exit and EXIT aliases of exit, then closes the pipe and unsets
+// ENV again, so that shells started later see nothing of it.
+void TeachPlainShellToExit(const fs::path& shell) {
+  static const std::set<std::string> kReadersOfEnv = {"sh", "dash", "ash", "ksh", "mksh"};
+  if (!kReadersOfEnv.contains(shell.filename().string())) return;
+  if (!isatty(STDIN_FILENO) || std::getenv("ENV")) return;
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return;
+  const int script_fd = pipe_fds[0];
+  // The shell closes the descriptor by its number, which it takes in one digit.
+  if (script_fd > 9) {
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    return;
+  }
+  const std::string script = "alias Exit=exit EXIT=exit\nunset ENV\nexec " +
+                             std::to_string(script_fd) + "<&-\n";
+  const bool written = write(pipe_fds[1], script.data(), script.size()) ==
+                       static_cast<ssize_t>(script.size());
+  close(pipe_fds[1]);
+  if (!written) {
+    close(script_fd);
+    return;
+  }
+  setenv("ENV", ("/dev/fd/" + std::to_string(script_fd)).c_str(), 1);
 }
 
 }  // namespace
@@ -68,6 +106,7 @@ void StartShell() {
   }
   const char* shell = std::getenv("SHELL");
   const fs::path program = shell && *shell ? shell : "/bin/sh";
+  TeachPlainShellToExit(program);
   Replace(program, {program.string()});
 }
 

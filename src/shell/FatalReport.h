@@ -1,6 +1,8 @@
 #pragma once
 // The fatal error report for a failure no trap handles.
 
+#include <string>
+
 #include "platform/Failure.h"
 #include "platform/Platform.h"
 
@@ -10,5 +12,8 @@ namespace pw {
 // key to return to system" in the current colours, waits a moment, empties
 // the keyboard buffer and waits for one key. The caller then ends with 1.
 void FatalReport(platform::Platform& pc, const platform::Failure& failure);
+
+// The report's first line: "<message> in module RERODIZO at address SSSS:OOOO".
+std::string FatalReportLine(const platform::Failure& failure);
 
 }  // namespace pw

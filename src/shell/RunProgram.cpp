@@ -5,7 +5,7 @@
 
 namespace pw {
 
-int RunProgram(platform::Platform& pc) {
+int RunProgram(platform::Platform& pc, std::string* fatal_report) {
   Program program(pc);
   try {
     StartUp(program);
@@ -15,6 +15,7 @@ int RunProgram(platform::Platform& pc) {
   } catch (const platform::Failure& failure) {
     // No trap handled it: the fatal error report, then the end.
     FatalReport(pc, failure);
+    if (fatal_report) *fatal_report = FatalReportLine(failure);
     return 1;
   }
 }

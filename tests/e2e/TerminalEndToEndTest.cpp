@@ -64,12 +64,15 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // settings are those it had before, and the program's exit status.
 class TmuxPane {
  public:
-  TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25) {
+  // settings: more NAME=value words for the program's environment.
+  TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25,
+           const std::vector<std::string>& settings = {}) {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
     std::string program = "env -i";
     for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
+    for (const std::string& setting : settings) program += " " + Quoted(setting);
     program += " TERM=tmux-256color PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
     std::ofstream(own_files_.path() / "run.sh")
         << "before=$(stty -g)\n"
@@ -323,6 +326,24 @@ TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
   EXPECT_EQ(pane.Modes(), "0 0 1");
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
   EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
+}
+
+// The report stands on the alternate screen, which goes with the terminal
+// given back: its line is written again where the shell goes on.
+TEST(EndToEndRestoreTest, FatalReportStaysReadableAfterTheEnd) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), false, 80, 25, {"PWLPT1=" + (dir.path() / "no-printer").string()});
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Quit program") != std::string::npos; })) << pane.Text();
+  pane.Send("p2");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Hit any key to return to system") != std::string::npos; }))
+      << pane.Text();
+  // Keys typed in the report's first moment are thrown away.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  pane.Send(" ");
+  ASSERT_TRUE(pane.Ended(1)) << pane.Text();
+  const std::string text = pane.Text();
+  EXPECT_EQ(text.find("Device timeout in module RERODIZO at address "), 0u) << text;
+  EXPECT_NE(text.find("[modes restored]"), std::string::npos) << text;
 }
 
 TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {

@@ -27,4 +27,14 @@ bool WaitForKeyOrPress(Program& program, std::string& key) {
   return false;
 }
 
+bool WaitForKeyOrRelease(Program& program, std::string& key) {
+  auto& state = program.state;
+  do {
+    key = program.pc.keyboard.Poll();
+    if (!key.empty()) return true;
+    MouseStatus(program.pc, state.MouseCol, state.MouseRow, state.ButtonState, state.MouseFound);
+  } while (state.ButtonState == "DOWN");
+  return false;
+}
+
 }  // namespace pw

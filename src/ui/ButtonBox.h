@@ -15,4 +15,8 @@ void BoxPiece(Program& program, int row, int col, std::string_view text, bool re
 // with MouseCol and MouseRow where it was held).
 bool WaitForKeyOrPress(Program& program, std::string& key);
 
+// Polls the keyboard into key while status requests still see a button held
+// (returns true on a key, false once the button is seen up).
+bool WaitForKeyOrRelease(Program& program, std::string& key);
+
 }  // namespace pw

@@ -5,6 +5,9 @@ namespace pw {
 
 void OkBox(Program& program) {
   auto& state = program.state;
+  // A click that answered the YES/NO box just before may still be held as
+  // this box opens, right over OK: it is no press on OK until let go.
+  bool held_from_before = state.ButtonState == "DOWN";
   for (;;) {
     // Only a press seen after the box is drawn counts.
     state.OkKey.clear();
@@ -19,6 +22,10 @@ void OkBox(Program& program) {
     BoxPiece(program, 18, 74, "\xBA");
     BoxPiece(program, 19, 69, "\xCA\xCD\xCD\xCD\xCD\xBC");
 
+    if (held_from_before) {
+      held_from_before = false;
+      if (WaitForKeyOrRelease(program, state.OkKey)) return;
+    }
     if (WaitForKeyOrPress(program, state.OkKey)) return;
     if (state.MouseRow >= 15 && state.MouseRow <= 17 && state.MouseCol >= 69 && state.MouseCol <= 72) {
       return;

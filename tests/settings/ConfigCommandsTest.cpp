@@ -146,6 +146,11 @@ TEST(DeleteConfig, AFailedDeletionIsReportedAndWaitsForAKeyOrOk) {
       {"file as directory", "PAPRWREN.CFG\\", false, Keys("y ")},
       {"click YES then OK", "", true, [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Mouse(72, 17, 1); }},
       {"click YES then a key", "", true, [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Type("q"); }},
+      // The click on YES is still held as the report opens: OK is under it.
+      {"YES held into the report, then OK", "", true,
+       [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 1).Mouse(70, 15, 0).Mouse(71, 16, 1); }},
+      {"YES held into the report, then a key", "", true,
+       [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 1).Mouse(70, 15, 0).Type("q"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

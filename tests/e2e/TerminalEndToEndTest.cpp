@@ -288,6 +288,21 @@ TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
   EXPECT_EQ(pane.Modes(), "1 1 0");
 }
 
+// A full-screen program run from the DOS shell leaves the alternate screen
+// on its way out, as it would at a plain shell prompt.
+TEST(EndToEndChildTest, FullScreenProgramInTheShellLeavesTheMenuOnTheAlternateScreen) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  pane.Send("6");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; })) << pane.Text();
+  pane.Send("printf '\\033[?1049h\\033[?1049l'; exit\r");
+  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_EQ(pane.Modes(), "1 1 0");
+}
+
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});

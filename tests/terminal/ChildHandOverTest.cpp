@@ -57,7 +57,8 @@ TEST(ChildHandOverTest, ChildGetsThePlainTerminalAndTheProgramLearnsItsCursor) {
   const std::string sent = terminal.Received();
   const auto lent = sent.find("</mouse><reset><show>");
   const auto child = sent.find("cooked");
-  const auto back = sent.find("<hide><mouse>\x1b[?6n");
+  // Back on the alternate screen, in case the child left it, before the cursor is asked for.
+  const auto back = sent.find("<hide><mouse>\x1b[?1047h\x1b[?6n");
   ASSERT_NE(lent, std::string::npos) << sent;
   ASSERT_NE(child, std::string::npos) << sent;
   ASSERT_NE(back, std::string::npos) << sent;

@@ -7,6 +7,11 @@ namespace {
 
 // Some terminals never answer the cursor position request.
 constexpr std::chrono::milliseconds kCursorReportTimeout{200};
+// Back to the alternate screen, for a child (a full-screen editor run from
+// the DOS shell) that switched to the normal screen on its way out. Unlike
+// the switch at start-up this one keeps the alternate screen as it is, so a
+// child's output still shows, and is nothing when the screen is already on.
+constexpr std::string_view kBackToAlternateScreen = "\x1b[?1047h";
 
 // The terminal is the child's while this lives; it comes back on every way
 // out, a child that could not be started included.
@@ -42,6 +47,7 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
     TerminalLent lent(modes_, kept_depth_, display_);
     status = SpawnAndWait(child, tty_.InFd(), tty_.OutFd(), tty_.OutFd());
   }
+  tty_.Write(kBackToAlternateScreen);
   LearnCursor();
   return status;
 }

@@ -303,6 +303,27 @@ TEST(EndToEndChildTest, FullScreenProgramInTheShellLeavesTheMenuOnTheAlternateSc
   EXPECT_EQ(pane.Modes(), "1 1 0");
 }
 
+// A job-control shell takes the terminal's foreground; killed, it cannot
+// give it back, and the program must take it to go on.
+TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  TmuxPane pane(dir.path(), false);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  pane.Send("6");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; }));
+  pane.Send("echo $$ > shell.pid\r");
+  pid_t shell = 0;
+  ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));
+  ASSERT_EQ(::kill(shell, SIGKILL), 0);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << pane.Text();
+  pane.Send("\x1b[C");
+  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
@@ -372,6 +393,26 @@ TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {
   EXPECT_EQ(pane.Modes(), "0 0 1");
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
   EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
+}
+
+// The DOS shell has taken the terminal's settings and its foreground; the
+// program ending under it gives both back and takes the shell with it.
+TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
+  for (int signal_number : {SIGTERM, SIGHUP}) {
+    TempDir dir;
+    TmuxPane pane(dir.path(), true);
+    ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+    pane.Send("6");
+    ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; }));
+    pane.Send("echo $$ > shell.pid\r");
+    pid_t shell = 0;
+    ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));
+    ASSERT_EQ(::kill(pane.ProgramPid(), signal_number), 0);
+    ASSERT_TRUE(pane.Ended(128 + signal_number)) << signal_number << "\n" << pane.Text();
+    EXPECT_EQ(pane.Modes(), "0 0 1") << signal_number;
+    EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << signal_number << "\n" << pane.Text();
+    EXPECT_TRUE(WaitFor([&] { return ::kill(shell, 0) != 0; })) << signal_number << ": the shell lives on";
+  }
 }
 
 TEST(EndToEndStartTest, NotATerminalIsRefused) {

@@ -55,6 +55,21 @@ TEST(ExitStackTest, LeavesInReverseAndLendsTheUpperModes) {
   EXPECT_EQ(out.Take(), "");
 }
 
+// The end comes while a child has the upper modes: it may have changed
+// them, so they are switched off again with the rest.
+TEST(ExitStackTest, LeavingAllWhileLentLeavesTheLentModesToo) {
+  Capture out;
+  ExitStack modes(out.read_fd, out.write_fd);
+  modes.PushSequences("A", "a");
+  modes.PushSequences("B", "b");
+  modes.LeaveTo(1);
+  EXPECT_EQ(out.Take(), "ABb");
+  modes.LeaveAll();
+  EXPECT_EQ(out.Take(), "ba");
+  modes.ReenterFrom(1);
+  EXPECT_EQ(out.Take(), "");
+}
+
 TEST(ExitStackTest, WriteAllWaitsOutANonBlockingDescriptor) {
   Capture out;
   ::fcntl(out.write_fd, F_SETFL, O_NONBLOCK);

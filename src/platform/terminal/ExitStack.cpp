@@ -84,6 +84,7 @@ void ExitStack::ReenterFrom(std::size_t depth) noexcept {
 }
 
 void ExitStack::LeaveAll() noexcept {
+  active_ = depth_;
   LeaveTo(0);
   depth_ = 0;
 }

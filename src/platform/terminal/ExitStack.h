@@ -32,6 +32,8 @@ class ExitStack {
   // Switches the modes above depth on again, oldest first.
   void ReenterFrom(std::size_t depth) noexcept;
   // Switches everything off and forgets it; a second call does nothing.
+  // Modes lent out are switched off once more, as the child that had them
+  // may have changed them.
   void LeaveAll() noexcept;
 
  private:

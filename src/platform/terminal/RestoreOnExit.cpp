@@ -5,7 +5,9 @@
 #include <iterator>
 #include <exception>
 #include <poll.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace pw::platform::terminal {
 namespace {
@@ -16,6 +18,10 @@ constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
 ExitStack* volatile armed_modes = nullptr;
 volatile std::sig_atomic_t armed_in_fd = -1;
 volatile std::sig_atomic_t child_running = 0;
+volatile pid_t child_pid = 0;
+// The program's process group when it had the terminal's foreground as the
+// child started; 0 when it did not.
+volatile pid_t foreground_group = 0;
 struct sigaction previous_actions[kFatalSignalCount];
 std::terminate_handler previous_terminate = nullptr;
 bool exit_hook_registered = false;
@@ -27,9 +33,38 @@ void LeaveModes() noexcept {
   modes->LeaveAll();
 }
 
+// How long a child that has been hung up is given to end.
+constexpr int kChildEndWaits = 50;
+constexpr int kChildEndWaitMs = 10;
+
+void HangUpChild() noexcept {
+  const pid_t pid = child_pid;
+  if (!child_running || pid <= 0) return;
+  ::kill(pid, SIGHUP);
+  ::kill(pid, SIGCONT);  // a stopped child would not see the hang-up
+  for (int wait = 0; wait < kChildEndWaits && ::waitpid(pid, nullptr, WNOHANG) == 0; ++wait) {
+    ::poll(nullptr, 0, kChildEndWaitMs);
+  }
+}
+
+void TakeBackForeground(int in_fd) noexcept {
+  const pid_t group = foreground_group;
+  if (in_fd < 0 || group <= 0 || ::tcgetpgrp(in_fd) == group) return;
+  // Setting the foreground from the background raises SIGTTOU, which would
+  // stop the program.
+  sigset_t ttou, previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, &previous);
+  ::tcsetpgrp(in_fd, group);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
 void OnFatalSignal(int signal_number) {
   if (child_running && (signal_number == SIGINT || signal_number == SIGQUIT)) return;
   const int in_fd = armed_in_fd;
+  HangUpChild();
+  TakeBackForeground(in_fd);
   LeaveModes();
   if (in_fd >= 0) ::tcflush(in_fd, TCIFLUSH);
   struct sigaction action {};
@@ -93,6 +128,20 @@ void RestoreTerminal() noexcept {
   ::tcflush(in_fd, TCIFLUSH);
 }
 
-void SetChildRunning(bool running) { child_running = running ? 1 : 0; }
+void SetChildRunning(bool running) {
+  const int in_fd = armed_in_fd;
+  if (running) {
+    const pid_t group = ::getpgrp();
+    foreground_group = in_fd >= 0 && ::tcgetpgrp(in_fd) == group ? group : 0;
+    child_running = 1;
+    return;
+  }
+  child_running = 0;
+  child_pid = 0;
+  TakeBackForeground(in_fd);
+  foreground_group = 0;
+}
+
+void SetChildPid(pid_t pid) { child_pid = pid; }
 
 }  // namespace pw::platform::terminal

@@ -4,6 +4,8 @@
 // from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT). After a signal the
 // program then ends as that signal would have ended it.
 
+#include <sys/types.h>
+
 #include "platform/terminal/ExitStack.h"
 
 namespace pw::platform::terminal {
@@ -20,7 +22,13 @@ void DisarmRestore();
 void RestoreTerminal() noexcept;
 
 // While a child program runs, the interrupt and quit keys are the child's:
-// the signals they raise are ignored here.
+// the signals they raise are ignored here. The other signals that end the
+// program hang the child up first, as a terminal that goes away would.
+// A child that takes the terminal's foreground (a job-control shell) and
+// ends without giving it back, killed say, has it taken back when it is
+// over, so that the program can set the terminal again.
 void SetChildRunning(bool running);
+// The running child, once it has been started.
+void SetChildPid(pid_t pid);
 
 }  // namespace pw::platform::terminal

@@ -45,7 +45,9 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   int status = 0;
   {
     TerminalLent lent(modes_, kept_depth_, display_);
-    status = SpawnAndWait(child, tty_.InFd(), tty_.OutFd(), tty_.OutFd());
+    const pid_t pid = StartChild(child, tty_.InFd(), tty_.OutFd(), tty_.OutFd());
+    SetChildPid(pid);
+    status = WaitForChild(pid);
   }
   tty_.Write(kBackToAlternateScreen);
   LearnCursor();

@@ -348,6 +348,23 @@ TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
       << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
 }
 
+// The DOS shell has the terminal's foreground, so the resize signal goes to
+// it and not to the program.
+TEST(EndToEndSizeTest, ResizeDuringTheDosShellIsSeenAfterIt) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), false);
+  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  pane.Send("6");
+  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; }));
+  pane.Resize(60, 20);
+  pane.Send("exit\r");
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
+  pane.Resize(80, 25);
+  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
+      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+}
+
 TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
   TempDir dir;
   TmuxPane pane(dir.path(), true);

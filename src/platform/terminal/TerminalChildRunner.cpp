@@ -42,6 +42,9 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   // Mouse reports already sent belong to the program, not to the child.
   input_.Pump(std::chrono::milliseconds(0));
   display_.Flush(CursorPlacement::kAtScreenCursor);
+  // The resize signal goes to the terminal's foreground, which a
+  // job-control shell takes for itself: a change while it ran is found here.
+  const WindowSize size_before = tty_.Size();
   int status = 0;
   {
     TerminalLent lent(modes_, kept_depth_, display_);
@@ -51,6 +54,7 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   }
   tty_.Write(kBackToAlternateScreen);
   LearnCursor();
+  if (tty_.Size() != size_before) input_.Resized();
   return status;
 }
 

@@ -27,6 +27,11 @@ class TerminalInput {
   // when nothing has. Returns after one batch of input, a resize, or the wait.
   void Pump(std::optional<std::chrono::milliseconds> wait);
 
+  // A size change found otherwise than by the resize signal.
+  void Resized() {
+    if (on_resize_) on_resize_();
+  }
+
   std::optional<Key> TakeKey();
   void DiscardKeys();
   bool HasKey() const { return !keys_.empty(); }

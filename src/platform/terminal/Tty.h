@@ -14,6 +14,7 @@ namespace pw::platform::terminal {
 struct WindowSize {
   int cols = 0;
   int rows = 0;
+  bool operator==(const WindowSize&) const = default;
 };
 
 class Tty {

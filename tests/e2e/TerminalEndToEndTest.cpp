@@ -168,6 +168,19 @@ std::unique_ptr<HeadlessMachine> RunHeadlessIn(const std::filesystem::path& dir,
 // tmux keeps no foreground for the cells it erases.
 constexpr auto kBlankForeground = BlankForeground::kIgnored;
 
+// Waits until the pane shows screen cell for cell; else the difference.
+::testing::AssertionResult PaneComesToShow(const TmuxPane& pane, const platform::Screen& screen) {
+  const auto same = [&] { return SameCells(screen, *pane.Cells(), kBlankForeground); };
+  if (WaitFor([&] { return bool(same()); })) return ::testing::AssertionSuccess();
+  return same();
+}
+
+// Opens the DOS shell from the File menu; true once its first line shows.
+bool DosShellOpened(const TmuxPane& pane) {
+  pane.Send("6");
+  return WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; });
+}
+
 // An emulator fed with a headless screen, to compare two screens.
 std::unique_ptr<Emulator> EmulatorShowing(platform::Screen& screen) {
   platform::terminal::Renderer renderer;
@@ -187,15 +200,13 @@ TEST_P(EndToEndTest, TerminalShowsWhatTheHeadlessMachineShows) {
   const auto after_keys = RunHeadlessIn(dir.path(), c.mouse, c.script);
 
   TmuxPane pane(dir.path(), c.mouse);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
   EXPECT_EQ(pane.Modes(), c.mouse ? "1 1 0" : "1 0 0");
   if (c.typed.empty()) return;
   pane.Send(c.typed);
   // The keys must show, or the comparison below would pass before they came.
   ASSERT_FALSE(SameCells(first->screen(), *EmulatorShowing(after_keys->screen())));
-  EXPECT_TRUE(WaitFor([&] { return SameCells(after_keys->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(after_keys->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, after_keys->screen()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +268,7 @@ TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
   const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Type("1x"); });
 
   TmuxPane pane(dir.path(), false);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
   pane.Send("1");
   // The free space on the disk may change between the runs.
   EXPECT_TRUE(WaitFor([&] { return SameText(listing->screen(), pane.Text(), "bytes free"); }))
@@ -265,8 +276,7 @@ TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
   EXPECT_NE(pane.Text().find("alpha.txt"), std::string::npos) << pane.Text();
   EXPECT_EQ(pane.Modes(), "1 0 0");
   pane.Send("x");
-  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
 // The DOS shell has the terminal as the user's shell would: the cursor
@@ -276,15 +286,13 @@ TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), true);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
-  pane.Send("6");
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; })) << pane.Text();
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
   EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 0 1"; })) << pane.Modes();
   pane.Send("exit");
   EXPECT_TRUE(WaitFor([&] { return pane.Text().find("exit") != std::string::npos; })) << pane.Text();
   pane.Send("\r");
-  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
   EXPECT_EQ(pane.Modes(), "1 1 0");
 }
 
@@ -294,12 +302,10 @@ TEST(EndToEndChildTest, FullScreenProgramInTheShellLeavesTheMenuOnTheAlternateSc
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), true);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
-  pane.Send("6");
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; })) << pane.Text();
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
   pane.Send("printf '\\033[?1049h\\033[?1049l'; exit\r");
-  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
   EXPECT_EQ(pane.Modes(), "1 1 0");
 }
 
@@ -310,18 +316,15 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   TmuxPane pane(dir.path(), false);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
-  pane.Send("6");
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; }));
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  ASSERT_TRUE(DosShellOpened(pane));
   pane.Send("echo $$ > shell.pid\r");
   pid_t shell = 0;
   ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));
   ASSERT_EQ(::kill(shell, SIGKILL), 0);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
-      << pane.Text();
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen())) << pane.Text();
   pane.Send("\x1b[C");
-  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
@@ -330,8 +333,7 @@ TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   TmuxPane pane(dir.path(), false, 60, 20);
   EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
   pane.Resize(80, 25);
-  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
 }
 
 TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
@@ -339,13 +341,12 @@ TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
   const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   TmuxPane pane(dir.path(), false);
   pane.Send("\x1b[C");
-  ASSERT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }));
+  ASSERT_TRUE(PaneComesToShow(pane, menu->screen()));
   // Too small: the notice stands in place of the screen until it is large again.
   pane.Resize(50, 15);
   ASSERT_TRUE(WaitFor([&] { return pane.Text().find("This one is 50 x 15") != std::string::npos; })) << pane.Text();
   pane.Resize(80, 25);
-  EXPECT_TRUE(WaitFor([&] { return SameCells(menu->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(menu->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
 // The DOS shell has the terminal's foreground, so the resize signal goes to
@@ -354,15 +355,13 @@ TEST(EndToEndSizeTest, ResizeDuringTheDosShellIsSeenAfterIt) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), false);
-  ASSERT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }));
-  pane.Send("6");
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; }));
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  ASSERT_TRUE(DosShellOpened(pane));
   pane.Resize(60, 20);
   pane.Send("exit\r");
   EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
   pane.Resize(80, 25);
-  EXPECT_TRUE(WaitFor([&] { return SameCells(first->screen(), *pane.Cells(), kBlankForeground); }))
-      << SameCells(first->screen(), *pane.Cells(), kBlankForeground).message();
+  EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
 }
 
 TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
@@ -419,8 +418,7 @@ TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
     TempDir dir;
     TmuxPane pane(dir.path(), true);
     ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
-    pane.Send("6");
-    ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; }));
+    ASSERT_TRUE(DosShellOpened(pane));
     pane.Send("echo $$ > shell.pid\r");
     pid_t shell = 0;
     ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));

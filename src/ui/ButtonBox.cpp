@@ -17,23 +17,13 @@ void BoxPiece(Program& program, int row, int col, std::string_view text, bool re
   screen.SetColors(state.ForeColor, state.BackColor);
 }
 
-bool WaitForKeyOrPress(Program& program, std::string& key) {
-  auto& state = program.state;
-  while (state.ButtonState != "DOWN") {
-    key = program.pc.keyboard.Poll();
-    if (!key.empty()) return true;
-    MouseStatus(program.pc, state.MouseCol, state.MouseRow, state.ButtonState, state.MouseFound);
-  }
-  return false;
-}
-
-bool WaitForKeyOrRelease(Program& program, std::string& key) {
+bool WaitForKeyOrButton(Program& program, std::string& key, bool held) {
   auto& state = program.state;
   do {
     key = program.pc.keyboard.Poll();
     if (!key.empty()) return true;
     MouseStatus(program.pc, state.MouseCol, state.MouseRow, state.ButtonState, state.MouseFound);
-  } while (state.ButtonState == "DOWN");
+  } while ((state.ButtonState == "DOWN") != held);
   return false;
 }
 

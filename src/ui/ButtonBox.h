@@ -10,13 +10,10 @@ namespace pw {
 // Writes text at row, col in the normal colours, or reversed.
 void BoxPiece(Program& program, int row, int col, std::string_view text, bool reversed = false);
 
-// The waiting cycle of a box: polls the keyboard into key until a key comes
-// (returns true) or a status request sees a button held (returns false,
-// with MouseCol and MouseRow where it was held).
-bool WaitForKeyOrPress(Program& program, std::string& key);
-
-// Polls the keyboard into key while status requests still see a button held
-// (returns true on a key, false once the button is seen up).
-bool WaitForKeyOrRelease(Program& program, std::string& key);
+// The waiting cycle of a box: polls the keyboard into key, with a status
+// request after each empty poll, until a key comes (returns true) or a
+// request sees a button held, or none when held is false (returns false,
+// with MouseCol and MouseRow where the pointer was).
+bool WaitForKeyOrButton(Program& program, std::string& key, bool held = true);
 
 }  // namespace pw

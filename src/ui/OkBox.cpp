@@ -24,9 +24,9 @@ void OkBox(Program& program) {
 
     if (held_from_before) {
       held_from_before = false;
-      if (WaitForKeyOrRelease(program, state.OkKey)) return;
+      if (WaitForKeyOrButton(program, state.OkKey, false)) return;
     }
-    if (WaitForKeyOrPress(program, state.OkKey)) return;
+    if (WaitForKeyOrButton(program, state.OkKey)) return;
     if (state.MouseRow >= 15 && state.MouseRow <= 17 && state.MouseCol >= 69 && state.MouseCol <= 72) {
       return;
     }

@@ -16,7 +16,7 @@ void YesNoBox(Program& program) {
     BoxPiece(program, 18, 73, "\xBA");
     BoxPiece(program, 19, 69, "\xCA\xCD\xCD\xCD\xBC");
 
-    if (WaitForKeyOrPress(program, state.Answer)) return;
+    if (WaitForKeyOrButton(program, state.Answer)) return;
     if (state.MouseCol >= 69 && state.MouseCol <= 71) {
       if (state.MouseRow == 15) {
         state.Answer = "Y";

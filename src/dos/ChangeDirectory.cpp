@@ -29,8 +29,7 @@ void ChangeDirectory(Program& program) {
         state.CurrentDir.pop_back();
       }
       pc.dos.ChangeDirectory(state.CurrentDir);
-      state.MenuStart = 0;
-      state.EntryStart = 1;
+      OpenOnFileMenu(state);
       return;
     } catch (const platform::Failure&) {
       pc.screen.Locate(17, 12);

@@ -17,8 +17,7 @@ void ListDirectory(Program& program) {
 
   pc.screen.Write("Press Any Key . . .");
   pc.keyboard.WaitForKey();
-  state.MenuStart = 0;
-  state.EntryStart = 1;
+  OpenOnFileMenu(state);
 }
 
 }  // namespace pw

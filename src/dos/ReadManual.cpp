@@ -8,8 +8,7 @@ void ReadManual(Program& program) {
   program.pc.screen.SetColors(state.ForeColor, state.BackColor);
   program.pc.screen.Clear();
   RunCommand(program, ManualPath);
-  state.MenuStart = 0;
-  state.EntryStart = 1;
+  OpenOnFileMenu(state);
 }
 
 }  // namespace pw

@@ -9,8 +9,7 @@ void RunCatalog(Program& program) {
   program.pc.screen.Locate(1, 1);
   // A catalogue that cannot be started is passed over without a word.
   platform::ResumeNext([&] { RunCommand(program, CatalogPath); });
-  program.state.MenuStart = 0;
-  program.state.EntryStart = 1;
+  OpenOnFileMenu(program.state);
 }
 
 }  // namespace pw

@@ -18,8 +18,7 @@ void SelectFileMask(Program& program) {
   pc.screen.Locate(16, 12);
   state.MaskInput = platform::InputText(pc.screen, pc.keyboard, "Enter new file mask: ",
                                         platform::AfterEnter::kStayOnRow);
-  state.MenuStart = 0;
-  state.EntryStart = 1;
+  OpenOnFileMenu(state);
 }
 
 }  // namespace pw

@@ -4,8 +4,7 @@ namespace pw {
 
 void SendFormFeed(Program& program) {
   program.pc.printer.Write("\f\r\n");
-  program.state.MenuStart = 0;
-  program.state.EntryStart = 1;
+  OpenOnFileMenu(program.state);
 }
 
 }  // namespace pw

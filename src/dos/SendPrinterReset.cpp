@@ -5,8 +5,7 @@ namespace pw {
 
 void SendPrinterReset(Program& program) {
   program.pc.printer.Write(program.state.PrinterReset + "\r\n");
-  program.state.MenuStart = 0;
-  program.state.EntryStart = 1;
+  OpenOnFileMenu(program.state);
   PauseLoop();
 }
 

@@ -10,8 +10,7 @@ void ShellToDos(Program& program) {
   pc.screen.Locate(1, 1);
   pc.screen.WriteLine("Enter Exit to return to Paperwren");
   RunCommand(program, "");
-  state.MenuStart = 0;
-  state.EntryStart = 1;
+  OpenOnFileMenu(state);
 }
 
 }  // namespace pw

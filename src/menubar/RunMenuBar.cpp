@@ -4,7 +4,7 @@
 
 #include "menubar/MenuBar.h"
 #include "platform/Keyboard.h"
-#include "shell/UpperCase.h"
+#include "platform/UpperCase.h"
 #include "ui/Mouse.h"
 
 namespace pw {
@@ -57,15 +57,15 @@ void RunMenuBar(platform::Platform& pc, std::int16_t& choice, const MenuTable& m
   std::int16_t mouse_col = 0;
   std::int16_t mouse_row = 0;
   std::string button;
-  const bool use_mouse = UpperCase(mouse_found) == "YES";
+  const bool use_mouse = platform::UpperCase(mouse_found) == "YES";
   for (;;) {
     std::string key;
     if (use_mouse) {
       MouseStatus(pc, mouse_col, mouse_row, button, mouse_found);
-      if (UpperCase(button) == "DOWN") key = ClickToKey(bar, mouse_col, mouse_row);
+      if (platform::UpperCase(button) == "DOWN") key = ClickToKey(bar, mouse_col, mouse_row);
     }
     // While a button is held the keyboard waits.
-    if (UpperCase(button) != "DOWN") key = pc.keyboard.Poll();
+    if (platform::UpperCase(button) != "DOWN") key = pc.keyboard.Poll();
     if (key.empty()) continue;
 
     if (key.size() >= 2) {
@@ -84,7 +84,7 @@ void RunMenuBar(platform::Platform& pc, std::int16_t& choice, const MenuTable& m
       continue;
     }
 
-    const char ch = UpperCase(key)[0];
+    const char ch = platform::UpperCase(key)[0];
     if (ch == kEsc) {
       choice = -1;
       return;

@@ -4,7 +4,7 @@
 #include "platform/Numbers.h"
 #include "settings/ColorPair.h"
 #include "settings/Settings.h"
-#include "shell/UpperCase.h"
+#include "platform/UpperCase.h"
 #include "ui/Mouse.h"
 
 namespace pw {
@@ -83,14 +83,14 @@ void ColorSetup(Program& program) {
     screen.SetColors(state.ForeColor, state.BackColor);
     const std::string confirm = platform::InputText(
         screen, keyboard, "This is your choice. OK? (Y/N): ", platform::AfterEnter::kNextRow);
-    if (UpperCase(confirm) != "N") break;
+    if (platform::UpperCase(confirm) != "N") break;
   }
   screen.Locate(23, 24);
   screen.WriteLine(std::string(36, ' '));
   screen.Locate(23, 24);
   const std::string save = platform::InputText(
       screen, keyboard, "Save this color set to disk (Y/N)? ", platform::AfterEnter::kNextRow);
-  if (UpperCase(save) == "Y") {
+  if (platform::UpperCase(save) == "Y") {
     // The platform writes the new file beside the old one and puts it in its
     // place only at Close, so a failed save leaves the old colours whole.
     platform::Dos& dos = program.pc.dos;

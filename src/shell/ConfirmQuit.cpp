@@ -1,7 +1,7 @@
 #include <string>
 
 #include "shell/Shell.h"
-#include "shell/UpperCase.h"
+#include "platform/UpperCase.h"
 #include "ui/Dialogs.h"
 #include "ui/Mouse.h"
 
@@ -9,24 +9,14 @@ namespace pw {
 
 void ConfirmQuit(Program& program) {
   ShellState& state = program.state;
-  platform::Screen& screen = program.pc.screen;
-  MessagePanel(program);
-  screen.Locate(16, 12);
-  screen.Write("Are you sure you want to quit (Y/N)? ");
-  screen.Locate(18, 12);
-  screen.WriteLine("Press Y or N or click with mouse.");
-  if (state.MouseFound == "YES") {
-    YesNoBox(program);
-  } else {
-    state.Answer = program.pc.keyboard.WaitForKey();
-  }
+  state.Answer = Ask(program, AskBox::kYesNo,
+                     {"Are you sure you want to quit (Y/N)? ", "", "Press Y or N or click with mouse."});
   const std::string quit_answer = state.Answer;
-  if (UpperCase(quit_answer) == "Y") {
-    screen.SetColors(state.ForeColor, state.BackColor);
+  if (platform::UpperCase(quit_answer) == "Y") {
+    program.pc.screen.SetColors(state.ForeColor, state.BackColor);
     QuitProgram(program);
   }
-  state.MenuStart = 0;
-  state.EntryStart = 1;
+  OpenOnFileMenu(state);
   if (state.MouseFound == "YES") MouseHide(program.pc);
 }
 

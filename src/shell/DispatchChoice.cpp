@@ -7,12 +7,6 @@ namespace pw {
 
 namespace {
 
-// The menu reopens on the File menu with its first entry highlighted.
-void OpenOnFileMenu(ShellState& state) {
-  state.MenuStart = 0;
-  state.EntryStart = 1;
-}
-
 // A placeholder entry: nothing drawn, a short pause over the menu screen.
 void Placeholder(ShellState& state) {
   OpenOnFileMenu(state);

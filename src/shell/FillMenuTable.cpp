@@ -2,7 +2,7 @@
 #include <string>
 
 #include "shell/Shell.h"
-#include "shell/UpperCase.h"
+#include "platform/UpperCase.h"
 
 namespace pw {
 
@@ -56,9 +56,9 @@ void FillMenuTable(Program& program) {
     table[menu][0] = kTitles[menu];
     table[menu][kHelpRow] = kHelpLines[menu];
   }
-  table[0][1] = " Display directory of files [" + UpperCase(state.CurrentDir) + "]";
+  table[0][1] = " Display directory of files [" + platform::UpperCase(state.CurrentDir) + "]";
   state.FileMask = state.MaskInput.empty() ? "*.*" : state.MaskInput;
-  table[0][2] = " Select file mask [" + UpperCase(state.FileMask) + "]";
+  table[0][2] = " Select file mask [" + platform::UpperCase(state.FileMask) + "]";
   for (int menu = 0; menu < kMenus; ++menu) {
     for (int entry = 1; entry <= kEntries; ++entry) {
       if (menu == 0 && entry <= 2) continue;

@@ -6,8 +6,7 @@ namespace pw {
 void OkDemo(Program& program) {
   ShellState& state = program.state;
   platform::Platform& pc = program.pc;
-  state.MenuStart = 0;
-  state.EntryStart = 1;
+  OpenOnFileMenu(state);
   if (state.MouseFound == "YES") {
     OkBox(program);
   } else {

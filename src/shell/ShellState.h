@@ -42,4 +42,11 @@ struct ShellState {
   std::int16_t ConfigFailed = 0;
 };
 
+// The way back to the menu that most commands take: it reopens on the File
+// menu with its first entry highlighted.
+inline void OpenOnFileMenu(ShellState& state) {
+  state.MenuStart = 0;
+  state.EntryStart = 1;
+}
+
 }  // namespace pw

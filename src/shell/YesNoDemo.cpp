@@ -10,14 +10,8 @@ void YesNoDemo(Program& program) {
   ShellState& state = program.state;
   platform::Platform& pc = program.pc;
   if (state.MouseFound == "YES") MouseHide(pc);
-  state.MenuStart = 0;
-  state.EntryStart = 1;
-  MessagePanel(program);
-  if (state.MouseFound == "YES") {
-    YesNoBox(program);
-  } else {
-    state.Answer = pc.keyboard.WaitForKey();
-  }
+  OpenOnFileMenu(state);
+  state.Answer = Ask(program, AskBox::kYesNo);
   pc.screen.Locate(22, 40);
   pc.screen.Write(state.Answer);
   pc.keyboard.WaitForKey();

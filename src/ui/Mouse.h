@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Interrupts.h"
-#include "shell/Program.h"
+#include "platform/Platform.h"
 
 namespace pw {
 

@@ -7,7 +7,7 @@
 option(PW_FUZZ "Build the libFuzzer target of the input decoder (clang only)" OFF)
 set(PW_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_executable(paperwren_fuzz_replay ${PW_FUZZ_DIR}/ReplayCorpus.cpp ${PW_FUZZ_DIR}/InputDecoderFuzz.cpp)
-target_link_libraries(paperwren_fuzz_replay PRIVATE paperwren_core)
+target_link_libraries(paperwren_fuzz_replay PRIVATE platform_terminal)
 add_test(NAME fuzz.InputDecoderCorpus COMMAND paperwren_fuzz_replay ${PW_FUZZ_DIR}/corpus)
 if(PW_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(paperwren_fuzz_decoder ${PW_FUZZ_DIR}/InputDecoderFuzz.cpp

@@ -1,6 +1,6 @@
-#include "shell/UpperCase.h"
+#include "platform/UpperCase.h"
 
-namespace pw {
+namespace pw::platform {
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -10,4 +10,4 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
-}  // namespace pw
+}  // namespace pw::platform

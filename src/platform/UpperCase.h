@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-namespace pw {
+namespace pw::platform {
 
 std::string UpperCase(std::string_view text);
 
-}  // namespace pw
+}  // namespace pw::platform

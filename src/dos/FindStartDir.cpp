@@ -17,8 +17,8 @@ void FindStartDir(Program& program) {
   RunCommand(program, "dir >" + listing_file);
 
   pc.dos.Open(1, listing_file, platform::FileMode::kInput);
-  std::string ListingLine = pc.dos.Files().ReadLine(1);
-  while (ListingLine.find(':') == std::string::npos) ListingLine = pc.dos.Files().ReadLine(1);
+  std::string ListingLine = pc.dos.files().ReadLine(1);
+  while (ListingLine.find(':') == std::string::npos) ListingLine = pc.dos.files().ReadLine(1);
   const int ColonPos = static_cast<int>(ListingLine.find(':')) + 1;
   pc.screen.WriteNumber(ColonPos);
   pc.screen.WriteLine();
@@ -26,7 +26,7 @@ void FindStartDir(Program& program) {
   if (ColonPos < 2) throw platform::Failure("Illegal function call");
   const std::string FoundDir = ListingLine.substr(ColonPos - 2);
   pc.screen.WriteLine(state.StartDir);
-  pc.dos.Files().Close(1);
+  pc.dos.files().Close(1);
 
   state.StartDir = FoundDir;
   state.CurrentDir = state.StartDir;

@@ -26,7 +26,7 @@ std::filesystem::path Interpreter(const platform::Dos& dos) {
   const std::optional<std::string> comspec = dos.GetEnv("COMSPEC");
   if (!comspec) return BundledInterpreter();
   const platform::DosPathParts parts = platform::SplitDosPath(*comspec);
-  if (parts.drive != 0 && !dos.Directories().Drives().Root(parts.drive)) {
+  if (parts.drive != 0 && !dos.directories().Drives().Root(parts.drive)) {
     throw platform::Failure("Illegal function call");
   }
   return dos.HostPath(*comspec);
@@ -41,8 +41,8 @@ void RunCommand(Program& program, const std::string& command_line) {
   platform::ChildSpec interpreter;
   interpreter.program = Interpreter(pc.dos);
   if (!command_line.empty()) interpreter.args = {"/C", platform::Cp437ToUtf8(command_line)};
-  interpreter.directory = pc.dos.Directories().CurrentHostDirectory();
-  interpreter.environment = pc.dos.Env();
+  interpreter.directory = pc.dos.directories().CurrentHostDirectory();
+  interpreter.environment = pc.dos.env();
   try {
     pc.children.Run(interpreter);  // the interpreter's exit status is its own business
   } catch (const platform::StartError& error) {

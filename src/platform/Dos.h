@@ -21,10 +21,10 @@ class Dos {
 
   // Environment lookup; names compared exactly.
   std::optional<std::string> GetEnv(std::string_view name) const;
-  const Environment& Env() const { return environment_; }
+  const Environment& env() const { return environment_; }
 
-  DosDirectories& Directories() { return directories_; }
-  const DosDirectories& Directories() const { return directories_; }
+  DosDirectories& directories() { return directories_; }
+  const DosDirectories& directories() const { return directories_; }
   // The DOS change of directory ("Path not found", "Path/File access error").
   void ChangeDirectory(std::string_view dos_path);
   // Deletes a file ("File not found", "Path/File access error").
@@ -34,7 +34,7 @@ class Dos {
 
   // Text files under file numbers; names are DOS paths.
   void Open(int number, std::string_view dos_path, FileMode mode);
-  TextFiles& Files() { return files_; }
+  TextFiles& files() { return files_; }
 
   // Ends the program with an exit status (throws ProgramEnd).
   [[noreturn]] void EndProgram(int status);

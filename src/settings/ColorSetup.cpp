@@ -95,11 +95,11 @@ void ColorSetup(Program& program) {
     // place only at Close, so a failed save leaves the old colours whole.
     platform::Dos& dos = program.pc.dos;
     dos.Open(kColorFileNumber, state.HomeDir + std::string(kColorFileName), platform::FileMode::kOutput);
-    dos.Files().WriteNumber(kColorFileNumber, state.ForeColor);
-    dos.Files().WriteLine(kColorFileNumber);
-    dos.Files().WriteNumber(kColorFileNumber, state.BackColor);
-    dos.Files().WriteLine(kColorFileNumber);
-    dos.Files().Close(kColorFileNumber);
+    dos.files().WriteNumber(kColorFileNumber, state.ForeColor);
+    dos.files().WriteLine(kColorFileNumber);
+    dos.files().WriteNumber(kColorFileNumber, state.BackColor);
+    dos.files().WriteLine(kColorFileNumber);
+    dos.files().Close(kColorFileNumber);
   }
   if (state.MouseFound == "YES") MouseHide(program.pc);
 }

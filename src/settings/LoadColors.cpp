@@ -12,9 +12,9 @@ void LoadColors(Program& program) {
   state.BackColor = kDefaultBackColor;
   try {
     dos.Open(kColorFileNumber, state.HomeDir + std::string(kColorFileName), platform::FileMode::kInput);
-    state.ForeColor = dos.Files().ReadNumber(kColorFileNumber);
-    state.BackColor = dos.Files().ReadNumber(kColorFileNumber);
-    dos.Files().Close(kColorFileNumber);
+    state.ForeColor = dos.files().ReadNumber(kColorFileNumber);
+    state.BackColor = dos.files().ReadNumber(kColorFileNumber);
+    dos.files().Close(kColorFileNumber);
     if (IsUsableColorPair(state.ForeColor, state.BackColor)) {
       program.pc.screen.SetColors(state.ForeColor, state.BackColor);
       program.pc.screen.Clear();
@@ -22,7 +22,7 @@ void LoadColors(Program& program) {
   } catch (const platform::Failure&) {
     // No file, too short, or a number beyond 16 bits: the values read before
     // the failure stay, and the screen is left as it is.
-    dos.Files().Close(kColorFileNumber);
+    dos.files().Close(kColorFileNumber);
   }
   // A pair the colour screen would not offer is not drawn with.
   if (!IsUsableColorPair(state.ForeColor, state.BackColor)) {

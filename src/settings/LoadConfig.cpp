@@ -11,7 +11,7 @@ constexpr int kConfigFile = 7;
 void LoadConfig(Program& program) {
   ShellState& state = program.state;
   platform::Dos& dos = program.pc.dos;
-  platform::TextFiles& files = dos.Files();
+  platform::TextFiles& files = dos.files();
   try {
     const std::string ConfigPath = state.HomeDir + "PAPRWREN.CFG";
     dos.Open(kConfigFile, ConfigPath, platform::FileMode::kInput);

@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "dos/DosTestSupport.h"
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/headless/ScreenDump.h"
 #include "support/ScreenExpect.h"
 
@@ -52,7 +54,7 @@ TEST(ListDirectory, CommandLineJoinsDirectoryAndMask) {
 
 TEST(ListDirectory, ShowsTheWideListingThenWaitsForAKey) {
   test::TestMachine t;
-  test::WriteFile(t.dir.path() / "a.txt", "abc");
+  test::WriteBytes(t.dir.path() / "a.txt", "abc");
   fs::create_directory(t.dir.path() / "Sub");
   Program program(t.machine.platform());
   FindStartDir(program);
@@ -71,7 +73,7 @@ TEST(ListDirectory, ShowsTheWideListingThenWaitsForAKey) {
 
 TEST(ListDirectory, LongListingIsPagedAndAnsweredByTheChildsInput) {
   test::TestMachine t;
-  for (int i = 0; i < 150; ++i) test::WriteFile(t.dir.path() / ("f" + std::to_string(1000 + i)), "");
+  for (int i = 0; i < 150; ++i) test::WriteBytes(t.dir.path() / ("f" + std::to_string(1000 + i)), "");
   Program program(t.machine.platform());
   FindStartDir(program);
   program.state.FileMask = "F1*";
@@ -119,13 +121,13 @@ std::string PanelRow(const platform::Screen& screen, int row) {
 TEST(ChangeDirectory, RefusedDirectoryBeepsOnceAndSaysSoOnRow17) {
   for (const std::string typed : {"NoSuchDir", "\\", "file.txt"}) {
     test::TestMachine t;
-    test::WriteFile(t.dir.path() / "file.txt", "");
+    test::WriteBytes(t.dir.path() / "file.txt", "");
     Program program(t.machine.platform());
     t.machine.Type(typed + "\r");  // and no key for the message: the run stops there
     const RunOutcome outcome = RunHeadless([&] { ChangeDirectory(program); return 0; });
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::kInputExhausted) << typed;
-    ASSERT_EQ(t.machine.Tones().size(), 1u) << typed;
-    EXPECT_EQ(t.machine.Tones().front().frequency, 1000);
+    ASSERT_EQ(t.machine.tones().size(), 1u) << typed;
+    EXPECT_EQ(t.machine.tones().front().frequency, 1000);
     EXPECT_EQ(PanelRow(t.machine.screen(), 17), "Invalid directory....press a key") << typed;
   }
 }
@@ -142,8 +144,8 @@ TEST(ChangeDirectory, AsksAgainAfterTheMessageAndAnEmptyAnswerGoesBackToStartDir
   ChangeDirectory(program);
 
   EXPECT_EQ(program.state.CurrentDir, program.state.StartDir);
-  EXPECT_EQ(t.machine.Tones().size(), 1u);
-  EXPECT_EQ(t.machine.dos().Directories().CurrentHostDirectory(), t.dir.path() / "Sub");
+  EXPECT_EQ(t.machine.tones().size(), 1u);
+  EXPECT_EQ(t.machine.dos().directories().CurrentHostDirectory(), t.dir.path() / "Sub");
   EXPECT_EQ(program.state.MenuStart, 3);
   EXPECT_EQ(program.state.EntryStart, 5);
   // The panel drawn anew: the message gone, the question asked again.
@@ -182,10 +184,10 @@ TEST(ChangeDirectory, AnswersChangeTheDirectoryOfTheDriveTheyName) {
     ChangeDirectory(program);
 
     EXPECT_EQ(program.state.CurrentDir, c.current_dir);
-    const platform::DosDirectories& directories = machine.dos().Directories();
+    const platform::DosDirectories& directories = machine.dos().directories();
     EXPECT_EQ(directories.CurrentDirectory(c.drive), c.drive_dir);
     EXPECT_EQ(directories.CurrentDrive(), 'C');
-    EXPECT_TRUE(machine.Tones().empty());
+    EXPECT_TRUE(machine.tones().empty());
     EXPECT_EQ(program.state.MenuStart, 0);
     EXPECT_EQ(program.state.EntryStart, 1);
   }

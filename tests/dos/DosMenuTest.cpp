@@ -4,7 +4,9 @@
 
 #include <filesystem>
 
-#include "dos/DosTestSupport.h"
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/headless/ScreenDump.h"
 #include "shell/RunProgram.h"
 
@@ -34,7 +36,7 @@ TEST(DosMenu, TypedMaskIsShownInCapitalsAndListedAsTyped) {
   test::TestMachine t;
   t.machine.Type("2").Type("*.txt\r").Type("1").Type("x");
   EXPECT_EQ(RunWholeProgram(t.machine).kind, RunOutcome::Kind::kInputExhausted);
-  const auto& children = t.machine.Children();
+  const auto& children = t.machine.children();
   ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(children[1].args,
             (std::vector<std::string>{"/C", "dir " + test::DosPathOf(t.dir.path()) + "\\*.txt/w/p"}));
@@ -49,7 +51,7 @@ TEST(DosMenu, ListingLineTooLongEndsInTheFatalReport) {
   EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
   EXPECT_EQ(outcome.status, 1);
   EXPECT_TRUE(Shows(t.machine.screen(), "Illegal function call in module RERODIZO at address "));
-  EXPECT_EQ(t.machine.Children().size(), 1u);
+  EXPECT_EQ(t.machine.children().size(), 1u);
 }
 
 TEST(DosMenu, ChangedDirectoryOnAnotherDriveShowsInTheFileMenu) {
@@ -63,8 +65,8 @@ TEST(DosMenu, ChangedDirectoryOnAnotherDriveShowsInTheFileMenu) {
   EXPECT_NE(RowText(t.machine.screen(), 5).find("Display directory of files [D:\\DATA]"),
             std::string::npos);
   EXPECT_TRUE(FileMenuOpenOnEntry1(t.machine.screen()));
-  EXPECT_EQ(t.machine.dos().Directories().CurrentDirectory('D'), "\\DATA");
-  EXPECT_EQ(t.machine.dos().Directories().CurrentDrive(), 'C');
+  EXPECT_EQ(t.machine.dos().directories().CurrentDirectory('D'), "\\DATA");
+  EXPECT_EQ(t.machine.dos().directories().CurrentDrive(), 'C');
 }
 
 // After the change of directory no trap is left: the printer's failure is
@@ -85,7 +87,7 @@ TEST(DosMenu, UnreadyPrinterAfterAChangeOfDirectoryIsFatal) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(Shows(machine.screen(), "Device timeout in module RERODIZO at address "));
     EXPECT_FALSE(Shows(machine.screen(), "Invalid directory"));
-    EXPECT_EQ(machine.dos().Directories().CurrentHostDirectory(),
+    EXPECT_EQ(machine.dos().directories().CurrentHostDirectory(),
               answer.empty() ? dir.path() : dir.path() / answer);
   }
 }
@@ -94,8 +96,8 @@ TEST(DosMenu, ExitFromTheShellReturnsToTheFileMenuOnEntry1) {
   test::TestMachine t;
   t.machine.Type("6").ChildInput("exit\n");
   EXPECT_EQ(RunWholeProgram(t.machine).kind, RunOutcome::Kind::kInputExhausted);
-  ASSERT_EQ(t.machine.Children().size(), 2u);
-  EXPECT_TRUE(t.machine.Children()[1].args.empty());
+  ASSERT_EQ(t.machine.children().size(), 2u);
+  EXPECT_TRUE(t.machine.children()[1].args.empty());
   EXPECT_TRUE(FileMenuOpenOnEntry1(t.machine.screen()));
 }
 
@@ -106,7 +108,7 @@ TEST(DosMenu, QuitChangesBackToTheStartDirectory) {
   const RunOutcome outcome = RunWholeProgram(t.machine);
   EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(t.machine.dos().Directories().CurrentHostDirectory(), t.dir.path());
+  EXPECT_EQ(t.machine.dos().directories().CurrentHostDirectory(), t.dir.path());
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "dos/DosTestSupport.h"
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/headless/ScreenDump.h"
 #include "support/ScreenExpect.h"
 
@@ -19,7 +21,7 @@ using test::Trimmed;
 
 // A companion program that says who it is and what it was given.
 void MakeProgram(const fs::path& file, const std::string& says) {
-  test::WriteFile(file, "#!/bin/sh\necho " + says + " \"$@\"\n", true);
+  test::WriteBytes(file, "#!/bin/sh\necho " + says + " \"$@\"\n", true);
 }
 
 TEST(ShellToDos, RunsTheInteractiveInterpreterUntilExit) {
@@ -33,8 +35,8 @@ TEST(ShellToDos, RunsTheInteractiveInterpreterUntilExit) {
   t.machine.ChildInput("echo inside the shell\nexit\necho not after exit\n");
   ShellToDos(program);
 
-  ASSERT_EQ(t.machine.Children().size(), 1u);
-  EXPECT_TRUE(t.machine.Children().front().args.empty());
+  ASSERT_EQ(t.machine.children().size(), 1u);
+  EXPECT_TRUE(t.machine.children().front().args.empty());
   EXPECT_TRUE(test::ScreenShows(t.machine.screen(), {.rows = R"(
 Enter Exit to return to Paperwren    
 inside the shell    
@@ -78,8 +80,8 @@ TEST(ReadManual, RunsPwmanFromHomeDirOnAClearedScreen) {
     m.machine->screen().Write("left from the menu");
     m.program->state.HomeDir = c.home_dir;
     ReadManual(*m.program);
-    ASSERT_EQ(m.machine->Children().size(), 1u);
-    EXPECT_EQ(m.machine->Children().front().args, (std::vector<std::string>{"/C", c.command}));
+    ASSERT_EQ(m.machine->children().size(), 1u);
+    EXPECT_EQ(m.machine->children().front().args, (std::vector<std::string>{"/C", c.command}));
     EXPECT_EQ(Trimmed(RowText(m.machine->screen(), 1)), "manual viewer");
     EXPECT_EQ(m.program->state.MenuStart, 0);
     EXPECT_EQ(m.program->state.EntryStart, 1);
@@ -134,7 +136,7 @@ TEST(RunCatalog, RunsOverTheMenuScreenAndPassesOverEveryFailure) {
 
     RunCatalog(program);
     const std::size_t started =
-        c.interpreter_there ? m.machine->Children().size() : unstartable.started.size();
+        c.interpreter_there ? m.machine->children().size() : unstartable.started.size();
     EXPECT_EQ(started, c.children);
     EXPECT_EQ(Trimmed(RowText(screen, 1)), c.row1);
     EXPECT_EQ(Trimmed(RowText(screen, 2)), "menu row 2");  // not cleared
@@ -155,7 +157,7 @@ TEST(Printer, CommandsSendTheirBytesAndWriteNothingOnTheScreen) {
     t.machine.screen().Write("the menu screen");
     const std::string before = platform::headless::DumpScreen(t.machine.screen());
     c.command(program);
-    EXPECT_EQ(t.machine.PrinterBytes(), c.bytes);
+    EXPECT_EQ(t.machine.printer_bytes(), c.bytes);
     EXPECT_EQ(platform::headless::DumpScreen(t.machine.screen()), before);
     EXPECT_EQ(program.state.MenuStart, 0);
     EXPECT_EQ(program.state.EntryStart, 1);

@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "dos/DosTestSupport.h"
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/ChildProgram.h"
 
 namespace pw {
@@ -22,9 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::DosPathOf;
-using test::ReadAll;
+using test::ReadBytes;
 using test::TempDir;
-using test::WriteFile;
+using test::WriteBytes;
 
 struct Finished {
   int status;
@@ -36,14 +38,14 @@ Finished Interpret(const fs::path& directory, const std::vector<std::string>& ta
                    std::string_view input = {},
                    platform::Environment environment = test::TestEnvironment()) {
   TempDir io;  // kept apart, so that listings do not show these files
-  WriteFile(io.path() / "in", input);
+  WriteBytes(io.path() / "in", input);
   const int in = open((io.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
   const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, directory, environment};
   const int status = platform::SpawnAndWait(child, in, out, out);
   close(in);
   close(out);
-  return {status, ReadAll(io.path() / "out")};
+  return {status, ReadBytes(io.path() / "out").value_or("")};
 }
 
 Finished RunLine(const fs::path& directory, const std::string& line, std::string_view input = {}) {
@@ -79,9 +81,9 @@ int Count(const std::string& text, const std::string& piece) {
 // A directory holding two files, a subdirectory and a hidden file.
 struct SampleDir {
   SampleDir() {
-    WriteFile(dir.path() / "readme.txt", "hello\n");
-    WriteFile(dir.path() / "Makefile", "x\n");
-    WriteFile(dir.path() / ".hidden", "");
+    WriteBytes(dir.path() / "readme.txt", "hello\n");
+    WriteBytes(dir.path() / "Makefile", "x\n");
+    WriteBytes(dir.path() / ".hidden", "");
     fs::create_directory(dir.path() / "Sub");
   }
   TempDir dir;
@@ -108,7 +110,7 @@ TEST(Interpreter, DirListsTheDirectoryUnderItsHeader) {
 
 TEST(Interpreter, DirAtADriveRootEndsItsNameWithABackslash) {
   TempDir drive;
-  WriteFile(drive.path() / "a.txt", "a");
+  WriteBytes(drive.path() / "a.txt", "a");
   platform::Environment environment = test::TestEnvironment();
   environment.Set("PWDRIVE_D", drive.path().string());
   const Finished run = Interpret(drive.path(), {"/C", "dir"}, {}, environment);
@@ -152,7 +154,7 @@ TEST(Interpreter, DirMasksPickNamesWithoutRegardToCase) {
 TEST(Interpreter, DirTakesADirectoryNameWithBlanks) {
   TempDir dir;
   fs::create_directory(dir.path() / "My Docs");
-  WriteFile(dir.path() / "My Docs" / "note.txt", "n");
+  WriteBytes(dir.path() / "My Docs" / "note.txt", "n");
   const std::string dos = DosPathOf(dir.path() / "My Docs");
   for (const std::string& line : {std::string("dir \"My Docs\""), "dir " + dos + "\\*.*/w/p"}) {
     const Finished run = RunLine(dir.path(), line);
@@ -175,8 +177,8 @@ TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
 // as "?", so that an escape sequence in a name cannot take over the screen.
 TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
   TempDir dir;
-  WriteFile(dir.path() / "clear\x1b[2Jscreen", "");
-  WriteFile(dir.path() / "tab\tname", "");
+  WriteBytes(dir.path() / "clear\x1b[2Jscreen", "");
+  WriteBytes(dir.path() / "tab\tname", "");
   const Finished run = RunLine(dir.path(), "dir");
   EXPECT_EQ(ListedNames(run.output), (std::vector<std::string>{".", "..", "clear?[2Jscreen", "tab?name"}));
   EXPECT_EQ(run.output.find_first_of("\x1b\t"), std::string::npos) << run.output;
@@ -195,7 +197,7 @@ TEST(Interpreter, DirOfAnUnreadableDirectorySaysFileNotFound) {
 
 TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
   TempDir dir;
-  for (int i = 0; i < 40; ++i) WriteFile(dir.path() / ("f" + std::to_string(100 + i)), "");
+  for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
   const std::string prompt = "Press any key to continue . . .";
   // 4 header lines, ".", "..", 40 files and 2 summary lines: two full pages.
   struct Case {
@@ -218,7 +220,7 @@ TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
 // before the user has seen it.
 TEST(Interpreter, DirPagedCountsTheRowsOfLinesWiderThanTheScreen) {
   TempDir dir;
-  for (int i = 0; i < 30; ++i) WriteFile(dir.path() / (std::to_string(10 + i) + std::string(98, 'y')), "");
+  for (int i = 0; i < 30; ++i) WriteBytes(dir.path() / (std::to_string(10 + i) + std::string(98, 'y')), "");
   const std::string prompt = "Press any key to continue . . .";
   for (const std::string line : {"dir /p", "dir /w /p"}) {
     const Finished run = RunLine(dir.path(), line, std::string(10, 'k'));
@@ -242,7 +244,7 @@ TEST(Interpreter, DirPagedCountsTheRowsOfLinesWiderThanTheScreen) {
 // sequence included, and leaves the terminal in the mode it found it.
 TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   TempDir dir;
-  for (int i = 0; i < 40; ++i) WriteFile(dir.path() / ("f" + std::to_string(100 + i)), "");
+  for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
   ASSERT_EQ(grantpt(master), 0);
@@ -264,7 +266,7 @@ TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   ASSERT_EQ(tcgetattr(terminal, &after), 0);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
-  const std::string output = ReadAll(io.path() / "out");
+  const std::string output = ReadBytes(io.path() / "out").value_or("");
   EXPECT_EQ(Count(output, "Press any key to continue . . ."), 2) << output;
   EXPECT_NE(output.find("bytes free"), std::string::npos) << output;
   // Two keys taken, Enter left for whoever reads next.
@@ -279,11 +281,11 @@ TEST(Interpreter, RedirectsOutputAndInput) {
   SampleDir sample;
   const fs::path& dir = sample.dir.path();
   EXPECT_EQ(RunLine(dir, "dir >list.txt").output, "");
-  EXPECT_EQ(Count(ReadAll(dir / "list.txt"), " Directory of "), 1);
+  EXPECT_EQ(Count(ReadBytes(dir / "list.txt").value_or(""), " Directory of "), 1);
   RunLine(dir, "dir >> list.txt");
-  EXPECT_EQ(Count(ReadAll(dir / "list.txt"), " Directory of "), 2);
+  EXPECT_EQ(Count(ReadBytes(dir / "list.txt").value_or(""), " Directory of "), 2);
   RunLine(dir, "dir > list.txt");
-  EXPECT_EQ(Count(ReadAll(dir / "list.txt"), " Directory of "), 1);
+  EXPECT_EQ(Count(ReadBytes(dir / "list.txt").value_or(""), " Directory of "), 1);
 
   EXPECT_EQ(RunLine(dir, "cat < readme.txt").output, "hello\n");
   EXPECT_EQ(RunLine(dir, "cat <missing.txt").output, "File not found\n");
@@ -292,7 +294,7 @@ TEST(Interpreter, RedirectsOutputAndInput) {
 
 TEST(Interpreter, OutputNeverGoesThroughAPlantedLink) {
   TempDir dir;
-  WriteFile(dir.path() / "victim.txt", "keep");
+  WriteBytes(dir.path() / "victim.txt", "keep");
   for (const std::string redirect : {">", ">>"}) {
     for (const std::string target : {"victim.txt", "elsewhere.txt"}) {
       fs::remove(dir.path() / "out.txt");
@@ -302,13 +304,13 @@ TEST(Interpreter, OutputNeverGoesThroughAPlantedLink) {
       EXPECT_TRUE(fs::is_symlink(dir.path() / "out.txt"));
     }
   }
-  EXPECT_EQ(ReadAll(dir.path() / "victim.txt"), "keep");
+  EXPECT_EQ(ReadBytes(dir.path() / "victim.txt"), "keep");
   EXPECT_FALSE(fs::exists(dir.path() / "elsewhere.txt"));
 }
 
 TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
   TempDir dir;
-  WriteFile(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
   // A bare name in the current directory, then a DOS path in other capitals.
   EXPECT_EQ(RunLine(dir.path(), "show.sh \"a b\" c").output, "[a b]\n[c]\n");
   EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\SHOW.SH x").output, "[x]\n");
@@ -316,13 +318,13 @@ TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
   EXPECT_EQ(RunLine(dir.path(), "echo found on the path").output, "found on the path\n");
   // A script without a "#!" line, such as a manual viewer written for the
   // shell, is run by /bin/sh.
-  WriteFile(dir.path() / "PWMAN.COM", "echo \"[$1]\"\n", true);
+  WriteBytes(dir.path() / "PWMAN.COM", "echo \"[$1]\"\n", true);
   EXPECT_EQ(RunLine(dir.path(), "PWMAN.COM page").output, "[page]\n");
 }
 
 TEST(Interpreter, ShellSignsStartNoSecondCommand) {
   TempDir dir;
-  WriteFile(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
   struct Case {
     std::string line;
     std::string output;
@@ -343,7 +345,7 @@ TEST(Interpreter, ShellSignsStartNoSecondCommand) {
 
 TEST(Interpreter, MissingProgramIsABadCommandAndANormalEnd) {
   TempDir dir;
-  WriteFile(dir.path() / "notes.txt", "not a program");
+  WriteBytes(dir.path() / "notes.txt", "not a program");
   for (const std::string line : {"no-such-program", "C:\\no\\such\\program.com", "Q:\\PROG.COM",
                                  "notes.txt"}) {
     EXPECT_EQ(RunLine(dir.path(), line).output, "Bad command or file name\n") << line;

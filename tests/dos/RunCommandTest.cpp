@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "dos/DosTestSupport.h"
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 
 namespace pw {
 namespace {
@@ -24,8 +26,8 @@ TEST(RunCommand, HandsTheLineOverAsASlashCTailInTheCurrentDirectory) {
   Program program(t.machine.platform());
   RunCommand(program, "dir >direct\xDB.txt");
 
-  ASSERT_EQ(t.machine.Children().size(), 1u);
-  const platform::ChildSpec& child = t.machine.Children().front();
+  ASSERT_EQ(t.machine.children().size(), 1u);
+  const platform::ChildSpec& child = t.machine.children().front();
   EXPECT_EQ(child.program, fs::path(PW_BUILD_DIR) / "pwcmd");
   // Code page 437 in the program, UTF-8 for the child.
   EXPECT_EQ(child.args, (std::vector<std::string>{"/C", "dir >direct\xE2\x96\x88.txt"}));
@@ -41,8 +43,8 @@ TEST(RunCommand, EmptyLineStartsTheInterpreterWithAnEmptyTail) {
   t.machine.ChildInput("echo in the shell\nexit\n");
   Program program(t.machine.platform());
   RunCommand(program, "");
-  ASSERT_EQ(t.machine.Children().size(), 1u);
-  EXPECT_TRUE(t.machine.Children().front().args.empty());
+  ASSERT_EQ(t.machine.children().size(), 1u);
+  EXPECT_TRUE(t.machine.children().front().args.empty());
   EXPECT_TRUE(t.machine.ScriptUsedUp());
 }
 
@@ -52,9 +54,9 @@ TEST(RunCommand, LinesUpTo124CharactersRun) {
   const std::string longest = "echo " + std::string(119, 'x');
   ASSERT_EQ(longest.size(), 124u);
   EXPECT_EQ(FailureOf(program, longest), "");
-  EXPECT_EQ(t.machine.Children().size(), 1u);
+  EXPECT_EQ(t.machine.children().size(), 1u);
   EXPECT_EQ(FailureOf(program, longest + "x"), "Illegal function call");
-  EXPECT_EQ(t.machine.Children().size(), 1u);  // nothing started
+  EXPECT_EQ(t.machine.children().size(), 1u);  // nothing started
 }
 
 TEST(RunCommand, StartFailuresReadAsDosWouldReportThem) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "dos/DosTestSupport.h"
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/headless/ScreenDump.h"
 #include "shell/RunProgram.h"
 #include "support/ScreenExpect.h"
@@ -66,8 +68,8 @@ TEST(FindStartDir, AtADriveRootKeepsTheBackslash) {
 // reading of the header can be tried on listings of any form.
 struct FakeListing {
   explicit FakeListing(std::string_view listing) {
-    test::WriteFile(tools.path() / "listing", listing);
-    test::WriteFile(tools.path() / "fake",
+    test::WriteBytes(tools.path() / "listing", listing);
+    test::WriteBytes(tools.path() / "fake",
                     "#!/bin/sh\ncat '" + (tools.path() / "listing").string() + "' > '" + kListingFile + "'\n",
                     true);
   }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "menubar/MenuBarBench.h"
+#include "support/MenuBarCall.h"
 #include "support/ScreenExpect.h"
 
 namespace pw::test {
@@ -49,17 +49,17 @@ TEST(MenuKeys, ChoiceForEachKeySequence) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(std::string("keys \"") + c.keys + "\", EntryStart " + std::to_string(c.entry_start));
-    MenuBarBench bench;
-    Keys(bench.machine(), c.keys);
-    EXPECT_EQ(bench.Run(0, c.entry_start), c.choice);
+    MenuBarCall call;
+    Keys(call.machine(), c.keys);
+    EXPECT_EQ(call.Run(0, c.entry_start), c.choice);
   }
 }
 
 // After Left or Right the search starts at the open menu's letter, and a
 // letter shared by several titles visits them in turn.
 TEST(MenuKeys, SharedHotKeyVisitsItsMenusInTurn) {
-  MenuBarBench bench;
-  auto& table = bench.program.state.MenuTable;
+  MenuBarCall call;
+  auto& table = call.program.state.MenuTable;
   table[2][0] = " P)ages  ";  // Printer and Pages both answer to P
   struct Case {
     const char* keys;
@@ -70,8 +70,8 @@ TEST(MenuKeys, SharedHotKeyVisitsItsMenusInTurn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    Keys(bench.machine(), c.keys);
-    EXPECT_EQ(bench.Run(), c.choice);
+    Keys(call.machine(), c.keys);
+    EXPECT_EQ(call.Run(), c.choice);
   }
 }
 
@@ -79,32 +79,32 @@ TEST(MenuKeys, SharedHotKeyVisitsItsMenusInTurn) {
 // highlight colours current; Enter and Esc leave the normal ones.
 TEST(MenuKeys, ColoursLeftCurrentOnReturn) {
   {
-    MenuBarBench bench;
-    bench.machine().Type("3");
-    ASSERT_EQ(bench.Run(), 3);
-    EXPECT_EQ(bench.screen().At(7, 2).attr, kHighlight);
-    EXPECT_EQ(bench.screen().At(5, 2).attr, Attr(7, 0));
-    EXPECT_EQ(bench.screen().Foreground(), 15);
-    EXPECT_EQ(bench.screen().Background(), 7);
+    MenuBarCall call;
+    call.machine().Type("3");
+    ASSERT_EQ(call.Run(), 3);
+    EXPECT_EQ(call.screen().At(7, 2).attr, kHighlight);
+    EXPECT_EQ(call.screen().At(5, 2).attr, Attr(7, 0));
+    EXPECT_EQ(call.screen().Foreground(), 15);
+    EXPECT_EQ(call.screen().Background(), 7);
   }
   for (const char* keys : {"\r", "\x1b"}) {
-    MenuBarBench bench;
-    bench.machine().Type(keys);
-    ASSERT_TRUE(bench.Run().has_value());
-    EXPECT_EQ(bench.screen().Foreground(), 7);
-    EXPECT_EQ(bench.screen().Background(), 0);
+    MenuBarCall call;
+    call.machine().Type(keys);
+    ASSERT_TRUE(call.Run().has_value());
+    EXPECT_EQ(call.screen().Foreground(), 7);
+    EXPECT_EQ(call.screen().Background(), 0);
   }
 }
 
 // A menu without entries shows no pull-down; Enter chooses its entry 1, and
 // digits and Up and Down do nothing.
 TEST(MenuKeys, MenuWithoutEntries) {
-  MenuBarBench bench;
-  bench.program.state.MenuTable[2][1].clear();
-  Keys(bench.machine(), "d1<Down><Up>\r");
-  EXPECT_EQ(bench.Run(), 21);
+  MenuBarCall call;
+  call.program.state.MenuTable[2][1].clear();
+  Keys(call.machine(), "d1<Down><Up>\r");
+  EXPECT_EQ(call.Run(), 21);
   for (int row = 4; row <= 14; ++row) {
-    for (int col = 1; col <= 80; ++col) ASSERT_EQ(bench.screen().CharAt(row, col), 0xB0) << row << "," << col;
+    for (int col = 1; col <= 80; ++col) ASSERT_EQ(call.screen().CharAt(row, col), 0xB0) << row << "," << col;
   }
 }
 
@@ -113,10 +113,10 @@ TEST(MenuMouse, PressOnAnEntryRowChoosesItAtAnyColumn) {
   for (int col : {0, 40, 79}) {
     for (int menu : {0, 1}) {
       SCOPED_TRACE("column " + std::to_string(col) + ", menu " + std::to_string(menu));
-      MenuBarBench bench(true);
-      bench.machine().Click(col, 6);
-      EXPECT_EQ(bench.Run(menu), 10 * menu + 3);
-      EXPECT_EQ(bench.screen().At(7, menu == 0 ? 2 : 5).attr, kHighlight);
+      MenuBarCall call(true);
+      call.machine().Click(col, 6);
+      EXPECT_EQ(call.Run(menu), 10 * menu + 3);
+      EXPECT_EQ(call.screen().At(7, menu == 0 ? 2 : 5).attr, kHighlight);
     }
   }
 }
@@ -129,9 +129,9 @@ TEST(MenuMouse, PressesOutsideEntriesAndTitlesDoNothing) {
   for (int row = 12; row <= 24; ++row) cells.push_back({5, row});
   for (const auto& [col, row] : cells) {
     SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
-    MenuBarBench bench(true);
-    bench.machine().Click(col, row).Type("\r");
-    EXPECT_EQ(bench.Run(), 1);
+    MenuBarCall call(true);
+    call.machine().Click(col, row).Type("\r");
+    EXPECT_EQ(call.Run(), 1);
   }
 }
 
@@ -139,27 +139,27 @@ TEST(MenuMouse, PressOnAnyCharacterOfATitleLabelOpensIt) {
   // " P)rinter  " starts at column 10: its label is in columns 11-18.
   for (int col = 11; col <= 18; ++col) {
     SCOPED_TRACE("column " + std::to_string(col));
-    MenuBarBench bench(true);
-    bench.machine().Click(col - 1, 1).Type("\r");
-    EXPECT_EQ(bench.Run(), 11);
+    MenuBarCall call(true);
+    call.machine().Click(col - 1, 1).Type("\r");
+    EXPECT_EQ(call.Run(), 11);
   }
-  MenuBarBench bench(true);
-  bench.machine().Click(58, 1).Type("\r");  // the ')' of " H)elp  "
-  EXPECT_EQ(bench.Run(), 61);
+  MenuBarCall call(true);
+  call.machine().Click(58, 1).Type("\r");  // the ')' of " H)elp  "
+  EXPECT_EQ(call.Run(), 61);
 }
 
 TEST(MenuMouse, KeysWaitWhileAButtonIsHeld) {
   {
     // Held over nothing, then over entry 2: the 3 typed meanwhile is not read.
-    MenuBarBench bench(true);
-    bench.machine().Mouse(10, 0, 1).Type("3").Mouse(10, 5, 1);
-    EXPECT_EQ(bench.Run(), 2);
+    MenuBarCall call(true);
+    call.machine().Mouse(10, 0, 1).Type("3").Mouse(10, 5, 1);
+    EXPECT_EQ(call.Run(), 2);
   }
   {
     // Released: now the key is read.
-    MenuBarBench bench(true);
-    bench.machine().Mouse(10, 0, 1).Type("3").Mouse(10, 0, 0);
-    EXPECT_EQ(bench.Run(), 3);
+    MenuBarCall call(true);
+    call.machine().Mouse(10, 0, 1).Type("3").Mouse(10, 0, 0);
+    EXPECT_EQ(call.Run(), 3);
   }
 }
 
@@ -169,21 +169,21 @@ TEST(MenuMouse, DraggingDownFromATitleChoosesTheFirstEntryRowSeen) {
     int choice;
   };
   for (const Case& c : {Case{4, 11}, Case{6, 13}}) {
-    MenuBarBench bench(true);
-    bench.machine().Mouse(12, 1, 1).Mouse(12, 2, 1).Mouse(12, 3, 1).Mouse(12, c.first_entry_row, 1)
+    MenuBarCall call(true);
+    call.machine().Mouse(12, 1, 1).Mouse(12, 2, 1).Mouse(12, 3, 1).Mouse(12, c.first_entry_row, 1)
         .Mouse(12, c.first_entry_row + 1, 1);
-    EXPECT_EQ(bench.Run(), c.choice);
+    EXPECT_EQ(call.Run(), c.choice);
   }
 }
 
 // Held on a title, the press repeats: the menu opens again on entry 1.
 TEST(MenuMouse, HoldingOnATitleReopensItsMenu) {
-  MenuBarBench bench(true);
+  MenuBarCall call(true);
   // Each Down is read after a status request that saw the button up.
-  bench.machine().Mouse(12, 1, 1).Mouse(12, 1, 0).Press(platform::scan::kDown);
-  bench.machine().Mouse(12, 1, 0).Press(platform::scan::kDown).Mouse(12, 1, 0);
-  bench.machine().Mouse(12, 1, 1).Mouse(12, 1, 0).Type("\r");
-  EXPECT_EQ(bench.Run(), 11);
+  call.machine().Mouse(12, 1, 1).Mouse(12, 1, 0).Press(platform::scan::kDown);
+  call.machine().Mouse(12, 1, 0).Press(platform::scan::kDown).Mouse(12, 1, 0);
+  call.machine().Mouse(12, 1, 1).Mouse(12, 1, 0).Type("\r");
+  EXPECT_EQ(call.Run(), 11);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "menubar/MenuBarBench.h"
+#include "support/MenuBarCall.h"
 #include "support/ScreenExpect.h"
 
 namespace pw::test {
@@ -20,9 +20,9 @@ std::string Repeat(const std::string& glyph, int times) {
 }
 
 TEST(MenuScreen, FirstScreenOpensFileMenuOnItsFirstEntry) {
-  MenuBarBench bench;
-  EXPECT_EQ(bench.Run(), std::nullopt);
-  EXPECT_TRUE(ScreenShows(bench.screen(), {.rows = R"(
+  MenuBarCall call;
+  EXPECT_EQ(call.Run(), std::nullopt);
+  EXPECT_TRUE(ScreenShows(call.screen(), {.rows = R"(
 ╔═════════════╡ Use Cursor/Letter/Number Keys To Make Selection ╞══════════════╗
 ║{H: F)ile }  P)rinter   D)ummy   S)etup   B)lank   E)xtra   H)elp                 ║
 ╚╗     ╔═══════════════════════════════════════════════════════════════════════╝
@@ -49,14 +49,14 @@ TEST(MenuScreen, FirstScreenOpensFileMenuOnItsFirstEntry) {
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 {H:                        Perform file and DOS operations                         }
 )", .keys = {{'H', kHighlight}}, .default_attr = kNormal}));
-  EXPECT_EQ(bench.screen().ScrollCount(), 0);
+  EXPECT_EQ(call.screen().ScrollCount(), 0);
 }
 
 TEST(MenuScreen, PrinterPullDownStandsSixColumnsLeftOfItsTitle) {
-  MenuBarBench bench;
-  bench.machine().Type("p");
-  EXPECT_EQ(bench.Run(), std::nullopt);
-  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 2, .rows = R"(
+  MenuBarCall call;
+  call.machine().Type("p");
+  EXPECT_EQ(call.Run(), std::nullopt);
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 2, .rows = R"(
 ║ F)ile  {H: P)rinter }  D)ummy   S)etup   B)lank   E)xtra   H)elp                 ║
 ╚════════╗        ╔════════════════════════════════════════════════════════════╝
 ░░░╔═════╝        ╚═══════════════╗░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -73,10 +73,10 @@ TEST(MenuScreen, PrinterPullDownStandsSixColumnsLeftOfItsTitle) {
 }
 
 TEST(MenuScreen, HelpPullDownIsMovedLeftToEndAtColumn80) {
-  MenuBarBench bench;
-  bench.machine().Type("h");
-  EXPECT_EQ(bench.Run(), std::nullopt);
-  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 2, .rows = R"(
+  MenuBarCall call;
+  call.machine().Type("h");
+  EXPECT_EQ(call.Run(), std::nullopt);
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 2, .rows = R"(
 ║ F)ile   P)rinter   D)ummy   S)etup   B)lank   E)xtra  {H: H)elp }                ║
 ╚═══════════════════════════════════════════════════════╗     ╔════════════════╝
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╔═══╝     ╚════════════════╗
@@ -109,12 +109,12 @@ TEST(MenuScreen, HelpLineIsCentredOnRow25) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    MenuBarBench bench;
-    bench.machine().Type(c.keys);
-    bench.Run();
+    MenuBarCall call;
+    call.machine().Type(c.keys);
+    call.Run();
     const std::string row = std::string(c.blanks_before, ' ') + c.help +
                             std::string(80 - c.blanks_before - c.help.size(), ' ');
-    EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 25, .rows = "{H:" + row + "}",
+    EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 25, .rows = "{H:" + row + "}",
                                              .keys = {{'H', kHighlight}}, .default_attr = kNormal}));
   }
 }
@@ -130,22 +130,22 @@ TEST(MenuScreen, KeyHelpLineIsCentredInTheTopBorder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.help);
-    MenuBarBench bench;
-    bench.help_override = c.help;
-    bench.Run();
-    EXPECT_TRUE(ScreenShows(bench.screen(), {.rows = c.row, .default_attr = kNormal}));
+    MenuBarCall call;
+    call.help_override = c.help;
+    call.Run();
+    EXPECT_TRUE(ScreenShows(call.screen(), {.rows = c.row, .default_attr = kNormal}));
   }
 }
 
 // The open title, the highlighted entry and row 25 are bright white on the
 // foreground colour; everything else is foreground on background.
 TEST(MenuScreen, HighlightIsBrightWhiteOnTheForegroundColour) {
-  MenuBarBench bench;
-  bench.fore = 14;
-  bench.back = 1;
-  bench.machine().Type("p").Press(platform::scan::kDown);
-  bench.Run();
-  const platform::Screen& screen = bench.screen();
+  MenuBarCall call;
+  call.fore = 14;
+  call.back = 1;
+  call.machine().Type("p").Press(platform::scan::kDown);
+  call.Run();
+  const platform::Screen& screen = call.screen();
   const std::uint8_t normal = Attr(14, 1);
   const std::uint8_t highlight = Attr(15, 14);
   EXPECT_EQ(screen.At(1, 1).attr, normal);
@@ -165,17 +165,17 @@ TEST(MenuScreen, HighlightIsBrightWhiteOnTheForegroundColour) {
 // outside the new pull-down, rows 4-14 are background again and row 3 has
 // only the new tab.
 TEST(MenuScreen, NarrowPullDownAfterWideOneLeavesNoTrace) {
-  MenuBarBench bench;
-  bench.machine().Type("s").Press(platform::scan::kRight);  // Setup (44 wide), then Blank (21)
-  bench.Run();
-  const platform::Screen& screen = bench.screen();
+  MenuBarCall call;
+  call.machine().Type("s").Press(platform::scan::kRight);  // Setup (44 wide), then Blank (21)
+  call.Run();
+  const platform::Screen& screen = call.screen();
   for (int row = 4; row <= 14; ++row) {
     for (int col = 1; col <= 80; ++col) {
       if (row <= 12 && col >= 33 && col <= 59) continue;  // the Blank pull-down
       ASSERT_EQ(screen.At(row, col), (platform::Cell{0xB0, kNormal})) << row << "," << col;
     }
   }
-  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 3, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 3, .rows = R"(
 ╚═════════════════════════════════════╗      ╔═════════════════════════════════╝
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╔═════╝      ╚════════════╗░░░░░░░░░░░░░░░░░░░░░
 )", .default_attr = kNormal}));
@@ -185,9 +185,9 @@ TEST(MenuScreen, NarrowPullDownAfterWideOneLeavesNoTrace) {
 // end at column 80.
 TEST(MenuScreen, EntryLongerThanTheScreenIsCutAtTheRightBorder) {
   const std::string directory = "C:\\" + std::string(70, 'A');
-  MenuBarBench bench(false, directory);
-  bench.Run();
-  const platform::Screen& screen = bench.screen();
+  MenuBarCall call(false, directory);
+  call.Run();
+  const platform::Screen& screen = call.screen();
   const std::string entry = " Display directory of files [" + directory + "]";
   std::string shown;
   for (int col = 5; col <= 78; ++col) shown += static_cast<char>(screen.CharAt(5, col));

@@ -5,7 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "DosTestSupport.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/ChildProgram.h"
 #include "support/TestMachine.h"
 

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "DosTestSupport.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/Dos.h"
 #include "support/TestMachine.h"
 
@@ -11,7 +12,7 @@ namespace pw::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::FailureMessage;
+using test::FailureOf;
 using test::NamesIn;
 using test::ReadBytes;
 using test::WriteBytes;
@@ -33,7 +34,7 @@ TEST_F(DosTest, EnvironmentValuesComeInCodePage437) {
   EXPECT_EQ(dos.GetEnv("PAPRWREN"), "C:\\T\x94ols\xDB");
   EXPECT_EQ(dos.GetEnv("EMPTY"), "");
   EXPECT_EQ(dos.GetEnv("paprwren"), std::nullopt);  // names compared exactly
-  EXPECT_EQ(dos.Env().Get("PAPRWREN"), "C:\\T\xC3\xB6ols\xE2\x96\x88");
+  EXPECT_EQ(dos.env().Get("PAPRWREN"), "C:\\T\xC3\xB6ols\xE2\x96\x88");
 
   setenv("PW_TEST_SETTING", "a=b", 1);
   EXPECT_EQ(Environment::OfProcess().Get("PW_TEST_SETTING"), "a=b");
@@ -42,19 +43,19 @@ TEST_F(DosTest, EnvironmentValuesComeInCodePage437) {
 
 TEST_F(DosTest, FilesOpenedByDosNameInTheCurrentDirectory) {
   dos.Open(1, "direct\xDB.txt", FileMode::kOutput);
-  dos.Files().WriteLine(1, "Directory of C:\\WORK");
-  dos.Files().Close(1);
+  dos.files().WriteLine(1, "Directory of C:\\WORK");
+  dos.files().Close(1);
   EXPECT_EQ(ReadBytes(work / "direct\u2588.txt"), "Directory of C:\\WORK\r\n");
 
   dos.Open(1, "C:\\work\\DIRECT\xDB.TXT", FileMode::kInput);
-  EXPECT_EQ(dos.Files().ReadLine(1), "Directory of C:\\WORK");
-  dos.Files().Close(1);
+  EXPECT_EQ(dos.files().ReadLine(1), "Directory of C:\\WORK");
+  dos.files().Close(1);
 
   dos.ChangeDirectory("C:\\");
   dos.Open(2, "COLOR.DAT", FileMode::kOutput);
-  dos.Files().Close(2);
+  dos.files().Close(2);
   EXPECT_TRUE(fs::exists(dir.path() / "COLOR.DAT"));
-  EXPECT_EQ(dos.Directories().CurrentFullName(), "C:\\");
+  EXPECT_EQ(dos.directories().CurrentFullName(), "C:\\");
 }
 
 TEST_F(DosTest, DeleteFile) {
@@ -76,7 +77,7 @@ TEST_F(DosTest, DeleteFile) {
       {"SUB", "Path/File access error"},
   };
   for (const auto& one : cases) {
-    EXPECT_EQ(FailureMessage([&] { dos.DeleteFile(one.dos_path); }), one.message) << one.dos_path;
+    EXPECT_EQ(FailureOf([&] { dos.DeleteFile(one.dos_path); }), one.message) << one.dos_path;
   }
   EXPECT_EQ(NamesIn(work), (std::vector<std::string>{"LOCKED.CFG", "SUB"}));
 }
@@ -84,10 +85,10 @@ TEST_F(DosTest, DeleteFile) {
 TEST_F(DosTest, ChangeDirectoryMessages) {
   WriteBytes(work / "FILE.TXT", "");
   for (const char* bad : {"", "NOWHERE", "FILE.TXT", "Q:\\"}) {
-    EXPECT_EQ(FailureMessage([&] { dos.ChangeDirectory(bad); }), "Path not found") << bad;
+    EXPECT_EQ(FailureOf([&] { dos.ChangeDirectory(bad); }), "Path not found") << bad;
   }
   dos.ChangeDirectory("..");
-  EXPECT_EQ(dos.Directories().CurrentFullName(), "C:\\");
+  EXPECT_EQ(dos.directories().CurrentFullName(), "C:\\");
   EXPECT_EQ(dos.HostPath("work\\x"), work / "x");
 }
 

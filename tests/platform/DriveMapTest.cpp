@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "DosTestSupport.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/DriveMap.h"
 #include "support/TestMachine.h"
 
@@ -11,7 +12,7 @@ namespace pw::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::FailureMessage;
+using test::FailureOf;
 
 // Drive C: on c/ with c/Work/Sub, drive D: on d/ with d/DATA/Reports; the
 // program starts in c/Work.
@@ -58,7 +59,7 @@ TEST_F(Drives, DosPathsResolveToHostPaths) {
   for (const auto& one : cases) {
     EXPECT_EQ(directories.HostPath(one.dos), one.host) << one.dos;
   }
-  EXPECT_EQ(FailureMessage([&] { directories.HostPath("E:\\X"); }), "Path not found");
+  EXPECT_EQ(FailureOf([&] { directories.HostPath("E:\\X"); }), "Path not found");
 }
 
 TEST_F(Drives, EachDriveKeepsItsOwnCurrentDirectory) {
@@ -94,7 +95,7 @@ TEST_F(Drives, FailedChangeOfDirectoryKeepsTheCurrentOne) {
   DosDirectories directories = Start(c / "Work");
   for (const char* bad : {"", "MISSING", "Notes.TXT", "Sub\\MISSING\\DEEP", "E:\\",
                           "Notes.TXT\\Sub"}) {
-    EXPECT_EQ(FailureMessage([&] { directories.ChangeDirectory(bad); }), "Path not found") << bad;
+    EXPECT_EQ(FailureOf([&] { directories.ChangeDirectory(bad); }), "Path not found") << bad;
     EXPECT_EQ(directories.CurrentFullName(), "C:\\Work") << bad;
   }
 }
@@ -103,7 +104,7 @@ TEST_F(Drives, DirectoryThatCannotBeEnteredIsAnAccessError) {
   if (geteuid() == 0) GTEST_SKIP() << "root enters every directory";
   DosDirectories directories = Start(c / "Work");
   fs::permissions(c / "Work" / "Sub", fs::perms::none);
-  EXPECT_EQ(FailureMessage([&] { directories.ChangeDirectory("Sub"); }), "Path/File access error");
+  EXPECT_EQ(FailureOf([&] { directories.ChangeDirectory("Sub"); }), "Path/File access error");
   fs::permissions(c / "Work" / "Sub", fs::perms::owner_all);
   EXPECT_EQ(directories.CurrentFullName(), "C:\\Work");
 }

@@ -28,7 +28,7 @@ TEST(FatalReport, ExactTextInTheCurrentColoursThenOneKey) {
   EXPECT_TRUE(test::ScreenShows(pc.screen, {.first_row = 5, .rows = "Hit any key to return to system",
                                       .default_attr = test::Attr(14, 1)}));
   EXPECT_TRUE(t.machine.ScriptUsedUp());
-  EXPECT_FALSE(t.machine.Rests().empty());
+  EXPECT_FALSE(t.machine.rests().empty());
 }
 
 TEST(FatalReport, AddressIsStablePerSite) {

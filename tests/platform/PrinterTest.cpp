@@ -3,7 +3,8 @@
 
 #include <filesystem>
 
-#include "DosTestSupport.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/Printer.h"
 #include "support/TestMachine.h"
 
@@ -11,7 +12,7 @@ namespace pw::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::FailureMessage;
+using test::FailureOf;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -58,7 +59,7 @@ TEST(Printer, FailureMessages) {
   };
   for (const auto& one : cases) {
     const auto printer = PrinterOn(one.target);
-    EXPECT_EQ(FailureMessage([&] { printer->Write(one.bytes); }), one.message) << one.target;
+    EXPECT_EQ(FailureOf([&] { printer->Write(one.bytes); }), one.message) << one.target;
   }
 }
 

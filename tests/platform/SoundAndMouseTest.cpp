@@ -10,11 +10,11 @@ namespace {
 TEST(Sound, MusicPauseIsASixteenthRestAtTempo180) {
   test::TestMachine t;
   PlayMusic(t.machine.platform().sound, "T180p16");
-  ASSERT_EQ(t.machine.Rests().size(), 1u);
-  EXPECT_EQ(t.machine.Rests()[0], std::chrono::milliseconds(83));
+  ASSERT_EQ(t.machine.rests().size(), 1u);
+  EXPECT_EQ(t.machine.rests()[0], std::chrono::milliseconds(83));
   PlayMusic(t.machine.platform().sound, "t120 P4 l8 p");
-  EXPECT_EQ(t.machine.Rests()[1], std::chrono::milliseconds(500));
-  EXPECT_EQ(t.machine.Rests()[2], std::chrono::milliseconds(250));
+  EXPECT_EQ(t.machine.rests()[1], std::chrono::milliseconds(500));
+  EXPECT_EQ(t.machine.rests()[2], std::chrono::milliseconds(250));
 }
 
 RegisterBlock Call(Platform& pc, std::uint16_t function) {
@@ -38,7 +38,7 @@ TEST(MouseDriver, ResetStatusAndPixels) {
   EXPECT_EQ(status.bx, 4);
   // No more states: the pointer stays where it was.
   EXPECT_EQ(Call(pc, 3).bx, 4);
-  EXPECT_EQ(t.machine.StatusRequests(), 3);
+  EXPECT_EQ(t.machine.status_requests(), 3);
 }
 
 TEST(MouseDriver, ShowsDoNotAccumulate) {

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <variant>
 
-#include "DosTestSupport.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "platform/TextFiles.h"
 #include "support/TestMachine.h"
 
@@ -15,7 +16,7 @@ namespace pw::platform {
 namespace {
 
 namespace fs = std::filesystem;
-using test::FailureMessage;
+using test::FailureOf;
 using test::NamesIn;
 using test::ReadBytes;
 using test::WriteBytes;
@@ -48,7 +49,7 @@ TEST_F(TextFilesTest, LinesEndAtCarriageReturnOrLineFeed) {
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
     for (const std::string& line : one.lines) EXPECT_EQ(files.ReadLine(1), line) << one.bytes;
-    EXPECT_EQ(FailureMessage([&] { files.ReadLine(1); }), "Input past end of file") << one.bytes;
+    EXPECT_EQ(FailureOf([&] { files.ReadLine(1); }), "Input past end of file") << one.bytes;
     files.Close(1);
   }
 }
@@ -69,7 +70,7 @@ TEST_F(TextFilesTest, NumberFields) {
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
     for (int number : one.numbers) EXPECT_EQ(files.ReadNumber(1), number) << one.bytes;
-    EXPECT_EQ(FailureMessage([&] { files.ReadNumber(1); }), "Input past end of file") << one.bytes;
+    EXPECT_EQ(FailureOf([&] { files.ReadNumber(1); }), "Input past end of file") << one.bytes;
     files.Close(1);
   }
 }
@@ -88,7 +89,7 @@ TEST_F(TextFilesTest, NumbersThatCannotBeRead) {
   };
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
-    EXPECT_EQ(FailureMessage([&] { files.ReadNumber(1); }), one.message) << one.bytes;
+    EXPECT_EQ(FailureOf([&] { files.ReadNumber(1); }), one.message) << one.bytes;
     files.Close(1);
   }
 }
@@ -108,7 +109,7 @@ TEST_F(TextFilesTest, SixFieldConfigurationFile) {
   EXPECT_EQ(files.ReadText(1), "with a comma");
   EXPECT_EQ(files.ReadText(1), "quoted, with a comma\r\nand a line end");
   EXPECT_EQ(files.ReadText(1), "last field");
-  EXPECT_EQ(FailureMessage([&] { files.ReadText(1); }), "Input past end of file");
+  EXPECT_EQ(FailureOf([&] { files.ReadText(1); }), "Input past end of file");
 }
 
 TEST_F(TextFilesTest, TextFieldEdges) {
@@ -126,7 +127,7 @@ TEST_F(TextFilesTest, TextFieldEdges) {
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
     for (const std::string& text : one.texts) EXPECT_EQ(files.ReadText(1), text) << one.bytes;
-    EXPECT_EQ(FailureMessage([&] { files.ReadText(1); }), "Input past end of file") << one.bytes;
+    EXPECT_EQ(FailureOf([&] { files.ReadText(1); }), "Input past end of file") << one.bytes;
     files.Close(1);
   }
 }
@@ -158,14 +159,14 @@ TEST_F(TextFilesTest, OpenFailures) {
       {dir.path() / "SUB", FileMode::kOutput, "Path/File access error"},
   };
   for (const auto& one : cases) {
-    EXPECT_EQ(FailureMessage([&] { files.Open(1, one.path, one.mode); }), one.message) << one.path;
+    EXPECT_EQ(FailureOf([&] { files.Open(1, one.path, one.mode); }), one.message) << one.path;
   }
   EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"SUB"});
 
   files.Open(1, file, FileMode::kOutput);
-  EXPECT_EQ(FailureMessage([&] { files.Open(1, file, FileMode::kInput); }), "File already open");
-  EXPECT_EQ(FailureMessage([&] { files.ReadLine(1); }), "Bad file mode");
-  EXPECT_EQ(FailureMessage([&] { files.Write(3, "x"); }), "Bad file number");
+  EXPECT_EQ(FailureOf([&] { files.Open(1, file, FileMode::kInput); }), "File already open");
+  EXPECT_EQ(FailureOf([&] { files.ReadLine(1); }), "Bad file mode");
+  EXPECT_EQ(FailureOf([&] { files.Write(3, "x"); }), "Bad file number");
 }
 
 // The output file replaces the old one only when it is complete.
@@ -207,7 +208,7 @@ TEST_F(ReplacedFile, WriteFailureLeavesTheOldFileWhole) {
   small.rlim_cur = 8;
   setrlimit(RLIMIT_FSIZE, &small);
   files.Open(1, file, FileMode::kOutput);
-  const std::string message = FailureMessage([&] { files.WriteLine(1, "far more than eight bytes"); });
+  const std::string message = FailureOf([&] { files.WriteLine(1, "far more than eight bytes"); });
   setrlimit(RLIMIT_FSIZE, &old_limit);
   signal(SIGXFSZ, old_signal);
 
@@ -230,7 +231,7 @@ TEST_F(ReplacedFile, SymbolicLinkIsWrittenThrough) {
 TEST_F(ReplacedFile, ReadOnlyDirectoryRefusesTheNewFile) {
   if (geteuid() == 0) GTEST_SKIP() << "root writes into every directory";
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string message = FailureMessage([&] { files.Open(1, file, FileMode::kOutput); });
+  const std::string message = FailureOf([&] { files.Open(1, file, FileMode::kOutput); });
   fs::permissions(dir.path(), fs::perms::owner_all);
   EXPECT_EQ(message, "Path/File access error");
   EXPECT_EQ(ReadBytes(file), "old\r\n");
@@ -240,7 +241,7 @@ TEST_F(ReplacedFile, ReadOnlyDirectoryRefusesTheNewFile) {
 TEST(TextFilesDevice, FullDeviceIsWrittenInPlaceAndFails) {
   TextFiles files;
   files.Open(1, "/dev/full", FileMode::kOutput);
-  EXPECT_EQ(FailureMessage([&] { files.WriteLine(1, "x"); }), "Disk full");
+  EXPECT_EQ(FailureOf([&] { files.WriteLine(1, "x"); }), "Disk full");
   EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
 

@@ -6,6 +6,7 @@
 #include "platform/headless/ScreenDump.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
+#include "support/Files.h"
 #include "support/ScreenExpect.h"
 #include "ui/Mouse.h"
 
@@ -16,10 +17,10 @@ using platform::headless::RowText;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
 using test::Attr;
-using settings_test::ReadBytes;
+using test::ReadBytes;
 using test::ScreenShows;
 using settings_test::SettingsMachine;
-using settings_test::WriteBytes;
+using test::WriteBytes;
 
 const std::string kForegroundPrompt = "Enter the number for the foreground color (0-15):";
 const std::string kBackgroundPrompt = "Enter the number for the background color (0-7):";

@@ -7,6 +7,7 @@
 #include "platform/headless/ScreenDump.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
+#include "support/Files.h"
 #include "support/ScreenExpect.h"
 #include "ui/Mouse.h"
 
@@ -17,9 +18,9 @@ using platform::headless::HeadlessMachine;
 using platform::headless::RowText;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
-using settings_test::ReadBytes;
+using test::ReadBytes;
 using settings_test::SettingsMachine;
-using settings_test::WriteBytes;
+using test::WriteBytes;
 
 using Script = std::function<void(HeadlessMachine&)>;
 

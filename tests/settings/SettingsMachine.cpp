@@ -1,8 +1,5 @@
 #include "settings/SettingsMachine.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace pw::settings_test {
 
 platform::Environment SettingsEnvironment(const std::filesystem::path& drive_d,
@@ -25,17 +22,6 @@ FileSizeLimit::FileSizeLimit(rlim_t bytes) {
 FileSizeLimit::~FileSizeLimit() {
   setrlimit(RLIMIT_FSIZE, &saved_);
   signal(SIGXFSZ, saved_signal_);
-}
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-std::optional<std::string> ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace pw::settings_test

@@ -48,8 +48,4 @@ class FileSizeLimit {
   sighandler_t saved_signal_;
 };
 
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
-// The whole file, or nothing when there is none.
-std::optional<std::string> ReadBytes(const std::filesystem::path& file);
-
 }  // namespace pw::settings_test

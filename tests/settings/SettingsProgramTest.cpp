@@ -7,6 +7,7 @@
 
 #include "platform/headless/ScreenDump.h"
 #include "settings/SettingsMachine.h"
+#include "support/Files.h"
 #include "shell/RunProgram.h"
 #include "support/ScreenExpect.h"
 
@@ -18,9 +19,9 @@ using platform::headless::HeadlessMachine;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
 using test::Attr;
-using settings_test::ReadBytes;
+using test::ReadBytes;
 using settings_test::SettingsMachine;
-using settings_test::WriteBytes;
+using test::WriteBytes;
 
 RunOutcome RunWhole(HeadlessMachine& machine) {
   return RunHeadless([&] { return RunProgram(machine.platform()); });

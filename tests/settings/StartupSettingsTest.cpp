@@ -6,15 +6,16 @@
 #include "platform/TextFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
+#include "support/Files.h"
 #include "support/ScreenExpect.h"
 
 namespace pw {
 namespace {
 
 using test::Attr;
-using settings_test::ReadBytes;
+using test::ReadBytes;
 using settings_test::SettingsMachine;
-using settings_test::WriteBytes;
+using test::WriteBytes;
 
 TEST(LoadEnvironment, TakesTheSettingsAndTheHomeDirectory) {
   struct Case {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "menubar/MenuBarBench.h"
+#include "support/MenuBarCall.h"
 #include "shell/Program.h"
 #include "shell/RunProgram.h"
 #include "shell/Shell.h"
@@ -18,8 +18,8 @@ namespace {
 
 using platform::headless::RunOutcome;
 
-struct ProgramBench {
-  explicit ProgramBench(bool mouse = false) : tm(mouse) {}
+struct ProgramRun {
+  explicit ProgramRun(bool mouse = false) : tm(mouse) {}
 
   RunOutcome Run() {
     return platform::headless::RunHeadless([&] { return RunProgram(tm.machine.platform()); });
@@ -29,7 +29,7 @@ struct ProgramBench {
   // Ordinary keys for the menu bar of a machine with a mouse: each followed
   // by a status request that sees no button, so that the bar reads every key
   // before any press that follows.
-  ProgramBench& Choose(std::string_view keys) {
+  ProgramRun& Choose(std::string_view keys) {
     for (char key : keys) tm.machine.Type(std::string(1, key)).Mouse(0, 0, 0);
     return *this;
   }
@@ -72,10 +72,10 @@ TEST(MainLoop, MenuComesBackOnFileEntry1AfterEscAndPlaceholders) {
   };
   for (const char* keys : cases) {
     SCOPED_TRACE(keys);
-    ProgramBench bench;
-    Keys(bench.machine(), keys);
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);  // Esc ends nothing
-    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+    ProgramRun call;
+    Keys(call.machine(), keys);
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);  // Esc ends nothing
+    EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
   }
 }
 
@@ -83,22 +83,22 @@ TEST(ConfirmQuit, YesQuitsWithStatus0AfterTheNotice) {
   for (const char* yes : {"y", "Y"}) {
     SCOPED_TRACE(yes);
     {
-      ProgramBench bench;
-      Keys(bench.machine(), std::string("7") + yes);
-      EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);  // the notice waits
-      EXPECT_TRUE(ShowsAt(bench.screen(), 22, 28, "Press any key to continue...."));
+      ProgramRun call;
+      Keys(call.machine(), std::string("7") + yes);
+      EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);  // the notice waits
+      EXPECT_TRUE(ShowsAt(call.screen(), 22, 28, "Press any key to continue...."));
     }
-    ProgramBench bench;
-    Keys(bench.machine(), std::string("7") + yes + "<F1>");
-    const RunOutcome outcome = bench.Run();
+    ProgramRun call;
+    Keys(call.machine(), std::string("7") + yes + "<F1>");
+    const RunOutcome outcome = call.Run();
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
     EXPECT_EQ(outcome.status, 0);
     // Cleared in the normal colours, on the normal background.
-    const platform::Cell corner = bench.screen().At(1, 1);
+    const platform::Cell corner = call.screen().At(1, 1);
     EXPECT_EQ(corner.ch, ' ');
     EXPECT_EQ(corner.attr >> 4, 0);
     for (int row = 1; row <= 25; ++row) {
-      for (int col = 1; col <= 80; ++col) ASSERT_EQ(bench.screen().At(row, col), corner);
+      for (int col = 1; col <= 80; ++col) ASSERT_EQ(call.screen().At(row, col), corner);
     }
   }
 }
@@ -106,18 +106,18 @@ TEST(ConfirmQuit, YesQuitsWithStatus0AfterTheNotice) {
 TEST(ConfirmQuit, AnyOtherAnswerReturnsToTheMenu) {
   for (const char* answer : {"n", "N", "<Esc>", "\r", "<Up>", "<F1>", "q"}) {
     SCOPED_TRACE(answer);
-    ProgramBench bench;
-    Keys(bench.machine(), std::string("<Right><Left>7") + answer);
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+    ProgramRun call;
+    Keys(call.machine(), std::string("<Right><Left>7") + answer);
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
   }
 }
 
 TEST(ConfirmQuit, QuestionIsAskedInTheMessagePanel) {
-  ProgramBench bench;
-  bench.machine().Type("7");
-  bench.Run();
-  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
+  ProgramRun call;
+  call.machine().Type("7");
+  call.Run();
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
 ╔══════════════════════════════════════════════════════════╗
 ║ Are you sure you want to quit (Y/N)?                     ║
 ║                                                          ║
@@ -143,17 +143,17 @@ TEST(ConfirmQuit, BoxAnswersWithAMouse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ProgramBench bench(true);
-    bench.Choose("7");
-    c.answer(bench.machine());
-    bench.machine().Type("k");  // ends the notice
-    const RunOutcome outcome = bench.Run();
+    ProgramRun call(true);
+    call.Choose("7");
+    c.answer(call.machine());
+    call.machine().Type("k");  // ends the notice
+    const RunOutcome outcome = call.Run();
     if (c.quits) {
       EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
       EXPECT_EQ(outcome.status, 0);
     } else {
       EXPECT_EQ(outcome.kind, RunOutcome::Kind::kInputExhausted);
-      EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+      EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
     }
   }
 }
@@ -161,12 +161,12 @@ TEST(ConfirmQuit, BoxAnswersWithAMouse) {
 // The notice from the Extra menu is drawn over the menu screen in the
 // colours the menu bar left (the highlight ones after a digit).
 TEST(NoticeScreen, LayoutOverTheMenuScreen) {
-  ProgramBench bench;
-  bench.machine().Type("e3");
-  bench.Run();
-  const std::uint8_t normal = bench.screen().At(1, 1).attr;
+  ProgramRun call;
+  call.machine().Type("e3");
+  call.Run();
+  const std::uint8_t normal = call.screen().At(1, 1).attr;
   const std::uint8_t highlight = Attr(15, normal & 0x0F);
-  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 5, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 5, .rows = R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║1.  This Space available           ║
 {N:╓──────────────────────────────────────────────────────────────────────────────╖}
 {N:║                                                                              ║}
@@ -193,26 +193,26 @@ TEST(NoticeScreen, LayoutOverTheMenuScreen) {
 // Any key ends the notice, extended keys too; a click does not.
 TEST(NoticeScreen, EndsOnAKeyNotOnAClick) {
   {
-    ProgramBench bench(true);
-    bench.Choose("e3").machine().Click(40, 10).Click(5, 21);
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-    EXPECT_TRUE(ShowsAt(bench.screen(), 22, 28, "Press any key to continue...."));
+    ProgramRun call(true);
+    call.Choose("e3").machine().Click(40, 10).Click(5, 21);
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(ShowsAt(call.screen(), 22, 28, "Press any key to continue...."));
   }
   for (const char* key : {"x", "<F1>", "<Left>"}) {
     SCOPED_TRACE(key);
-    ProgramBench bench(true);
-    bench.Choose("e3").machine().Click(40, 10);
-    Keys(bench.machine(), key);
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+    ProgramRun call(true);
+    call.Choose("e3").machine().Click(40, 10);
+    Keys(call.machine(), key);
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
   }
 }
 
 TEST(CommandLineInfo, ShowsItsMessageUntilAKey) {
-  ProgramBench bench;
-  bench.machine().Type("h1");
-  EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-  EXPECT_TRUE(ScreenShows(bench.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
+  ProgramRun call;
+  call.machine().Type("h1");
+  EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
 ╔══════════════════════════════════════════════════════════╗
 ║ Paperwren can crunch and print a file automatically.     ║
 ║ Just add a file specification to the command line.       ║
@@ -220,17 +220,17 @@ TEST(CommandLineInfo, ShowsItsMessageUntilAKey) {
 ╚══════════════════════════════════════════════════════════╝
 )", .check_attributes = false}));
 
-  ProgramBench after_key;
+  ProgramRun after_key;
   after_key.machine().Type("h1 ");
   after_key.Run();
   EXPECT_TRUE(FileMenuOpenOnEntry1(after_key.screen()));
 }
 
 TEST(CommandLineInfo, OkBoxClosesItWithAMouse) {
-  ProgramBench bench(true);
-  bench.Choose("h1").machine().Click(71, 16);
-  EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-  EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+  ProgramRun call(true);
+  call.Choose("h1").machine().Click(71, 16);
+  EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
 }
 
 // Without a mouse Printer entry 4 shows nothing until a key comes, then
@@ -243,10 +243,10 @@ TEST(OkDemo, WithoutAMouse) {
   };
   for (const Case& c : {Case{"p4", false, false}, Case{"p4x", true, false}, Case{"p4<F1>y", true, true}}) {
     SCOPED_TRACE(c.keys);
-    ProgramBench bench;
-    Keys(bench.machine(), c.keys);
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-    const platform::Screen& screen = bench.screen();
+    ProgramRun call;
+    Keys(call.machine(), c.keys);
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    const platform::Screen& screen = call.screen();
     if (c.back_at_menu) {
       EXPECT_TRUE(FileMenuOpenOnEntry1(screen));
     } else if (c.confirmed) {
@@ -263,35 +263,35 @@ TEST(OkDemo, WithoutAMouse) {
 }
 
 TEST(OkDemo, WithAMouseTheBoxIsClicked) {
-  ProgramBench bench(true);
-  bench.Choose("p4").machine().Click(70, 17);
-  EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-  EXPECT_EQ(bench.screen().CharAt(17, 71), 'O');  // the box
-  EXPECT_TRUE(ShowsAt(bench.screen(), 22, 55, "Button or key pressed"));
+  ProgramRun call(true);
+  call.Choose("p4").machine().Click(70, 17);
+  EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_EQ(call.screen().CharAt(17, 71), 'O');  // the box
+  EXPECT_TRUE(ShowsAt(call.screen(), 22, 55, "Button or key pressed"));
 }
 
 // The YES/NO demonstration writes the answer at row 22, column 40: the
 // button clicked, or without a mouse the key typed.
 TEST(YesNoDemo, WritesTheAnswer) {
   {
-    ProgramBench bench;
-    bench.machine().Type("p1q");
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-    EXPECT_EQ(bench.screen().CharAt(22, 40), 'q');
-    EXPECT_EQ(bench.screen().CharAt(15, 10), 0xC9);  // the panel
+    ProgramRun call;
+    call.machine().Type("p1q");
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_EQ(call.screen().CharAt(22, 40), 'q');
+    EXPECT_EQ(call.screen().CharAt(15, 10), 0xC9);  // the panel
   }
   {
-    ProgramBench bench(true);
-    bench.Choose("p1").machine().Click(69, 17);
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-    EXPECT_EQ(bench.screen().CharAt(22, 40), 'N');
-    EXPECT_EQ(bench.screen().CharAt(17, 69), 0xCC);  // the box joins the panel
+    ProgramRun call(true);
+    call.Choose("p1").machine().Click(69, 17);
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_EQ(call.screen().CharAt(22, 40), 'N');
+    EXPECT_EQ(call.screen().CharAt(17, 69), 0xCC);  // the box joins the panel
   }
   {
-    ProgramBench bench(true);
-    bench.Choose("p1").machine().Click(71, 15).Type("z");
-    EXPECT_EQ(bench.Run().kind, RunOutcome::Kind::kInputExhausted);
-    EXPECT_TRUE(FileMenuOpenOnEntry1(bench.screen()));
+    ProgramRun call(true);
+    call.Choose("p1").machine().Click(71, 15).Type("z");
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
   }
 }
 
@@ -307,7 +307,7 @@ TEST(QuitProgram, ReturnsToTheStartDirectory) {
   const RunOutcome outcome = platform::headless::RunHeadless([&]() -> int { QuitProgram(program); });
   EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(tm.machine.dos().Directories().CurrentHostDirectory(), tm.dir.path());
+  EXPECT_EQ(tm.machine.dos().directories().CurrentHostDirectory(), tm.dir.path());
 }
 
 // A start directory that is gone is a failure nobody handles: the notice

@@ -18,10 +18,10 @@ using test::FakeTerminal;
 // The terminal backend on the fake terminal, with marked modes on its stack.
 struct Backend {
   explicit Backend(FakeTerminal& terminal)
-      : tty(terminal.Slave(), terminal.Slave()), modes(tty.InFd(), tty.OutFd()), display(tty, screen),
+      : tty(terminal.Slave(), terminal.Slave()), modes(tty.in_fd(), tty.out_fd()), display(tty, screen),
         input(tty, resize, 25ms), children(display, input, tty, modes, 1) {
     modes.PushSequences("<alt>", "</alt>");
-    modes.PushSettings(tty.Raw(), tty.Original());
+    modes.PushSettings(tty.Raw(), tty.original());
     modes.PushSequences("<hide>", "<show>");
     modes.PushSequences("", "<reset>");
     modes.PushSequences("<mouse>", "</mouse>");

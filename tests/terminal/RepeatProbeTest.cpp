@@ -18,7 +18,7 @@ TEST(RepeatProbeTest, RepeatIsUsedOnlyWhenTheCursorShowsItWorked) {
     test::FakeTerminal terminal(c.answer, false);  // answers the plain request
     const Tty tty(terminal.Slave(), terminal.Slave());
     const termios raw = tty.Raw();
-    ::tcsetattr(tty.InFd(), TCSANOW, &raw);
+    ::tcsetattr(tty.in_fd(), TCSANOW, &raw);
     ResizeWatch resize;
     TerminalInput input(tty, resize, 25ms);
     EXPECT_EQ(TerminalRepeats(tty, input), c.repeats) << (c.answer ? c.answer->col : 0);

@@ -86,7 +86,7 @@ TEST_F(DialogsTest, PressOffTheButtonsRedrawsAndKeepsWaiting) {
   EXPECT_EQ(program.state.Answer, "");
   // Every status request showed the pointer.
   EXPECT_EQ(t.machine.screen().Pointer(), (platform::CellPosition{17, 71}));
-  EXPECT_EQ(t.machine.Rests().front(), std::chrono::milliseconds(83));
+  EXPECT_EQ(t.machine.rests().front(), std::chrono::milliseconds(83));
 }
 
 TEST_F(DialogsTest, OkBoxEndsOnItsBlockOrAKey) {
@@ -112,11 +112,11 @@ TEST(PauseAndBeep, BeepIsOneTickAt1000Hz) {
   test::TestMachine t;
   Program program(t.machine.platform());
   ErrorBeep(program);
-  ASSERT_EQ(t.machine.Tones().size(), 1u);
-  EXPECT_EQ(t.machine.Tones()[0].frequency, 1000);
-  EXPECT_EQ(t.machine.Tones()[0].ticks, 1.0);
+  ASSERT_EQ(t.machine.tones().size(), 1u);
+  EXPECT_EQ(t.machine.tones()[0].frequency, 1000);
+  EXPECT_EQ(t.machine.tones()[0].ticks, 1.0);
   PauseLoop();
-  EXPECT_TRUE(t.machine.Rests().empty());
+  EXPECT_TRUE(t.machine.rests().empty());
 }
 
 TEST(MouseServices, StatusCellsAndButtons) {

@@ -96,13 +96,13 @@ HeadlessMachine& HeadlessMachine::ChildInput(std::string_view bytes) {
 }
 
 bool HeadlessMachine::ScriptUsedUp() const { return impl_->input.UsedUp(); }
-const std::vector<RecordedTone>& HeadlessMachine::Tones() const { return impl_->sound.tones; }
-const std::vector<std::chrono::milliseconds>& HeadlessMachine::Rests() const {
+const std::vector<RecordedTone>& HeadlessMachine::tones() const { return impl_->sound.tones; }
+const std::vector<std::chrono::milliseconds>& HeadlessMachine::rests() const {
   return impl_->sound.rests;
 }
-const std::string& HeadlessMachine::PrinterBytes() const { return impl_->printer.Bytes(); }
-int HeadlessMachine::StatusRequests() const { return impl_->input.StatusRequests(); }
-const std::vector<ChildSpec>& HeadlessMachine::Children() const {
+const std::string& HeadlessMachine::printer_bytes() const { return impl_->printer.Bytes(); }
+int HeadlessMachine::status_requests() const { return impl_->input.status_requests(); }
+const std::vector<ChildSpec>& HeadlessMachine::children() const {
   return impl_->children.Started();
 }
 

@@ -76,12 +76,12 @@ class HeadlessMachine {
   bool ScriptUsedUp() const;
 
   // Records.
-  const std::vector<RecordedTone>& Tones() const;
-  const std::vector<std::chrono::milliseconds>& Rests() const;
-  const std::string& PrinterBytes() const;
-  int StatusRequests() const;  // mouse function-3 requests so far
+  const std::vector<RecordedTone>& tones() const;
+  const std::vector<std::chrono::milliseconds>& rests() const;
+  const std::string& printer_bytes() const;
+  int status_requests() const;  // mouse function-3 requests so far
   // Every child started: program and arguments.
-  const std::vector<ChildSpec>& Children() const;
+  const std::vector<ChildSpec>& children() const;
 
   Screen& screen();
   Dos& dos();

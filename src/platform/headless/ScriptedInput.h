@@ -23,7 +23,7 @@ class ScriptedInput : public KeySource, public PointerSource {
 
   // The child input queued at the head of the timeline, taken off it.
   std::string TakeChildInput();
-  int StatusRequests() const { return status_requests_; }
+  int status_requests() const { return status_requests_; }
 
  private:
   // A poll or status request that found nothing new. The program may poll

@@ -48,7 +48,7 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   int status = 0;
   {
     TerminalLent lent(modes_, kept_depth_, display_);
-    const pid_t pid = StartChild(child, tty_.InFd(), tty_.OutFd(), tty_.OutFd());
+    const pid_t pid = StartChild(child, tty_.in_fd(), tty_.out_fd(), tty_.out_fd());
     SetChildPid(pid);
     status = WaitForChild(pid);
   }

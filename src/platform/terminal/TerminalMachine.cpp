@@ -65,11 +65,11 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
 }
 
 void TerminalMachine::TakeTerminal(bool mouse_reporting) {
-  ArmRestore(modes_, tty_.InFd());
+  ArmRestore(modes_, tty_.in_fd());
   modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
   // Still with the terminal's own settings, so that Ctrl+C ends the wait.
   EnsureWindowSize(tty_, resize_);
-  modes_.PushSettings(tty_.Raw(), tty_.Original());
+  modes_.PushSettings(tty_.Raw(), tty_.original());
   modes_.PushSequences(kCursorHidden, kCursorShown);
   modes_.PushSequences({}, kColoursReset);
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);

@@ -16,16 +16,16 @@ constexpr long kToneClockHz = 1193180;
 TerminalSound::TerminalSound(TerminalDisplay& display, const Tty& tty) : display_(display), tty_(tty) {
   // Switching the tone off succeeds only on a virtual console that lets us
   // drive its tone generator.
-  console_tone_ = ::ioctl(tty_.OutFd(), KIOCSOUND, 0) == 0;
+  console_tone_ = ::ioctl(tty_.out_fd(), KIOCSOUND, 0) == 0;
 }
 
 void TerminalSound::Tone(int frequency, double ticks) {
   const auto length = std::chrono::milliseconds(std::lround(std::max(ticks, 0.0) * 1000 / kTicksPerSecond));
   if (console_tone_ && frequency >= 20 && frequency <= 32767) {
     display_.Flush();
-    ::ioctl(tty_.OutFd(), KIOCSOUND, kToneClockHz / frequency);
+    ::ioctl(tty_.out_fd(), KIOCSOUND, kToneClockHz / frequency);
     std::this_thread::sleep_for(length);
-    ::ioctl(tty_.OutFd(), KIOCSOUND, 0);
+    ::ioctl(tty_.out_fd(), KIOCSOUND, 0);
     return;
   }
   display_.Bell();

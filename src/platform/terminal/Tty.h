@@ -22,9 +22,9 @@ class Tty {
   // Takes the terminal on these descriptors; remembers its settings.
   Tty(int in_fd, int out_fd);
 
-  int InFd() const { return in_fd_; }
-  int OutFd() const { return out_fd_; }
-  const termios& Original() const { return original_; }
+  int in_fd() const { return in_fd_; }
+  int out_fd() const { return out_fd_; }
+  const termios& original() const { return original_; }
   // The original settings with raw input and output: no echo, no line
   // editing, no signal keys, no flow control, bytes through unchanged.
   termios Raw() const;

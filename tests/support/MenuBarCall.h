@@ -41,8 +41,8 @@ inline void Keys(platform::headless::HeadlessMachine& machine, std::string_view 
   }
 }
 
-struct MenuBarBench {
-  explicit MenuBarBench(bool mouse = false, std::string current_dir = "C:\\WORK")
+struct MenuBarCall {
+  explicit MenuBarCall(bool mouse = false, std::string current_dir = "C:\\WORK")
       : tm(mouse), program(tm.machine.platform()) {
     program.state.CurrentDir = std::move(current_dir);
     FillMenuTable(program);

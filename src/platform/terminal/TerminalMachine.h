@@ -46,6 +46,16 @@ class TerminalMachine {
     ~TerminalGivenBack();
   };
 
+  // The order of the members is the order of building, and its reverse the
+  // order of taking down; it matters:
+  //  - environment_ and mouse_wanted_ come first: the members after them
+  //    are built from them;
+  //  - tty_ and modes_ come before given_back_, which restores the modes on
+  //    modes_ and so must go before them;
+  //  - every other member comes after given_back_, so the terminal is given
+  //    back only once they are gone, and also when building one of them (or
+  //    TakeTerminal) fails;
+  //  - each of the rest comes after the members it holds references to.
   Environment environment_;
   bool mouse_wanted_;
   Tty tty_;

@@ -4,6 +4,7 @@
 // the program. Paths are DOS paths (code page 437 on screen, UTF-8 on the
 // host; character 219 is the full block).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -33,7 +34,7 @@ class Dos {
   std::filesystem::path HostPath(std::string_view dos_path) const;
 
   // Text files under file numbers; names are DOS paths.
-  void Open(int number, std::string_view dos_path, FileMode mode);
+  void Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit = kWholeFile);
   TextFiles& files() { return files_; }
 
   // Ends the program with an exit status (throws ProgramEnd).

@@ -23,7 +23,6 @@ class Pager {
   Pager(std::span<const ManualLine> lines, int page_rows) : lines_(lines), page_rows_(page_rows) {}
 
   std::span<const ManualLine> lines() const { return lines_; }
-  int page_rows() const { return page_rows_; }
   int top() const { return top_; }
   // The top of the last page: the last line stands on the page's last row.
   int LastTop() const;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
+#include "platform/Companions.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
@@ -86,7 +87,7 @@ TEST(RunCommand, ComspecThatNamesNoInterpreter) {
   }
 }
 
-TEST(RunCommand, WithoutComspecTheInterpreterBesideTheProgram) {
+TEST(RunCommand, WithoutComspecTheInterpreterInstalledWithTheProgram) {
   const platform::Environment without_comspec({{"PATH", test::TestEnvironment().Get("PATH").value_or("")}});
   test::TestMachine t(false, without_comspec);
   test::RecordingChildren children;
@@ -94,8 +95,7 @@ TEST(RunCommand, WithoutComspecTheInterpreterBesideTheProgram) {
   Program program(pc);
   RunCommand(program, "dir");
   ASSERT_EQ(children.started.size(), 1u);
-  EXPECT_EQ(children.started.front().program,
-            fs::read_symlink("/proc/self/exe").parent_path() / "pwcmd");
+  EXPECT_EQ(children.started.front().program, platform::CompanionProgram("pwcmd").value_or(fs::path()));
 }
 
 }  // namespace

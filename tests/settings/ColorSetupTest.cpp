@@ -243,5 +243,15 @@ TEST(ColorSetup, ShowsThePointerForTheScreenOnlyWithAMouse) {
   }
 }
 
+// The driver moves a shown pointer on its own, also while a prompt waits
+// for the typed line.
+TEST(ColorSetup, PointerFollowsTheMouseAtItsPrompts) {
+  SettingsMachine m({}, true);
+  MouseReset(m.program.pc, m.program.state.MouseFound);
+  m.t.machine.Type("15\r").Mouse(3, 4, 0);
+  EXPECT_EQ(RunColorSetup(m, ""), RunOutcome::Kind::kInputExhausted);
+  EXPECT_EQ(m.screen().Pointer(), (platform::CellPosition{5, 4}));
+}
+
 }  // namespace
 }  // namespace pw

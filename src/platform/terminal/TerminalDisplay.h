@@ -34,6 +34,8 @@ class TerminalDisplay {
   // nothing more until RepaintAll.
   void Cover(std::string_view text);
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
+  void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
+  void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
   // Clears the terminal now to the screen's starting blanks.
   void StartBlank();
   // Another program has written to the terminal (see Renderer).

@@ -5,6 +5,8 @@
 #include "platform/terminal/MousePresence.h"
 #include "platform/terminal/RepeatProbe.h"
 #include "platform/terminal/RestoreOnExit.h"
+#include "platform/terminal/TerminalCapabilities.h"
+#include "platform/terminal/TerminfoReader.h"
 #include "platform/terminal/WindowSizeCheck.h"
 
 namespace pw::platform::terminal {
@@ -78,7 +80,13 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   modes_.PushSequences(kCursorHidden, kCursorShown);
   modes_.PushSequences({}, kColoursReset);
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
-  display_.UseRepeat(TerminalRepeats(tty_, input_));
+  const TerminalSettings settings{environment_.Get("TERM"), environment_.Get("COLORTERM"),
+                                  environment_.Get("PWPALETTE")};
+  const TerminalCapabilities capabilities =
+      ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings);
+  display_.UseBackgroundErase(capabilities.background_erase);
+  display_.UsePalette(capabilities.palette);
+  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));
   display_.StartBlank();
 }
 

@@ -281,28 +281,30 @@ TEST(EndToEndMouseTest, PointerMovesDuringTheColourScreensPrompts) {
   EXPECT_TRUE(PaneComesToShow(pane, moved->screen()));
 }
 
-// The screen's rows as text against the pane's, but for rows holding
-// skipped (text that may change between the two runs).
-::testing::AssertionResult SameText(const platform::Screen& screen, const std::string& pane_text,
-                                    std::string_view skipped) {
-  std::istringstream lines(pane_text);
-  std::string line;
+// The screen with the glyphs of the pane's rows that hold skipped (text
+// that may change between two runs), so that only their colours count.
+platform::Screen WithPaneText(platform::Screen screen, const Emulator& pane, std::string_view skipped) {
   for (int row = 1; row <= platform::Screen::kRows; ++row) {
-    std::getline(lines, line);
-    std::string want;
-    for (int col = 1; col <= platform::Screen::kCols; ++col) want += platform::GlyphUtf8(screen.Visible(row, col).ch);
-    if (want.find(skipped) != std::string::npos) continue;
-    if (want != line) {
-      return ::testing::AssertionFailure() << "row " << row << "\n  want: " << want << "\n  have: " << line;
+    std::string text;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) text += platform::GlyphUtf8(screen.At(row, col).ch);
+    if (text.find(skipped) == std::string::npos) continue;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) {
+      const std::uint8_t attr = screen.At(row, col).attr;
+      screen.SetColors(attr & 15, attr >> 4);
+      screen.Locate(row, col);
+      screen.Write(std::string(1, static_cast<char>(platform::CodeOf(pane.At(row, col).glyph).value_or('?'))));
     }
   }
-  return ::testing::AssertionSuccess();
+  return screen;
 }
 
-// The child writes its listing in the terminal's own colours, so the
-// listing is compared as text; the menu after it cell for cell.
-TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
+constexpr const char* kYellowOnBlue = " 14 \r\n 1 \r\n";
+
+// The child's plain output takes the colours of the screen it writes on:
+// the listing shows on the program's blue screen as on the headless one.
+TEST(EndToEndChildTest, DirectoryListingShowsInTheScreensColoursUntilAKey) {
   TempDir dir;
+  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   std::ofstream(dir.path() / "alpha.txt") << "a";
   std::ofstream(dir.path() / "beta.doc") << "b";
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
@@ -313,19 +315,43 @@ TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
   ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
   pane.Send("1");
   // The free space on the disk may change between the runs.
-  EXPECT_TRUE(WaitFor([&] { return SameText(listing->screen(), pane.Text(), "bytes free"); }))
-      << SameText(listing->screen(), pane.Text(), "bytes free").message();
+  const auto same = [&] {
+    const auto cells = pane.Cells();
+    return SameCells(WithPaneText(listing->screen(), *cells, "bytes free"), *cells, kBlankForeground, kPanePalette);
+  };
+  EXPECT_TRUE(WaitFor([&] { return bool(same()); })) << same().message();
   EXPECT_NE(pane.Text().find("alpha.txt"), std::string::npos) << pane.Text();
   EXPECT_EQ(pane.Modes(), "1 0 0");
   pane.Send("x");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
+// Every cell of the rows holding these texts shows in the colours fg on bg
+// (the glyphs; blanks in bg only).
+::testing::AssertionResult RowsShowIn(const Emulator& pane, const std::vector<std::string>& texts, int fg, int bg) {
+  for (const std::string& text : texts) {
+    int row = 1;
+    while (row <= platform::Screen::kRows && pane.RowText(row).find(text) == std::string::npos) ++row;
+    if (row > platform::Screen::kRows) return ::testing::AssertionFailure() << "no row shows " << text;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) {
+      const Emulator::Shown want = Expected({pane.At(row, col).glyph == U' ' ? std::uint8_t(' ') : std::uint8_t('x'),
+                                             platform::Attribute(fg, bg)}, kPanePalette);
+      const Emulator::Shown got = pane.At(row, col);
+      if (got.bg != want.bg || (got.glyph != U' ' && got.fg != want.fg)) {
+        return ::testing::AssertionFailure() << "row " << row << " col " << col << " of " << pane.RowText(row)
+                                             << ": fg " << got.fg << " bg " << got.bg;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The DOS shell has the terminal as the user's shell would: the cursor
-// shown, no mouse reporting, lines typed with echo; afterwards the program
-// has it back.
+// shown, no mouse reporting, lines typed with echo, in the screen's colours
+// (on blue here); afterwards the program has it back.
 TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
   TempDir dir;
+  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), true);
   ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
@@ -333,6 +359,7 @@ TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
   EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 0 1"; })) << pane.Modes();
   pane.Send("exit");
   EXPECT_TRUE(WaitFor([&] { return pane.Text().find("exit") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(RowsShowIn(*pane.Cells(), {"Enter Exit to return", "exit"}, 14, 1));
   pane.Send("\r");
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
   EXPECT_EQ(pane.Modes(), "1 1 0");
@@ -374,7 +401,7 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
 // cell shows the program's colours (on blue here, where a hole would show).
 TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
   TempDir dir;
-  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << " 14 \r\n 1 \r\n";
+  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   // screen's settings and its sockets, in a directory of its own that only

@@ -5,7 +5,6 @@
 #include "platform/terminal/MousePresence.h"
 #include "platform/terminal/RepeatProbe.h"
 #include "platform/terminal/RestoreOnExit.h"
-#include "platform/terminal/TerminalCapabilities.h"
 #include "platform/terminal/TerminfoReader.h"
 #include "platform/terminal/WindowSizeCheck.h"
 
@@ -80,10 +79,7 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   modes_.PushSequences(kCursorHidden, kCursorShown);
   modes_.PushSequences({}, kColoursReset);
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
-  const TerminalSettings settings{environment_.Get("TERM"), environment_.Get("COLORTERM"),
-                                  environment_.Get("PWPALETTE")};
-  const TerminalCapabilities capabilities =
-      ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings);
+  const TerminalCapabilities capabilities = LearnCapabilities(environment_);
   display_.UseBackgroundErase(capabilities.background_erase);
   display_.UsePalette(capabilities.palette);
   display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));

@@ -40,4 +40,10 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
   return entry;
 }
 
+TerminalCapabilities LearnCapabilities(const Environment& environment) {
+  const TerminalSettings settings{environment.Get("TERM"), environment.Get("COLORTERM"),
+                                  environment.Get("PWPALETTE")};
+  return ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings);
+}
+
 }  // namespace pw::platform::terminal

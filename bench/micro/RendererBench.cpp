@@ -1,6 +1,7 @@
 // The renderer's diff: what a flush costs when nothing, one row, or every
-// cell changed since the last one. The counter "bytes" is what each flush
-// sends to the terminal.
+// cell changed since the last one, in each palette (0 the terminal's
+// sixteen colours, 1 the PC's as table entries, 2 the PC's as direct
+// colour). The counter "bytes" is what each flush sends to the terminal.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 namespace {
 
 using pw::platform::Screen;
+using pw::platform::terminal::Palette;
 using pw::platform::terminal::Renderer;
 
 // A screen shaped like the menu: a shaded background, a framed pull-down, a
@@ -35,9 +37,11 @@ void PaintMenuLike(Screen& screen, int variant) {
   screen.Write(std::string(Screen::kCols, static_cast<char>('A' + variant)));
 }
 
-// A renderer that has sent `screen` in full.
-Renderer SentInFull(Screen& screen) {
+// A renderer in the palette the benchmark's argument names that has sent
+// `screen` in full.
+Renderer SentInFull(Screen& screen, const benchmark::State& state) {
   Renderer renderer;
+  renderer.UsePalette(static_cast<Palette>(state.range(0)));
   renderer.RepaintAll(screen);
   renderer.Render(screen);
   return renderer;
@@ -60,20 +64,20 @@ void MeasureFlushes(benchmark::State& state, Renderer& renderer, Change change) 
 void BM_RenderUnchangedScreen(benchmark::State& state) {
   Screen screen;
   PaintMenuLike(screen, 0);
-  Renderer renderer = SentInFull(screen);
+  Renderer renderer = SentInFull(screen, state);
   MeasureFlushes(state, renderer, [&]() -> Screen& {
     screen.MarkAllChanged();
     return screen;
   });
 }
-BENCHMARK(BM_RenderUnchangedScreen);
+BENCHMARK(BM_RenderUnchangedScreen)->DenseRange(0, 2);
 
 // One row of text changes, as when the highlight moves or a help line is
 // written.
 void BM_RenderOneChangedRow(benchmark::State& state) {
   Screen screen;
   PaintMenuLike(screen, 0);
-  Renderer renderer = SentInFull(screen);
+  Renderer renderer = SentInFull(screen, state);
   const std::string rows[2] = {std::string(Screen::kCols, 'x'), std::string(Screen::kCols, 'y')};
   int turn = 0;
   MeasureFlushes(state, renderer, [&]() -> Screen& {
@@ -83,7 +87,7 @@ void BM_RenderOneChangedRow(benchmark::State& state) {
     return screen;
   });
 }
-BENCHMARK(BM_RenderOneChangedRow);
+BENCHMARK(BM_RenderOneChangedRow)->DenseRange(0, 2);
 
 // Every cell differs from what was sent, characters and colours: two
 // screens shown in turn.
@@ -91,7 +95,7 @@ void BM_RenderEverythingChanged(benchmark::State& state) {
   Screen screens[2];
   PaintMenuLike(screens[0], 0);
   PaintMenuLike(screens[1], 1);
-  Renderer renderer = SentInFull(screens[0]);
+  Renderer renderer = SentInFull(screens[0], state);
   int turn = 0;
   MeasureFlushes(state, renderer, [&]() -> Screen& {
     Screen& screen = screens[turn ^= 1];
@@ -99,6 +103,6 @@ void BM_RenderEverythingChanged(benchmark::State& state) {
     return screen;
   });
 }
-BENCHMARK(BM_RenderEverythingChanged);
+BENCHMARK(BM_RenderEverythingChanged)->DenseRange(0, 2);
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "platform/terminal/RestoreOnExit.h"
 #include "platform/terminal/TerminalDisplay.h"
 #include "platform/terminal/TerminalInput.h"
+#include "platform/terminal/TerminfoReader.h"
 #include "platform/terminal/Tty.h"
 #include "platform/terminal/WindowSizeCheck.h"
 
@@ -68,6 +69,11 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   TerminalDisplay display(tty, screen);
   TerminalInput input(tty, resize, EscapeDelayFrom(environment.Get("ESCDELAY")));
   manual::Viewer viewer(manual::ManualLines(), colors, "Paperwren " PW_VERSION " Manual");
+  // Drawn in the program's palette, with no erase the terminal would leave
+  // in its own background.
+  const TerminalCapabilities terminal = LearnCapabilities(environment);
+  display.UseBackgroundErase(terminal.background_erase);
+  display.UsePalette(terminal.palette);
 
   ArmRestore(modes, tty.in_fd());
   modes.PushSequences({}, kClearedOnLeaving);

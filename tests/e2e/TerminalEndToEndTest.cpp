@@ -15,6 +15,7 @@
 
 #include "platform/CodePage437.h"
 #include "platform/Keyboard.h"
+#include "platform/terminal/ColourPalette.h"
 #include "platform/terminal/Renderer.h"
 #include "shell/RunProgram.h"
 #include "support/TestMachine.h"
@@ -25,6 +26,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::headless::HeadlessMachine;
+using platform::terminal::Palette;
 
 struct CommandResult {
   std::string output;
@@ -64,16 +66,19 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 // settings are those it had before, and the program's exit status.
 class TmuxPane {
  public:
-  // settings: more NAME=value words for the program's environment.
+  // settings: more NAME=value words for the program's environment;
+  // wrapper: a command line the program runs under, inside the pane, which
+  // then gives the program TERM=term.
   TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25,
-           const std::vector<std::string>& settings = {}) {
+           const std::vector<std::string>& settings = {}, const std::string& wrapper = {},
+           const std::string& term = "tmux-256color") {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
-    std::string program = "env -i";
+    std::string program = wrapper + " env -i";
     for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
     for (const std::string& setting : settings) program += " " + Quoted(setting);
-    program += " TERM=tmux-256color PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
+    program += " TERM=" + term + " PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
     std::ofstream(own_files_.path() / "run.sh")
         << "before=$(stty -g)\n"
         << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((own_files_.path() / "pid").string()) << " " << program << "\n"
@@ -137,12 +142,16 @@ class TmuxPane {
   std::string socket_;
 };
 
+// tmux-256color has 256 colours: the program draws in the PC's values.
+constexpr Palette kPanePalette = Palette::kPcIndexed;
+
 struct EndToEndCase {
   const char* name;
   bool mouse;
   std::string typed;                             // bytes sent into the pane
   std::function<void(HeadlessMachine&)> script;  // the same input for the headless machine
   std::string color_file = {};                   // COLOR.DAT in the start directory, if any
+  Palette palette = kPanePalette;                // kTerminal: PWPALETTE=terminal
 };
 
 void PrintTo(const EndToEndCase& c, std::ostream* out) { *out << c.name; }
@@ -169,8 +178,9 @@ std::unique_ptr<HeadlessMachine> RunHeadlessIn(const std::filesystem::path& dir,
 constexpr auto kBlankForeground = BlankForeground::kIgnored;
 
 // Waits until the pane shows screen cell for cell; else the difference.
-::testing::AssertionResult PaneComesToShow(const TmuxPane& pane, const platform::Screen& screen) {
-  const auto same = [&] { return SameCells(screen, *pane.Cells(), kBlankForeground); };
+::testing::AssertionResult PaneComesToShow(const TmuxPane& pane, const platform::Screen& screen,
+                                           Palette palette = kPanePalette) {
+  const auto same = [&] { return SameCells(screen, *pane.Cells(), kBlankForeground, palette); };
   if (WaitFor([&] { return bool(same()); })) return ::testing::AssertionSuccess();
   return same();
 }
@@ -199,14 +209,16 @@ TEST_P(EndToEndTest, TerminalShowsWhatTheHeadlessMachineShows) {
   const auto first = RunHeadlessIn(dir.path(), c.mouse, [](HeadlessMachine&) {});
   const auto after_keys = RunHeadlessIn(dir.path(), c.mouse, c.script);
 
-  TmuxPane pane(dir.path(), c.mouse);
-  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  std::vector<std::string> settings;
+  if (c.palette == Palette::kTerminal) settings.push_back("PWPALETTE=terminal");
+  TmuxPane pane(dir.path(), c.mouse, 80, 25, settings);
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen(), c.palette));
   EXPECT_EQ(pane.Modes(), c.mouse ? "1 1 0" : "1 0 0");
   if (c.typed.empty()) return;
   pane.Send(c.typed);
   // The keys must show, or the comparison below would pass before they came.
   ASSERT_FALSE(SameCells(first->screen(), *EmulatorShowing(after_keys->screen())));
-  EXPECT_TRUE(PaneComesToShow(pane, after_keys->screen()));
+  EXPECT_TRUE(PaneComesToShow(pane, after_keys->screen(), c.palette));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,8 +228,12 @@ INSTANTIATE_TEST_SUITE_P(
         EndToEndCase{"FirstScreenWithMouse", true, "", [](HeadlessMachine&) {}},
         // Bright yellow on blue: the bright colours, and blue where ANSI has red.
         EndToEndCase{"FirstScreenInBrightColours", false, "", [](HeadlessMachine&) {}, " 14 \r\n 1 \r\n"},
+        EndToEndCase{"FirstScreenInTheTerminalsColours", false, "", [](HeadlessMachine&) {}, " 14 \r\n 1 \r\n",
+                     Palette::kTerminal},
         EndToEndCase{"PullDownInRedOnCyan", false, "\x1b[C", [](HeadlessMachine& m) { m.Press(platform::scan::kRight); },
                      " 4 \r\n 3 \r\n"},
+        EndToEndCase{"PullDownInTheTerminalsColours", false, "\x1b[C",
+                     [](HeadlessMachine& m) { m.Press(platform::scan::kRight); }, "", Palette::kTerminal},
         EndToEndCase{"ArrowsBothCursorKeyModes", false, "\x1b[C\x1bOC\x1b[B\x1bOB\x1b[A",
                      [](HeadlessMachine& m) {
                        m.Press(platform::scan::kRight).Press(platform::scan::kRight);
@@ -265,28 +281,30 @@ TEST(EndToEndMouseTest, PointerMovesDuringTheColourScreensPrompts) {
   EXPECT_TRUE(PaneComesToShow(pane, moved->screen()));
 }
 
-// The screen's rows as text against the pane's, but for rows holding
-// skipped (text that may change between the two runs).
-::testing::AssertionResult SameText(const platform::Screen& screen, const std::string& pane_text,
-                                    std::string_view skipped) {
-  std::istringstream lines(pane_text);
-  std::string line;
+// The screen with the glyphs of the pane's rows that hold skipped (text
+// that may change between two runs), so that only their colours count.
+platform::Screen WithPaneText(platform::Screen screen, const Emulator& pane, std::string_view skipped) {
   for (int row = 1; row <= platform::Screen::kRows; ++row) {
-    std::getline(lines, line);
-    std::string want;
-    for (int col = 1; col <= platform::Screen::kCols; ++col) want += platform::GlyphUtf8(screen.Visible(row, col).ch);
-    if (want.find(skipped) != std::string::npos) continue;
-    if (want != line) {
-      return ::testing::AssertionFailure() << "row " << row << "\n  want: " << want << "\n  have: " << line;
+    std::string text;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) text += platform::GlyphUtf8(screen.At(row, col).ch);
+    if (text.find(skipped) == std::string::npos) continue;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) {
+      const std::uint8_t attr = screen.At(row, col).attr;
+      screen.SetColors(attr & 15, attr >> 4);
+      screen.Locate(row, col);
+      screen.Write(std::string(1, static_cast<char>(platform::CodeOf(pane.At(row, col).glyph).value_or('?'))));
     }
   }
-  return ::testing::AssertionSuccess();
+  return screen;
 }
 
-// The child writes its listing in the terminal's own colours, so the
-// listing is compared as text; the menu after it cell for cell.
-TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
+constexpr const char* kYellowOnBlue = " 14 \r\n 1 \r\n";
+
+// The child's plain output takes the colours of the screen it writes on:
+// the listing shows on the program's blue screen as on the headless one.
+TEST(EndToEndChildTest, DirectoryListingShowsInTheScreensColoursUntilAKey) {
   TempDir dir;
+  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   std::ofstream(dir.path() / "alpha.txt") << "a";
   std::ofstream(dir.path() / "beta.doc") << "b";
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
@@ -297,19 +315,43 @@ TEST(EndToEndChildTest, DirectoryListingStaysReadableUntilAKey) {
   ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
   pane.Send("1");
   // The free space on the disk may change between the runs.
-  EXPECT_TRUE(WaitFor([&] { return SameText(listing->screen(), pane.Text(), "bytes free"); }))
-      << SameText(listing->screen(), pane.Text(), "bytes free").message();
+  const auto same = [&] {
+    const auto cells = pane.Cells();
+    return SameCells(WithPaneText(listing->screen(), *cells, "bytes free"), *cells, kBlankForeground, kPanePalette);
+  };
+  EXPECT_TRUE(WaitFor([&] { return bool(same()); })) << same().message();
   EXPECT_NE(pane.Text().find("alpha.txt"), std::string::npos) << pane.Text();
   EXPECT_EQ(pane.Modes(), "1 0 0");
   pane.Send("x");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
+// Every cell of the rows holding these texts shows in the colours fg on bg
+// (the glyphs; blanks in bg only).
+::testing::AssertionResult RowsShowIn(const Emulator& pane, const std::vector<std::string>& texts, int fg, int bg) {
+  for (const std::string& text : texts) {
+    int row = 1;
+    while (row <= platform::Screen::kRows && pane.RowText(row).find(text) == std::string::npos) ++row;
+    if (row > platform::Screen::kRows) return ::testing::AssertionFailure() << "no row shows " << text;
+    for (int col = 1; col <= platform::Screen::kCols; ++col) {
+      const Emulator::Shown want = Expected({pane.At(row, col).glyph == U' ' ? std::uint8_t(' ') : std::uint8_t('x'),
+                                             platform::Attribute(fg, bg)}, kPanePalette);
+      const Emulator::Shown got = pane.At(row, col);
+      if (got.bg != want.bg || (got.glyph != U' ' && got.fg != want.fg)) {
+        return ::testing::AssertionFailure() << "row " << row << " col " << col << " of " << pane.RowText(row)
+                                             << ": fg " << got.fg << " bg " << got.bg;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // The DOS shell has the terminal as the user's shell would: the cursor
-// shown, no mouse reporting, lines typed with echo; afterwards the program
-// has it back.
+// shown, no mouse reporting, lines typed with echo, in the screen's colours
+// (on blue here); afterwards the program has it back.
 TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
   TempDir dir;
+  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), true);
   ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
@@ -317,6 +359,7 @@ TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
   EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 0 1"; })) << pane.Modes();
   pane.Send("exit");
   EXPECT_TRUE(WaitFor([&] { return pane.Text().find("exit") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(RowsShowIn(*pane.Cells(), {"Enter Exit to return", "exit"}, 14, 1));
   pane.Send("\r");
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
   EXPECT_EQ(pane.Modes(), "1 1 0");
@@ -351,6 +394,30 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   ASSERT_TRUE(PaneComesToShow(pane, first->screen())) << pane.Text();
   pane.Send("\x1b[C");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
+}
+
+// GNU screen with its stock settings (defbce off) fills erased cells with
+// its own background: the program learns so from TERM=screen, and every
+// cell shows the program's colours (on blue here, where a hole would show).
+TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
+  TempDir dir;
+  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  // screen's settings and its sockets, in a directory of its own that only
+  // its owner may enter, as screen requires.
+  TempDir screen_files;
+  std::filesystem::permissions(screen_files.path(), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  // Without autodetach, screen ends with the pane instead of living on.
+  std::ofstream(screen_files.path() / "screenrc") << "startup_message off\ndefbce off\nautodetach off\n";
+  const std::string screen = "env SCREENDIR=" + Quoted(screen_files.path().string()) + " " + Quoted(PW_SCREEN) +
+                             " -c " + Quoted((screen_files.path() / "screenrc").string());
+  // TERM=screen has eight colours: the program draws in the terminal's own.
+  TmuxPane pane(dir.path(), false, 80, 25, {}, screen, "screen");
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen(), Palette::kTerminal));
+  pane.Send("\x1b[C");
+  EXPECT_TRUE(PaneComesToShow(pane, menu->screen(), Palette::kTerminal));
 }
 
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {

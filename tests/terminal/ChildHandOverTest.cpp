@@ -43,6 +43,7 @@ struct Backend {
   TerminalChildRunner children;
 };
 
+// The child's plain output takes the screen's current colours.
 TEST(ChildHandOverTest, ChildGetsThePlainTerminalAndTheProgramLearnsItsCursor) {
   FakeTerminal terminal(CursorReport{7, 12});
   Backend backend(terminal);
@@ -55,7 +56,7 @@ TEST(ChildHandOverTest, ChildGetsThePlainTerminalAndTheProgramLearnsItsCursor) {
   EXPECT_EQ(status, 3);
 
   const std::string sent = terminal.Received();
-  const auto lent = sent.find("</mouse><reset><show>");
+  const auto lent = sent.find("</mouse><reset><show>\x1b[0;93;44m");
   const auto child = sent.find("cooked");
   // Back on the alternate screen, in case the child left it, before the cursor is asked for.
   const auto back = sent.find("<hide><mouse>\x1b[?1047h\x1b[?6n");
@@ -106,10 +107,11 @@ TEST(ChildHandOverTest, TerminalThatNeverAnswersLeavesTheCursor) {
 TEST(ChildHandOverTest, ChildThatCannotStartGivesTheTerminalBack) {
   FakeTerminal terminal(std::nullopt);
   Backend backend(terminal);
+  backend.display.UsePalette(Palette::kPcIndexed);  // the colours come in the palette in use
   ChildSpec missing = backend.Shell("");
   missing.program = "/nonexistent/program";
   EXPECT_THROW(backend.children.Run(missing), StartError);
-  EXPECT_TRUE(terminal.WaitFor("</mouse><reset><show><hide><mouse>")) << terminal.Received();
+  EXPECT_TRUE(terminal.WaitFor("</mouse><reset><show>\x1b[0;38;5;248;48;5;16m<hide><mouse>")) << terminal.Received();
 }
 
 TEST(WindowSizeCheckTest, SmallWindowIsAskedToGrowThenToldTheSizes) {

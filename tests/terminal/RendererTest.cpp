@@ -12,6 +12,7 @@ namespace pw::platform::terminal {
 namespace {
 
 using test::BlankForeground;
+using test::ErasedCells;
 using test::Emulator;
 using test::Expected;
 using test::SameCells;
@@ -72,52 +73,77 @@ TEST(RendererTest, EveryCodeAndColourArrivesAsTheScreenHoldsIt) {
   EXPECT_TRUE(SameCells(screen, emulator));
 }
 
+// The terminals the renderer is told about, as the emulator models them.
+struct TerminalKind {
+  bool background_erase;
+  Palette palette;
+};
+constexpr TerminalKind kTerminalKinds[] = {{true, Palette::kTerminal},
+                                           {false, Palette::kTerminal},
+                                           {false, Palette::kPcIndexed},
+                                           {true, Palette::kPcDirect}};
+
+ErasedCells ErasedCellsOf(const TerminalKind& kind) {
+  return kind.background_erase ? ErasedCells::kInColoursSet : ErasedCells::kInDefaultColours;
+}
+
+void Configure(Renderer& renderer, const TerminalKind& kind) {
+  renderer.UseBackgroundErase(kind.background_erase);
+  renderer.UsePalette(kind.palette);
+}
+
 TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
-  for (unsigned seed = 1; seed <= 40; ++seed) {
-    RandomScreens random(seed);
-    Screen screen;
-    Renderer renderer;
-    renderer.UseRepeat(seed % 2 == 0);
-    // An exact 80x25 terminal (writes in column 80 meet the wrap margin)
-    // and a larger one whose rest must stay blank.
-    Emulator exact(25, 80), larger(30, 100);
-    auto render = [&] {
-      const std::string bytes = renderer.Render(screen);
-      exact.Feed(bytes);
-      larger.Feed(bytes);
-    };
-    random.Fill(screen);
-    renderer.RepaintAll(screen);
-    render();
-    ASSERT_TRUE(SameCells(screen, exact)) << "seed " << seed;
-    for (int step = 0; step < 30; ++step) {
-      random.Scribble(screen);
-      if (random.Pick(3) == 0) {
-        screen.SetPointer(CellPosition{1 + random.Pick(25), 1 + random.Pick(80)});
-      } else if (random.Pick(4) == 0) {
-        screen.SetPointer(std::nullopt);
-      }
-      if (random.Pick(8) == 0) {
-        screen.SetColors(random.Pick(16), random.Pick(8));
-        screen.Locate(1 + random.Pick(25), 1);
-        screen.WriteLine("scrolled");  // a line end on row 25 scrolls
-      }
-      const bool typing = random.Pick(3) == 0;
-      screen.SetCursorVisible(typing);
-      if (typing) screen.Locate(1 + random.Pick(25), 1 + random.Pick(80));
+  for (const TerminalKind& kind : kTerminalKinds) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      const std::string context = "seed " + std::to_string(seed) + " palette " +
+                                  std::to_string(static_cast<int>(kind.palette)) +
+                                  (kind.background_erase ? " bce" : " no bce");
+      RandomScreens random(seed);
+      Screen screen;
+      Renderer renderer;
+      Configure(renderer, kind);
+      renderer.UseRepeat(seed % 2 == 0);
+      // An exact 80x25 terminal (writes in column 80 meet the wrap margin)
+      // and a larger one whose rest must stay blank.
+      Emulator exact(25, 80, ErasedCellsOf(kind)), larger(30, 100, ErasedCellsOf(kind));
+      auto render = [&] {
+        const std::string bytes = renderer.Render(screen);
+        exact.Feed(bytes);
+        larger.Feed(bytes);
+      };
+      random.Fill(screen);
+      renderer.RepaintAll(screen);
       render();
-      // Blanks are drawn in random foregrounds, which cannot be seen and
-      // are not sent again.
-      ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kIgnored)) << "seed " << seed << " step " << step;
-      ASSERT_TRUE(SameCells(screen, larger, BlankForeground::kIgnored)) << "seed " << seed << " step " << step;
-      ASSERT_EQ(exact.CursorVisible(), typing);
-      if (typing) {
-        ASSERT_EQ(exact.Cursor(), std::make_pair(screen.CursorRow(), screen.CursorCol()));
+      ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kCompared, kind.palette)) << context;
+      for (int step = 0; step < 30; ++step) {
+        random.Scribble(screen);
+        if (random.Pick(3) == 0) {
+          screen.SetPointer(CellPosition{1 + random.Pick(25), 1 + random.Pick(80)});
+        } else if (random.Pick(4) == 0) {
+          screen.SetPointer(std::nullopt);
+        }
+        if (random.Pick(8) == 0) {
+          screen.SetColors(random.Pick(16), random.Pick(8));
+          screen.Locate(1 + random.Pick(25), 1);
+          screen.WriteLine("scrolled");  // a line end on row 25 scrolls
+        }
+        const bool typing = random.Pick(3) == 0;
+        screen.SetCursorVisible(typing);
+        if (typing) screen.Locate(1 + random.Pick(25), 1 + random.Pick(80));
+        render();
+        // Blanks are drawn in random foregrounds, which cannot be seen and
+        // are not sent again.
+        ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kIgnored, kind.palette)) << context << " step " << step;
+        ASSERT_TRUE(SameCells(screen, larger, BlankForeground::kIgnored, kind.palette)) << context << " step " << step;
+        ASSERT_EQ(exact.CursorVisible(), typing);
+        if (typing) {
+          ASSERT_EQ(exact.Cursor(), std::make_pair(screen.CursorRow(), screen.CursorCol()));
+        }
       }
-    }
-    for (int row = 1; row <= 30; ++row) {
-      for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
-        ASSERT_EQ(larger.At(row, col).glyph, U' ') << "outside at " << row << "," << col;
+      for (int row = 1; row <= 30; ++row) {
+        for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
+          ASSERT_EQ(larger.At(row, col).glyph, U' ') << "outside at " << row << "," << col;
+        }
       }
     }
   }
@@ -286,17 +312,62 @@ TEST(RendererTest, FreshScreenCostsOnlyTheClear) {
   EXPECT_TRUE(SameCells(screen, emulator));
 }
 
-TEST(RendererTest, PcColoursBecomeAnsiColours) {
-  // PC order: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown,
-  // 7 light grey, 8-15 bright.
-  const struct {
-    int fg, bg, ansi_fg, ansi_bg;
-  } cases[] = {{0, 0, 30, 40}, {1, 4, 34, 41}, {4, 1, 31, 44}, {6, 3, 33, 46},
-               {7, 5, 37, 45}, {9, 2, 94, 42}, {12, 6, 91, 43}, {14, 7, 93, 47}, {15, 0, 97, 40}};
-  for (const auto& c : cases) {
-    const std::uint8_t attr = Attribute(c.fg, c.bg);
-    EXPECT_EQ(AnsiForeground(attr), c.ansi_fg) << c.fg;
-    EXPECT_EQ(AnsiBackground(attr), c.ansi_bg) << c.bg;
+// A terminal without background colour erase shows its own background in
+// erased cells: the renderer told so erases nothing in colour, the fresh
+// screen and the resized one included.
+TEST(RendererTest, WithoutBackgroundEraseNoCellShowsTheTerminalsBackground) {
+  Screen screen;
+  Renderer renderer;
+  renderer.UseBackgroundErase(false);
+  Renderer assuming_erase;  // for the same screen on the same kind of terminal
+  Emulator emulator(25, 80, ErasedCells::kInDefaultColours), holes(25, 80, ErasedCells::kInDefaultColours);
+  emulator.Feed("\x1b[44mleft over");
+  renderer.StartBlank();
+  assuming_erase.StartBlank();
+  emulator.Feed(renderer.Render(screen));
+  holes.Feed(assuming_erase.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+  EXPECT_FALSE(SameCells(screen, holes));
+
+  screen.SetColors(14, 1);
+  screen.Clear();
+  screen.Locate(9, 20);
+  screen.Write("amid the blanks");
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+// The PC's colours cost more bytes than the terminal's sixteen; the highlight
+// moving down a menu must stay cheap in each palette.
+TEST(RendererTest, ColoursAreSentOnlyWhenTheyChange) {
+  for (const TerminalKind& kind : kTerminalKinds) {
+    Screen screen;
+    screen.SetColors(0, 7);
+    screen.Clear();
+    Renderer renderer;
+    Configure(renderer, kind);
+    Emulator emulator(25, 80, ErasedCellsOf(kind));
+    renderer.RepaintAll(screen);
+    emulator.Feed(renderer.Render(screen));
+    // An entry highlighted in white on light grey, then the next one.
+    const std::uint8_t chars[] = {'F', 'i', 'l', 'e', ' ', 'm', 'e', 'n', 'u'};
+    for (int entry = 3; entry <= 4; ++entry) {
+      for (int row = 3; row <= 4; ++row) {
+        for (int col = 10; col < 19; ++col) Poke(screen, row, col, chars[col - 10], row == entry ? 15 : 0, 7);
+      }
+      const std::string bytes = renderer.Render(screen);
+      emulator.Feed(bytes);
+      EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, kind.palette));
+      if (entry == 4) {
+        // Two moves, the foreground twice, the glyphs.
+        const std::size_t colour = 3 + ForegroundParameters(kind.palette, 15).size();
+        EXPECT_LE(bytes.size(), 2 * (8 + colour) + 2 * 9) << bytes;
+      }
+    }
   }
 }
 

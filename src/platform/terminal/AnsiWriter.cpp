@@ -3,17 +3,10 @@
 namespace pw::platform::terminal {
 namespace {
 
-// PC colours 0-7 are blue in bit 0 and red in bit 2; ANSI the other way round.
-int AnsiColor(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
+int ForegroundOf(std::uint8_t attr) { return attr & 15; }
+int BackgroundOf(std::uint8_t attr) { return (attr >> 4) & 7; }
 
 }  // namespace
-
-int AnsiForeground(std::uint8_t attr) {
-  const int fg = attr & 15;
-  return (fg >= 8 ? 90 : 30) + AnsiColor(fg & 7);
-}
-
-int AnsiBackground(std::uint8_t attr) { return 40 + AnsiColor((attr >> 4) & 7); }
 
 void AnsiWriter::Forget() {
   row_ = col_ = 0;
@@ -40,19 +33,24 @@ void AnsiWriter::MoveTo(int row, int col) {
 
 void AnsiWriter::SetAttribute(std::uint8_t attr) {
   if (attr_ == attr) return;
-  const int fg = AnsiForeground(attr);
-  const int bg = AnsiBackground(attr);
+  const std::string& fg = ForegroundParameters(palette_, ForegroundOf(attr));
+  const std::string& bg = BackgroundParameters(palette_, BackgroundOf(attr));
   if (!attr_) {
-    // Unknown state: clear bold, underline and the like as well.
-    out_ += "\x1b[0;" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
-  } else if (AnsiForeground(*attr_) == fg) {
-    out_ += "\x1b[" + std::to_string(bg) + "m";
-  } else if (AnsiBackground(*attr_) == bg) {
-    out_ += "\x1b[" + std::to_string(fg) + "m";
+    out_ += ColourSequence(attr);
+  } else if (ForegroundOf(*attr_) == ForegroundOf(attr)) {
+    out_.append("\x1b[").append(bg).append("m");
+  } else if (BackgroundOf(*attr_) == BackgroundOf(attr)) {
+    out_.append("\x1b[").append(fg).append("m");
   } else {
-    out_ += "\x1b[" + std::to_string(fg) + ";" + std::to_string(bg) + "m";
+    out_.append("\x1b[").append(fg).append(";").append(bg).append("m");
   }
   attr_ = attr;
+}
+
+std::string AnsiWriter::ColourSequence(std::uint8_t attr) const {
+  // Clears bold, underline and the like as well.
+  return "\x1b[0;" + ForegroundParameters(palette_, ForegroundOf(attr)) + ";" +
+         BackgroundParameters(palette_, BackgroundOf(attr)) + "m";
 }
 
 void AnsiWriter::Put(std::string_view glyph, int last_col) {

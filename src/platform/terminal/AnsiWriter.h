@@ -2,29 +2,36 @@
 // Writes cells, cursor moves and colours as terminal control sequences into
 // an output buffer, keeping track of where the terminal's cursor is and which
 // colours are set so that each move and colour change is as short as it can
-// be. PC colour numbers become ANSI ones: the PC counts blue, green, red
-// where ANSI counts red, green, blue.
+// be. The colours of attribute bytes are asked for in the palette in use.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace pw::platform::terminal {
+#include "platform/terminal/ColourPalette.h"
 
-// The SGR colour numbers of a PC attribute byte: foreground 30-37 or, for
-// the bright colours 8-15, 90-97; background 40-47.
-int AnsiForeground(std::uint8_t attr);
-int AnsiBackground(std::uint8_t attr);
+namespace pw::platform::terminal {
 
 class AnsiWriter {
  public:
+  // The palette of every colour set from now on (the terminal's own sixteen
+  // colours until told otherwise).
+  void UsePalette(Palette palette) {
+    palette_ = palette;
+    attr_.reset();
+  }
   // Forgets the terminal's cursor and colours, as after another program
   // wrote to it.
   void Forget();
 
   // Cursor at a cell (1-based) of the terminal.
   void MoveTo(int row, int col);
+  // The colours of an attribute byte; only the foreground or the
+  // background when the other is already set.
   void SetAttribute(std::uint8_t attr);
+  // The sequence that sets the colours of an attribute byte whatever the
+  // terminal had, as SetAttribute sends it when the colours are unknown.
+  std::string ColourSequence(std::uint8_t attr) const;
   // A glyph (already UTF-8) in the current colours at the cursor; the cursor
   // steps right. A glyph in the last column leaves the cursor position
   // unknown, because terminals differ in where they keep it there.
@@ -51,6 +58,7 @@ class AnsiWriter {
   int row_ = 0;  // 0: unknown
   int col_ = 0;
   std::optional<std::uint8_t> attr_;
+  Palette palette_ = Palette::kTerminal;
   std::optional<bool> cursor_visible_;
 };
 

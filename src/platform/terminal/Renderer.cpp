@@ -70,7 +70,7 @@ void Renderer::SendCell(int row, int col, const Cell& cell) {
 }
 
 int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
-  if (cell.ch != ' ') return 0;
+  if (cell.ch != ' ' || !background_erase_) return 0;
   // The last column is always written: terminals drop erased cells at the
   // end of a row, colours and all, when their screen is copied.
   const int end = std::min(last, Screen::kCols - 1);
@@ -98,6 +98,12 @@ int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const 
 }
 
 std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
+  if (clear_first_ == Clear::kToBlank && !background_erase_) {
+    // The clear would leave the terminal's own background: every cell is
+    // drawn over it.
+    clear_first_ = Clear::kToDefault;
+    screen.MarkAllChanged();
+  }
   if (clear_first_ == Clear::kToDefault) {
     writer_.Raw("\x1b[0m\x1b[2J");
     writer_.Forget();

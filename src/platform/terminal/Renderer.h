@@ -21,6 +21,14 @@ class Renderer {
   // Whether the terminal knows the repeat control, which sends a run of
   // equal cells as one glyph and a count.
   void UseRepeat(bool repeat) { repeat_ = repeat; }
+  // Whether the terminal fills erased cells with the background set
+  // (background colour erase). Without it, runs of blanks are written out
+  // and the terminal is cleared only to be drawn over in full.
+  void UseBackgroundErase(bool background_erase) { background_erase_ = background_erase; }
+  // The palette the colours are sent in.
+  void UsePalette(Palette palette) { writer_.UsePalette(palette); }
+  // The sequence that puts an attribute's colours in force, in that palette.
+  std::string ColourSequence(std::uint8_t attr) const { return writer_.ColourSequence(attr); }
 
   // The bytes that bring the terminal up to date with the screen (empty when
   // nothing visible changed).
@@ -36,7 +44,8 @@ class Renderer {
   void RepaintAll(Screen& screen);
   // The next Render first clears the terminal to blanks in the screen's
   // starting colours (light grey on black), which it then knows every cell
-  // holds: a fresh screen costs nothing to send.
+  // holds: a fresh screen costs nothing to send. Without background colour
+  // erase the blanks are sent.
   void StartBlank();
 
  private:
@@ -46,7 +55,8 @@ class Renderer {
   };
   void SendCell(int row, int col, const Cell& cell);
   // A run of blanks from col up to last, equal to cell, erased in one control
-  // when it is long enough; the number of cells so sent.
+  // when it is long enough and the terminal erases in the colours set; the
+  // number of cells so sent.
   int EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell);
   // Cells after col up to last that equal cell, sent as a repeat when that
   // is shorter; the number of cells so sent.
@@ -55,6 +65,7 @@ class Renderer {
 
   AnsiWriter writer_;
   bool repeat_ = false;
+  bool background_erase_ = true;
   std::array<std::array<SentCell, Screen::kCols>, Screen::kRows> sent_{};
   enum class Clear { kNone, kToDefault, kToBlank };
   Clear clear_first_ = Clear::kNone;

@@ -20,6 +20,7 @@ class TerminalLent {
   TerminalLent(ExitStack& modes, std::size_t kept_depth, TerminalDisplay& display)
       : modes_(modes), kept_depth_(kept_depth), display_(display) {
     modes_.LeaveTo(kept_depth_);
+    display_.SetCurrentColours();
     SetChildRunning(true);
   }
   ~TerminalLent() {

@@ -1,8 +1,9 @@
 #pragma once
 // Lends the terminal to a child program. The child shares the program's
 // screen as it did on DOS: it stays on the same (alternate) screen and
-// writes at the program's cursor in plain colours, with the terminal's
-// original settings, the cursor shown and no mouse reporting. Afterwards the
+// writes at the program's cursor, its plain text in the screen's current
+// colours, with the terminal's original settings, the cursor shown and no
+// mouse reporting; the colours it sets itself are its own. Afterwards the
 // modes come back, the cursor position is learnt from the terminal and the
 // screen's cursor is put there, so text written at the cursor follows the
 // child's output; what the child left stays until the program draws over it.

@@ -22,6 +22,10 @@ void TerminalDisplay::FlushForPause() {
   Flush();
 }
 
+void TerminalDisplay::SetCurrentColours() {
+  tty_.Write(renderer_.ColourSequence(Attribute(screen_.Foreground(), screen_.Background())));
+}
+
 void TerminalDisplay::StartBlank() {
   renderer_.StartBlank();
   Flush();

@@ -34,6 +34,13 @@ class TerminalDisplay {
   // nothing more until RepaintAll.
   void Cover(std::string_view text);
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
+  void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
+  void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
+  // Puts the screen's current colours in force on the terminal now, for a
+  // child program's plain output, as text written on the PC's screen takes
+  // the colours it is written in. Only a terminal lent out is so set: the
+  // renderer forgets the terminal when it comes back.
+  void SetCurrentColours();
   // Clears the terminal now to the screen's starting blanks.
   void StartBlank();
   // Another program has written to the terminal (see Renderer).

@@ -5,6 +5,7 @@
 #include "platform/terminal/MousePresence.h"
 #include "platform/terminal/RepeatProbe.h"
 #include "platform/terminal/RestoreOnExit.h"
+#include "platform/terminal/TerminfoReader.h"
 #include "platform/terminal/WindowSizeCheck.h"
 
 namespace pw::platform::terminal {
@@ -78,7 +79,10 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   modes_.PushSequences(kCursorHidden, kCursorShown);
   modes_.PushSequences({}, kColoursReset);
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
-  display_.UseRepeat(TerminalRepeats(tty_, input_));
+  const TerminalCapabilities capabilities = LearnCapabilities(environment_);
+  display_.UseBackgroundErase(capabilities.background_erase);
+  display_.UsePalette(capabilities.palette);
+  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));
   display_.StartBlank();
 }
 

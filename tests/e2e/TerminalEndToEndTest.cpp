@@ -224,15 +224,19 @@ INSTANTIATE_TEST_SUITE_P(
                        m.Press(platform::scan::kDown).Press(platform::scan::kDown).Press(platform::scan::kUp);
                      }},
         EndToEndCase{"LeftWrapsToTheLastMenu", false, "\x1b[D", [](HeadlessMachine& m) { m.Press(platform::scan::kLeft); }},
-        // Leaked as characters, "1" would choose entry 1 and "f" open the File menu.
-        EndToEndCase{"FunctionKeysAndAltLettersAreNoCharacters", false,
-                     "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b" "f\x1b" "1",
+        // Leaked as characters, "f" would open the File menu; taken for plain
+        // arrows, the modified ones would move through the menus.
+        EndToEndCase{"FunctionKeysModifiedArrowsAndAltLettersChangeNothing", false,
+                     "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b" "f"
+                     "\x1b[1;5C\x1b[1;5B\x1b[1;3B\x1b[1;3C\x1b\x1b[B",
                      [](HeadlessMachine& m) {
                        m.Press(platform::scan::kRight).Press(63).Press(134).Press(59).Press(59).Press(33);
+                       m.Press(116).Press(145).Press(160).Press(157).Press(160);
                      }},
-        // Esc leaves the menu bar, which opens again on the File menu.
-        EndToEndCase{"EscAlone", false, "\x1b[C\x1b\x1b[B", [](HeadlessMachine& m) {
-                       m.Press(platform::scan::kRight).Type("\x1b").Press(platform::scan::kDown);
+        // Esc leaves the menu bar, which opens again on the File menu, where
+        // the digit that came with it chooses.
+        EndToEndCase{"EscThenADigitGivesBothKeys", false, "\x1b[C\x1b" "2", [](HeadlessMachine& m) {
+                       m.Press(platform::scan::kRight).Type("\x1b" "2");
                      }},
         EndToEndCase{"HotKeyAndDigit", false, "p1", [](HeadlessMachine& m) { m.Type("p1"); }},
         EndToEndCase{"MouseClickOnATitle", true, Sgr(10, 1, true) + Sgr(10, 1, false),

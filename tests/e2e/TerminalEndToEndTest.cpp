@@ -104,6 +104,9 @@ class TmuxPane {
     Tmux("send-keys -H" + hex);
   }
   std::string Text() const { return Tmux("capture-pane -p -N"); }
+  bool Shows(std::string_view text) const {
+    return WaitFor([&] { return Text().find(text) != std::string::npos; });
+  }
   void Resize(int cols, int rows) const {
     Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
@@ -331,13 +334,31 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
+// Keys typed at the notice would act on a menu nobody sees: they are
+// thrown away.
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), false, 60, 20);
-  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(pane.Shows("(it is 60 x 20)")) << pane.Text();
+  pane.Send("p");
+  std::this_thread::sleep_for(200ms);  // no sign shows that the key was read
   pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
+}
+
+// Most terminals open at 80 x 24: the notice says in one line what to do,
+// and Ctrl+C leaves with the terminal given back.
+TEST(EndToEndSizeTest, CtrlCLeavesFromTheNotice) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true, 80, 24);
+  ASSERT_TRUE(pane.Shows("Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave.\n"))
+      << pane.Text();
+  pane.Send("\x03");
+  ASSERT_TRUE(pane.Ended(128 + SIGINT)) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "0 0 1");
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
 }
 
 TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
@@ -348,7 +369,7 @@ TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
   ASSERT_TRUE(PaneComesToShow(pane, menu->screen()));
   // Too small: the notice stands in place of the screen until it is large again.
   pane.Resize(50, 15);
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("This one is 50 x 15") != std::string::npos; })) << pane.Text();
+  ASSERT_TRUE(pane.Shows("(it is 50 x 15)")) << pane.Text();
   pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
@@ -363,7 +384,7 @@ TEST(EndToEndSizeTest, ResizeDuringTheDosShellIsSeenAfterIt) {
   ASSERT_TRUE(DosShellOpened(pane));
   pane.Resize(60, 20);
   pane.Send("exit\r");
-  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(pane.Shows("(it is 60 x 20)")) << pane.Text();
   pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
 }

@@ -3,10 +3,8 @@
 namespace pw::platform::terminal {
 
 void TerminalDisplay::Flush(CursorPlacement placement) {
-  if (!covered_) {
-    pending_ += renderer_.Render(screen_, placement);
-    sent_pointer_ = screen_.Pointer();
-  }
+  pending_ += renderer_.Render(screen_, placement);
+  sent_pointer_ = screen_.Pointer();
   if (pending_.empty()) return;
   tty_.Write(pending_);
   pending_.clear();
@@ -29,15 +27,7 @@ void TerminalDisplay::StartBlank() {
   Flush();
 }
 
-void TerminalDisplay::Cover(std::string_view text) {
-  covered_ = true;
-  pending_ += text;
-  tty_.Write(pending_);
-  pending_.clear();
-}
-
 void TerminalDisplay::RepaintAll() {
-  covered_ = false;
   renderer_.RepaintAll(screen_);
   Flush();
 }

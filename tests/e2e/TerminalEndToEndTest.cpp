@@ -17,6 +17,7 @@
 #include "platform/Keyboard.h"
 #include "platform/terminal/Renderer.h"
 #include "shell/RunProgram.h"
+#include "support/Processes.h"
 #include "support/TestMachine.h"
 #include "terminal/TerminalEmulator.h"
 
@@ -334,6 +335,21 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
+// A child that stops itself with the terminal is continued, as nothing
+// else could continue it; one that stops again at once is ended.
+TEST(EndToEndChildTest, ChildThatStopsItselfDoesNotHangTheProgram) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), false);
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  ASSERT_TRUE(DosShellOpened(pane));
+  pane.Send("kill -STOP $$\r");
+  pane.Send("echo on > alive\r");
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.path() / "alive"); })) << pane.Text();
+  pane.Send("kill -STOP $$; kill -STOP $$\r");
+  EXPECT_TRUE(PaneComesToShow(pane, first->screen())) << pane.Text();
+}
+
 // Keys typed at the notice would act on a menu nobody sees: they are
 // thrown away.
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
@@ -444,15 +460,33 @@ TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
     TmuxPane pane(dir.path(), true);
     ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
     ASSERT_TRUE(DosShellOpened(pane));
-    pane.Send("echo $$ > shell.pid\r");
-    pid_t shell = 0;
+    // The shell runs a job of its own in the terminal's foreground.
+    pane.Send("echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
+    pid_t shell = 0, job = 0;
     ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "job.pid") >> job) && job > 0; }));
     ASSERT_EQ(::kill(pane.ProgramPid(), signal_number), 0);
     ASSERT_TRUE(pane.Ended(128 + signal_number)) << signal_number << "\n" << pane.Text();
     EXPECT_EQ(pane.Modes(), "0 0 1") << signal_number;
     EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << signal_number << "\n" << pane.Text();
-    EXPECT_TRUE(WaitFor([&] { return ::kill(shell, 0) != 0; })) << signal_number << ": the shell lives on";
+    EXPECT_TRUE(Ends(shell)) << signal_number << ": the shell lives on";
+    EXPECT_TRUE(Ends(job)) << signal_number << ": the shell's job lives on";
   }
+}
+
+// A printer command that never ends is no child to outlive the program.
+TEST(EndToEndRestoreTest, TerminateSignalEndsAPrinterCommand) {
+  TempDir dir;
+  const std::string spooler = (dir.path() / "spooler.pid").string();
+  TmuxPane pane(dir.path(), false, 80, 25, {"PWLPT1=|echo $$ > " + Quoted(spooler) + "; sleep 100"});
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  pane.Send("p2");
+  pid_t command = 0;
+  ASSERT_TRUE(WaitFor([&] { return (std::ifstream(spooler) >> command) && command > 0; }));
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTERM), 0);
+  ASSERT_TRUE(pane.Ended(128 + SIGTERM)) << pane.Text();
+  EXPECT_TRUE(Ends(command));
+  EXPECT_TRUE(WaitFor([&] { return ::kill(-command, 0) != 0; })) << "the command's group lives on";
 }
 
 TEST(EndToEndStartTest, NotATerminalIsRefused) {

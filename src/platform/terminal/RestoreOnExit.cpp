@@ -5,9 +5,10 @@
 #include <iterator>
 #include <exception>
 #include <poll.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/ChildProgram.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -18,7 +19,6 @@ constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
 ExitStack* volatile armed_modes = nullptr;
 volatile std::sig_atomic_t armed_in_fd = -1;
 volatile std::sig_atomic_t child_running = 0;
-volatile pid_t child_pid = 0;
 // The program's process group when it had the terminal's foreground as the
 // child started; 0 when it did not.
 volatile pid_t foreground_group = 0;
@@ -33,22 +33,24 @@ void LeaveModes() noexcept {
   modes->LeaveAll();
 }
 
-// How long a child that has been hung up is given to end.
+// Mouse reports already on their way arrive shortly after reporting is
+// switched off: input is dropped until the terminal has been quiet a
+// moment, so that none of it reaches the shell.
+void DropPendingInput(int in_fd) noexcept {
+  if (in_fd < 0) return;
+  for (int round = 0; round < 10; ++round) {
+    ::tcflush(in_fd, TCIFLUSH);
+    pollfd pending{in_fd, POLLIN, 0};
+    if (::poll(&pending, 1, 30) <= 0) break;
+  }
+  ::tcflush(in_fd, TCIFLUSH);
+}
+
+// How long the children that have been hung up are given to end.
 constexpr int kChildEndWaits = 50;
 constexpr int kChildEndWaitMs = 10;
 
-void HangUpChild() noexcept {
-  const pid_t pid = child_pid;
-  if (!child_running || pid <= 0) return;
-  ::kill(pid, SIGHUP);
-  ::kill(pid, SIGCONT);  // a stopped child would not see the hang-up
-  for (int wait = 0; wait < kChildEndWaits && ::waitpid(pid, nullptr, WNOHANG) == 0; ++wait) {
-    ::poll(nullptr, 0, kChildEndWaitMs);
-  }
-}
-
-void TakeBackForeground(int in_fd) noexcept {
-  const pid_t group = foreground_group;
+void SetForeground(int in_fd, pid_t group) noexcept {
   if (in_fd < 0 || group <= 0 || ::tcgetpgrp(in_fd) == group) return;
   // Setting the foreground from the background raises SIGTTOU, which would
   // stop the program.
@@ -60,11 +62,41 @@ void TakeBackForeground(int in_fd) noexcept {
   ::sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// The process group a running child (a job-control shell) has given the
+// terminal's foreground to, its job; 0 when the foreground is the program's.
+pid_t ChildJob(int in_fd) noexcept {
+  const pid_t ours = foreground_group;
+  if (!child_running || in_fd < 0 || ours <= 0) return 0;
+  const pid_t group = ::tcgetpgrp(in_fd);
+  // While the program is stopped, the shell that started it has the
+  // terminal: that group is never a child's.
+  if (group <= 0 || group == ours || group == ::getpgid(::getppid())) return 0;
+  return group;
+}
+
+// No child outlives the program: its children and the job in the terminal's
+// foreground are hung up, as a terminal that goes away would hang them up,
+// and what is left of them after a short grace is killed.
+void EndChildren(int in_fd) noexcept {
+  const pid_t job = ChildJob(in_fd);
+  if (job > 0) {
+    ::kill(-job, SIGHUP);
+    ::kill(-job, SIGCONT);  // a stopped process would not see the hang-up
+  }
+  SignalChildren(SIGHUP);
+  SignalChildren(SIGCONT);
+  for (int wait = 0; wait < kChildEndWaits && (ChildrenLeft() || (job > 0 && ::kill(-job, 0) == 0)); ++wait) {
+    ::poll(nullptr, 0, kChildEndWaitMs);
+  }
+  if (job > 0 && ::kill(-job, 0) == 0) ::kill(-job, SIGKILL);
+  SignalChildren(SIGKILL);
+}
+
 void OnFatalSignal(int signal_number) {
   if (child_running && (signal_number == SIGINT || signal_number == SIGQUIT)) return;
   const int in_fd = armed_in_fd;
-  HangUpChild();
-  TakeBackForeground(in_fd);
+  EndChildren(in_fd);
+  SetForeground(in_fd, foreground_group);
   LeaveModes();
   if (in_fd >= 0) ::tcflush(in_fd, TCIFLUSH);
   struct sigaction action {};
@@ -93,6 +125,9 @@ void ArmRestore(ExitStack& modes, int in_fd) {
   action.sa_handler = OnFatalSignal;
   sigemptyset(&action.sa_mask);
   for (int signal_number : kFatalSignals) sigaddset(&action.sa_mask, signal_number);
+  // Setting the terminal while a child's job has its foreground must not
+  // stop the program (SIGTTOU).
+  sigaddset(&action.sa_mask, SIGTTOU);
   for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
     ::sigaction(kFatalSignals[i], &action, &previous_actions[i]);
   }
@@ -117,15 +152,7 @@ void RestoreTerminal() noexcept {
   const int in_fd = armed_in_fd;
   if (armed_modes == nullptr) return;
   LeaveModes();
-  if (in_fd < 0) return;
-  // Mouse reports already on their way arrive shortly after reporting is
-  // switched off: drop input until the terminal has been quiet a moment.
-  for (int round = 0; round < 10; ++round) {
-    ::tcflush(in_fd, TCIFLUSH);
-    pollfd pending{in_fd, POLLIN, 0};
-    if (::poll(&pending, 1, 30) <= 0) break;
-  }
-  ::tcflush(in_fd, TCIFLUSH);
+  DropPendingInput(in_fd);
 }
 
 void SetChildRunning(bool running) {
@@ -137,11 +164,8 @@ void SetChildRunning(bool running) {
     return;
   }
   child_running = 0;
-  child_pid = 0;
-  TakeBackForeground(in_fd);
+  SetForeground(in_fd, foreground_group);
   foreground_group = 0;
 }
-
-void SetChildPid(pid_t pid) { child_pid = pid; }
 
 }  // namespace pw::platform::terminal

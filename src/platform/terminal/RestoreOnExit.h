@@ -2,9 +2,8 @@
 // Gives the terminal back on every way out: the normal end, an exception
 // nobody caught (std::terminate), exit(), and the signals that end a program
 // from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT). After a signal the
-// program then ends as that signal would have ended it.
-
-#include <sys/types.h>
+// program then ends as that signal would have ended it, and takes its
+// children with it.
 
 #include "platform/terminal/ExitStack.h"
 
@@ -23,12 +22,11 @@ void RestoreTerminal() noexcept;
 
 // While a child program runs, the interrupt and quit keys are the child's:
 // the signals they raise are ignored here. The other signals that end the
-// program hang the child up first, as a terminal that goes away would.
+// program hang the child up first, with the job in the terminal's
+// foreground that it may have started, as a terminal that goes away would.
 // A child that takes the terminal's foreground (a job-control shell) and
 // ends without giving it back, killed say, has it taken back when it is
 // over, so that the program can set the terminal again.
 void SetChildRunning(bool running);
-// The running child, once it has been started.
-void SetChildPid(pid_t pid);
 
 }  // namespace pw::platform::terminal

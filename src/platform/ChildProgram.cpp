@@ -203,6 +203,23 @@ void SignalChildren(int signal_number) noexcept {
   }
 }
 
+void StopChildren() noexcept {
+  SignalChildren(SIGSTOP);
+  for (const auto& slot : listed_children) {
+    const pid_t child = slot;
+    for (int wait = 0; child > 0 && wait < kEndWaits; ++wait) {
+      // Seen without being taken: the waiting after the continue must not
+      // find a stop that is over.
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == child) {
+        break;
+      }
+      ::poll(nullptr, 0, 2);
+    }
+  }
+}
+
 bool ChildrenLeft() noexcept {
   bool left = false;
   for (const auto& slot : listed_children) {

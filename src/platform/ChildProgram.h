@@ -59,10 +59,12 @@ std::optional<int> WaitForChildUntil(pid_t child, std::chrono::steady_clock::tim
 int EndChild(pid_t child);
 
 // Every child started here is listed until it has been waited for, so that a
-// program ending on a signal takes its children with it. For
+// program ending on a signal, or stopping, takes its children with it. For
 // the signal handlers, async-signal-safe:
 // the signal to every listed child and to its process group;
 void SignalChildren(int signal_number) noexcept;
+// stops every listed child (SIGSTOP) and waits a moment until each has
+// stopped;
 void StopChildren() noexcept;
 // whether any listed child still runs (one that has ended is left to be
 // reaped by its waiter).

@@ -62,12 +62,15 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 
 // The program running in an 80x25 pane of a tmux server of its own. A
 // wrapper shell stays after the program ends, writes whether the terminal's
-// settings are those it had before, and the program's exit status.
+// settings are those it had before, and the program's exit status. With job
+// control the wrapper runs the program as a job, as a user's shell does:
+// when it stops, the wrapper tells so and puts it in the foreground again
+// at Resume.
 class TmuxPane {
  public:
   // settings: more NAME=value words for the program's environment.
   TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25,
-           const std::vector<std::string>& settings = {}) {
+           const std::vector<std::string>& settings = {}, bool job_control = false) {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
@@ -75,10 +78,18 @@ class TmuxPane {
     for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
     for (const std::string& setting : settings) program += " " + Quoted(setting);
     program += " TERM=tmux-256color PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
+    const std::string resume = Quoted((own_files_.path() / "resume").string());
     std::ofstream(own_files_.path() / "run.sh")
+        << (job_control ? "set -m\n" : "")
         << "before=$(stty -g)\n"
         << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((own_files_.path() / "pid").string()) << " " << program << "\n"
         << "status=$?\n"
+        // 128 + SIGTSTP: the job has stopped.
+        << "while [ $status = 148 ]; do\n"
+        << "  if [ \"$(stty -g)\" = \"$before\" ]; then echo '[stopped, modes restored]'; fi\n"
+        << "  while [ ! -e " << resume << " ]; do sleep 0.05; done; rm " << resume << "\n"
+        << "  fg >/dev/null; status=$?\n"
+        << "done\n"
         << "if [ \"$(stty -g)\" = \"$before\" ]; then echo '[modes restored]'; fi\n"
         // Input left behind would reach the user's shell.
         << "stty -icanon -echo min 0 time 3; left=$(dd bs=256 count=1 2>/dev/null | wc -c); stty \"$before\"\n"
@@ -108,6 +119,14 @@ class TmuxPane {
   bool Shows(std::string_view text) const {
     return WaitFor([&] { return Text().find(text) != std::string::npos; });
   }
+  // The pane's terminal settings as stty tells them.
+  std::string Settings() const {
+    std::string tty = Tmux("display -p '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return ShellCommand("stty -a -F " + Quoted(tty)).output;
+  }
+  // Puts the stopped program in the foreground again (with job control).
+  void Resume() const { std::ofstream(own_files_.path() / "resume"); }
   void Resize(int cols, int rows) const {
     Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
@@ -403,6 +422,31 @@ TEST(EndToEndSizeTest, ResizeDuringTheDosShellIsSeenAfterIt) {
   EXPECT_TRUE(pane.Shows("(it is 60 x 20)")) << pane.Text();
   pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
+}
+
+// Stopped from outside, the program gives the terminal back to the shell
+// as on its way out; put in the foreground again, it takes the terminal
+// and draws the whole screen again.
+TEST(EndToEndStopTest, StopGivesTheTerminalBackAndTheContinueTakesItAgain) {
+  TempDir dir;
+  const auto menu = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto after = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) {
+    m.Press(platform::scan::kRight).Press(platform::scan::kRight);
+  });
+  TmuxPane pane(dir.path(), true, 80, 25, {}, true);
+  pane.Send("\x1b[C");
+  ASSERT_TRUE(PaneComesToShow(pane, menu->screen()));
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTSTP), 0);
+  ASSERT_TRUE(pane.Shows("[stopped, modes restored]")) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "0 0 1");
+  pane.Resume();
+  EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
+  EXPECT_EQ(pane.Modes(), "1 1 0");
+  const std::string settings = pane.Settings();
+  EXPECT_NE(settings.find("-icanon"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("-echo "), std::string::npos) << settings;
+  pane.Send("\x1b[C");
+  EXPECT_TRUE(PaneComesToShow(pane, after->screen()));
 }
 
 TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {

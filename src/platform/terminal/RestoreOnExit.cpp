@@ -1,5 +1,6 @@
 #include "platform/terminal/RestoreOnExit.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <iterator>
@@ -9,12 +10,15 @@
 #include <unistd.h>
 
 #include "platform/ChildProgram.h"
+#include "platform/terminal/ResizeWatch.h"
 
 namespace pw::platform::terminal {
 namespace {
 
 constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
+// Every signal handled here, the fatal ones first.
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr std::size_t kHandledSignalCount = std::size(kHandledSignals);
 
 ExitStack* volatile armed_modes = nullptr;
 volatile std::sig_atomic_t armed_in_fd = -1;
@@ -22,7 +26,12 @@ volatile std::sig_atomic_t child_running = 0;
 // The program's process group when it had the terminal's foreground as the
 // child started; 0 when it did not.
 volatile pid_t foreground_group = 0;
-struct sigaction previous_actions[kFatalSignalCount];
+// Set from the stop until the continue has been dealt with.
+volatile std::sig_atomic_t stopping = 0;
+// The process group that had the terminal's foreground when the program
+// stopped while a child ran: it gets it back at the continue.
+volatile pid_t stopped_job = 0;
+struct sigaction previous_actions[kHandledSignalCount];
 std::terminate_handler previous_terminate = nullptr;
 bool exit_hook_registered = false;
 
@@ -110,6 +119,65 @@ void OnFatalSignal(int signal_number) {
   ::raise(signal_number);
 }
 
+// The continue after a stop: the child's job (when the program stopped it)
+// goes on with the terminal's foreground it had, the modes come back, and,
+// unless a child has the terminal, the main loop is told to draw the whole
+// screen again.
+void Continued() noexcept {
+  const int in_fd = armed_in_fd;
+  if (stopping) {
+    if (const pid_t job = stopped_job; job > 0) {
+      SetForeground(in_fd, job);
+      ::kill(-job, SIGCONT);
+    }
+    if (child_running) SignalChildren(SIGCONT);
+    stopped_job = 0;
+    stopping = 0;
+  }
+  if (ExitStack* modes = armed_modes) modes->Resume();
+  if (!child_running) ResizeWatch::Notify();
+}
+
+// A stop from outside (the keyboard's stop key is an ordinary key here):
+// the terminal is given back as on the way out and the program stops; a
+// running child's job stops with it, as one job, so that nothing of it
+// reads the terminal while the shell has it.
+void OnStop(int) {
+  const int saved_errno = errno;
+  const int in_fd = armed_in_fd;
+  stopping = 1;
+  if (child_running) {
+    // The child first: a job-control shell must not see its job stop.
+    stopped_job = ChildJob(in_fd);
+    StopChildren();
+    if (const pid_t job = stopped_job; job > 0) ::kill(-job, SIGSTOP);
+  }
+  if (ExitStack* modes = armed_modes) modes->Suspend();
+  DropPendingInput(in_fd);
+
+  struct sigaction stop {}, own {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &own);
+  sigset_t unblock, previous;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, &previous);
+  ::raise(SIGTSTP);  // stopped here; the continue runs OnContinue first
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ::sigaction(SIGTSTP, &own, nullptr);
+  // A process group without a parent shell is not stopped by SIGTSTP, and
+  // no continue comes: the program takes the terminal again at once.
+  if (stopping) Continued();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  Continued();
+  errno = saved_errno;
+}
+
 void OnTerminate() {
   RestoreTerminal();
   if (previous_terminate) previous_terminate();
@@ -121,15 +189,28 @@ void OnTerminate() {
 void ArmRestore(ExitStack& modes, int in_fd) {
   armed_in_fd = in_fd;
   armed_modes = &modes;
-  struct sigaction action {};
-  action.sa_handler = OnFatalSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : kFatalSignals) sigaddset(&action.sa_mask, signal_number);
-  // Setting the terminal while a child's job has its foreground must not
-  // stop the program (SIGTTOU).
-  sigaddset(&action.sa_mask, SIGTTOU);
-  for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
-    ::sigaction(kFatalSignals[i], &action, &previous_actions[i]);
+  for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
+    const int signal_number = kHandledSignals[i];
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // The fatal signals wait while any handler runs; a stop and a continue
+    // wait while the program ends. Setting the terminal while a child's job
+    // has its foreground must not stop the program (SIGTTOU).
+    for (int fatal : kFatalSignals) sigaddset(&action.sa_mask, fatal);
+    sigaddset(&action.sa_mask, SIGTTOU);
+    if (signal_number == SIGTSTP) {
+      action.sa_handler = OnStop;
+      action.sa_flags = SA_RESTART;
+    } else if (signal_number == SIGCONT) {
+      action.sa_handler = OnContinue;
+      action.sa_flags = SA_RESTART;
+      sigaddset(&action.sa_mask, SIGTSTP);
+    } else {
+      action.sa_handler = OnFatalSignal;
+      sigaddset(&action.sa_mask, SIGTSTP);
+      sigaddset(&action.sa_mask, SIGCONT);
+    }
+    ::sigaction(signal_number, &action, &previous_actions[i]);
   }
   previous_terminate = std::set_terminate(OnTerminate);
   if (!exit_hook_registered) {
@@ -140,8 +221,8 @@ void ArmRestore(ExitStack& modes, int in_fd) {
 
 void DisarmRestore() {
   if (armed_in_fd < 0) return;
-  for (std::size_t i = 0; i < kFatalSignalCount; ++i) {
-    ::sigaction(kFatalSignals[i], &previous_actions[i], nullptr);
+  for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
+    ::sigaction(kHandledSignals[i], &previous_actions[i], nullptr);
   }
   std::set_terminate(previous_terminate);
   armed_modes = nullptr;

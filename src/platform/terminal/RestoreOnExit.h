@@ -4,6 +4,10 @@
 // from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT). After a signal the
 // program then ends as that signal would have ended it, and takes its
 // children with it.
+//
+// A stop from outside (SIGTSTP) gives the terminal back in the same way
+// before the program stops; the continue (SIGCONT) takes it again and
+// wakes the resize watch, so that the screen is drawn again in full.
 
 #include "platform/terminal/ExitStack.h"
 
@@ -26,7 +30,9 @@ void RestoreTerminal() noexcept;
 // foreground that it may have started, as a terminal that goes away would.
 // A child that takes the terminal's foreground (a job-control shell) and
 // ends without giving it back, killed say, has it taken back when it is
-// over, so that the program can set the terminal again.
+// over, so that the program can set the terminal again. A stop while the
+// child runs stops its job too; the continue gives the job its foreground
+// back and leaves the screen to it.
 void SetChildRunning(bool running);
 
 }  // namespace pw::platform::terminal

@@ -62,8 +62,8 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
 
   screen_.SetBell([this] { display_.Bell(); });
   input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
-  // After a size change the screen is drawn again in full; while the window
-  // is too small the program waits for it here.
+  // After a size change or a continue the screen is drawn again in full;
+  // while the window is too small the program waits for it here.
   input_.OnResize([this] {
     if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
     display_.RepaintAll();

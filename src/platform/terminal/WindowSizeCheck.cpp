@@ -29,7 +29,8 @@ std::string SizeNotice(WindowSize size) {
 bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize) {
   bool shown = false;
   for (WindowSize size = tty.Size(); !LargeEnough(size); size = tty.Size()) {
-    // Drawn again after a size change, which may have spoilt it.
+    // Drawn again after a size change or a continue, which may have
+    // cleared it.
     if (!shown) tty.Write(SizeNotice(size));
     shown = true;
     const Tty::Ready ready = tty.Wait(std::nullopt, resize.Fd());

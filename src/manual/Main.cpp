@@ -77,9 +77,10 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
 
   ArmRestore(modes, tty.in_fd());
   modes.PushSequences({}, kClearedOnLeaving);
-  EnsureWindowSize(tty, resize);
   modes.PushSettings(tty.Raw(), tty.original());
   modes.PushSequences(kCursorHidden, kCursorShown);
+  // Ctrl+C at the notice of a window too small leaves the viewer.
+  bool leave = !EnsureWindowSize(tty, resize);
   if (WantsMouseDriver(environment.Get("PWMOUSE"), environment.Get("TERM"))) {
     modes.PushSequences(kMouseReportingOn, kMouseReportingOff);
   }
@@ -88,17 +89,18 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
     if (report.action == MouseReport::Action::kWheelDown) viewer.Wheel(1);
   });
   input.OnResize([&] {
-    const WindowSize size = tty.Size();
-    if (LargeEnough(size)) {
+    if (WaitForWindowSize(tty, resize)) {
       display.RepaintAll();
     } else {
-      display.Cover(SizeNotice(size));
+      leave = true;
     }
   });
 
-  viewer.Draw(screen);
-  display.RepaintAll();  // a window larger than the screen is cleared around it
-  while (!viewer.left()) {
+  if (!leave) {
+    viewer.Draw(screen);
+    display.RepaintAll();  // a window larger than the screen is cleared around it
+  }
+  while (!viewer.left() && !leave) {
     input.Pump(std::nullopt);
     while (const auto key = input.TakeKey()) {
       viewer.Take(*key);

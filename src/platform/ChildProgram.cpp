@@ -1,16 +1,114 @@
 #include "platform/ChildProgram.h"
 
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace pw::platform {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A child that stops again sooner than this after being continued is
+// stopped for good (it reads a terminal it does not have, say).
+constexpr std::chrono::milliseconds kStopsAgainAtOnce{1000};
+// How long a child that has been hung up is given to end before it is killed.
+constexpr int kEndWaits = 50;
+constexpr int kEndWaitMs = 10;
+
+// The children started and not yet waited for; 0 marks a free slot. One
+// thread starts children, so few are ever listed at once.
+constexpr std::size_t kMaxListed = 16;
+volatile std::sig_atomic_t listed_children[kMaxListed];
+
+void List(pid_t child) {
+  for (auto& slot : listed_children) {
+    if (slot == 0) {
+      slot = child;
+      return;
+    }
+  }
+}
+
+void Unlist(pid_t child) {
+  for (auto& slot : listed_children) {
+    if (slot == child) slot = 0;
+  }
+}
+
+// To the child and, when it leads one, to its process group. A process
+// group's number is its leader's, so while the child is not reaped the
+// number names no other group.
+void SignalChild(pid_t child, int signal_number) noexcept {
+  ::kill(-child, signal_number);
+  ::kill(child, signal_number);
+}
+
+// Whether the child has ended, without reaping it: while it is a zombie its
+// number stays its own.
+bool Ended(pid_t child) noexcept {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+    return errno != EINTR;
+  }
+  return info.si_pid == child;
+}
+
+int StatusOf(int status) {
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return WEXITSTATUS(status);
+}
+
+// Reaps the child, waiting as long as it takes.
+int Reap(pid_t child) {
+  int status = 0;
+  pid_t reaped;
+  while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  Unlist(child);
+  // Only a process that reaps its children elsewhere loses the status.
+  return reaped == child ? StatusOf(status) : -1;
+}
+
+// Waits for the child's end, without a limit or until the deadline.
+std::optional<int> Wait(pid_t child, std::optional<Clock::time_point> deadline) {
+  std::optional<Clock::time_point> continued_at;
+  std::chrono::milliseconds pause{1};
+  for (;;) {
+    int status = 0;
+    const pid_t got = ::waitpid(child, &status, WUNTRACED | (deadline ? WNOHANG : 0));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      Unlist(child);
+      return -1;
+    }
+    if (got == 0) {  // still running, and there is a deadline
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      ::poll(nullptr, 0, static_cast<int>(std::min(pause, left).count()));
+      pause = std::min(pause * 2, std::chrono::milliseconds(20));
+      continue;
+    }
+    if (WIFSTOPPED(status)) {
+      const auto now = Clock::now();
+      if (continued_at && now - *continued_at < kStopsAgainAtOnce) return EndChild(child);
+      SignalChild(child, SIGCONT);
+      continued_at = now;
+      continue;
+    }
+    Unlist(child);
+    return StatusOf(status);
+  }
+}
 
 // The spawn settings of one child; released however the start ends.
 struct SpawnSetup {
@@ -54,7 +152,12 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
   sigemptyset(&no_signals);
   posix_spawnattr_setsigdefault(&setup.attributes, &all_signals);
   posix_spawnattr_setsigmask(&setup.attributes, &no_signals);
-  posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (child.own_group) {
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&setup.attributes, flags);
 
   const std::string program = child.program.string();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -68,21 +171,61 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
 
+  // No signal comes between the start and the listing: a program ending on
+  // one must know every child it has.
+  sigset_t previous;
+  pthread_sigmask(SIG_BLOCK, &all_signals, &previous);
   pid_t pid = 0;
   const int error =
       posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
+  if (error == 0) List(pid);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (error != 0) throw StartError(error);
   return pid;
 }
 
-int WaitForChild(pid_t child) {
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    // Only a process that reaps its children elsewhere loses the status.
-    if (errno != EINTR) return -1;
+int WaitForChild(pid_t child) { return *Wait(child, std::nullopt); }
+
+std::optional<int> WaitForChildUntil(pid_t child, Clock::time_point deadline) { return Wait(child, deadline); }
+
+int EndChild(pid_t child) {
+  SignalChild(child, SIGHUP);
+  SignalChild(child, SIGCONT);
+  for (int wait = 0; wait < kEndWaits && !Ended(child); ++wait) ::poll(nullptr, 0, kEndWaitMs);
+  // Also whatever of its group ignored the hang-up.
+  SignalChild(child, SIGKILL);
+  return Reap(child);
+}
+
+void SignalChildren(int signal_number) noexcept {
+  for (const auto& slot : listed_children) {
+    if (const pid_t child = slot; child > 0) SignalChild(child, signal_number);
   }
-  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
-  return WEXITSTATUS(status);
+}
+
+void StopChildren() noexcept {
+  SignalChildren(SIGSTOP);
+  for (const auto& slot : listed_children) {
+    const pid_t child = slot;
+    for (int wait = 0; child > 0 && wait < kEndWaits; ++wait) {
+      // Seen without being taken: the waiting after the continue must not
+      // find a stop that is over.
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == child) {
+        break;
+      }
+      ::poll(nullptr, 0, 2);
+    }
+  }
+}
+
+bool ChildrenLeft() noexcept {
+  bool left = false;
+  for (const auto& slot : listed_children) {
+    if (const pid_t child = slot; child > 0 && !Ended(child)) left = true;
+  }
+  return left;
 }
 
 int SpawnAndWait(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {

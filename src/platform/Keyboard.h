@@ -45,7 +45,10 @@ class Keyboard {
   // The waiting key as text ("" when none, one character, or character 0 and
   // the scan code), without waiting or echo. Does not see a held-back code.
   std::string Poll();
-  // Waits until a key is there and returns it as Poll would.
+  // Waits until a key is there and returns it as Poll would. The commands
+  // wait for their keys with this one rather than ReadKey: it takes an
+  // extended key whole, so an arrow or F-key pressed at "press a key" leaves
+  // no scan code behind to answer the next question by itself.
   std::string WaitForKey();
   // The waiting one-key read: one character; for an extended key character 0
   // now and the scan code at the next ReadKey, which then returns at once.

@@ -16,10 +16,6 @@
 namespace pw::platform {
 namespace {
 
-// How long a device may refuse to take more bytes before it counts as not
-// ready.
-constexpr int kDeviceWaitMilliseconds = 10000;
-
 // A descriptor closed when it goes out of scope.
 class Descriptor {
  public:
@@ -51,13 +47,14 @@ void CheckPortStatus(int fd) {
 // ready must not hang the program.
 class DevicePrinter : public Printer {
  public:
-  explicit DevicePrinter(std::string path) : path_(std::move(path)) {}
+  DevicePrinter(std::string path, std::chrono::milliseconds timeout)
+      : path_(std::move(path)), timeout_(timeout) {}
 
   void Write(std::string_view bytes) override {
     Descriptor device(::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (device.get() < 0) throw Failure("Device timeout");
     CheckPortStatus(device.get());
-    const int error = WriteAllBytes(device.get(), bytes, kDeviceWaitMilliseconds);
+    const int error = WriteAllBytes(device.get(), bytes, static_cast<int>(timeout_.count()));
     if (error == 0) return;
     if (error == ETIMEDOUT) throw Failure("Device timeout");
     CheckPortStatus(device.get());  // a port may have run out of paper meanwhile
@@ -66,6 +63,7 @@ class DevicePrinter : public Printer {
 
  private:
   std::string path_;
+  std::chrono::milliseconds timeout_;
 };
 
 // SIGPIPE held back while writing into a command that may have ended: the
@@ -95,19 +93,26 @@ class PipeSignalHold {
 
 // "|command": each write runs the command through the shell with the bytes
 // on its standard input. Its own output is not the screen's, so it goes to
-// /dev/null; its exit status tells whether it took the bytes.
+// /dev/null; its exit status tells whether it took the bytes. A command that
+// has not taken them and ended within the device's time is not ready: it is
+// ended, with everything it started.
 class CommandPrinter : public Printer {
  public:
-  CommandPrinter(std::string command, Environment environment)
-      : command_(std::move(command)), environment_(std::move(environment)) {}
+  CommandPrinter(std::string command, Environment environment, std::chrono::milliseconds timeout)
+      : command_(std::move(command)), environment_(std::move(environment)), timeout_(timeout) {}
 
   void Write(std::string_view bytes) override {
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw Failure("Device timeout");
     Descriptor read_end(pipe_fds[0]);
     Descriptor write_end(pipe_fds[1]);
+    // Non-blocking, so that a command that stops reading cannot hold the
+    // write beyond the device's time.
+    ::fcntl(write_end.get(), F_SETFL, O_NONBLOCK);
     Descriptor discard(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-    const ChildSpec spooler{"/bin/sh", {"-c", command_}, {}, environment_};
+    ChildSpec spooler{"/bin/sh", {"-c", command_}, {}, environment_};
+    spooler.own_group = true;
     pid_t pid = 0;
     try {
       pid = StartChild(spooler, read_end.get(), discard.get(), discard.get());
@@ -120,26 +125,32 @@ class CommandPrinter : public Printer {
     int error = 0;
     {
       PipeSignalHold hold;
-      error = WriteAllBytes(write_end.get(), bytes, kDeviceWaitMilliseconds);
+      error = WriteAllBytes(write_end.get(), bytes, static_cast<int>(timeout_.count()));
       write_end.Close();
       if (error == EPIPE) hold.DiscardRaised();
     }
-    const int status = WaitForChild(pid);
-    if (error != 0 || status != 0) throw Failure("Device I/O error");
+    const std::optional<int> status =
+        error == ETIMEDOUT ? std::nullopt : WaitForChildUntil(pid, deadline);
+    if (!status) {
+      EndChild(pid);
+      throw Failure("Device timeout");
+    }
+    if (error != 0 || *status != 0) throw Failure("Device I/O error");
   }
 
  private:
   std::string command_;
   Environment environment_;
+  std::chrono::milliseconds timeout_;
 };
 
 }  // namespace
 
-std::unique_ptr<Printer> MakeLpt1Printer(const Environment& environment) {
+std::unique_ptr<Printer> MakeLpt1Printer(const Environment& environment, std::chrono::milliseconds timeout) {
   std::string target = environment.Get("PWLPT1").value_or("");
   if (target.empty()) target = "/dev/lp0";
-  if (target.front() == '|') return std::make_unique<CommandPrinter>(target.substr(1), environment);
-  return std::make_unique<DevicePrinter>(std::move(target));
+  if (target.front() == '|') return std::make_unique<CommandPrinter>(target.substr(1), environment, timeout);
+  return std::make_unique<DevicePrinter>(std::move(target), timeout);
 }
 
 }  // namespace pw::platform

@@ -18,6 +18,7 @@
 #include "platform/terminal/ColourPalette.h"
 #include "platform/terminal/Renderer.h"
 #include "shell/RunProgram.h"
+#include "support/Processes.h"
 #include "support/TestMachine.h"
 #include "terminal/TerminalEmulator.h"
 
@@ -63,15 +64,19 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds t
 
 // The program running in an 80x25 pane of a tmux server of its own. A
 // wrapper shell stays after the program ends, writes whether the terminal's
-// settings are those it had before, and the program's exit status.
+// settings are those it had before, and the program's exit status. With job
+// control the wrapper runs the program as a job, as a user's shell does:
+// when it stops, the wrapper tells so and puts it in the foreground again
+// at Resume.
 class TmuxPane {
  public:
   // settings: more NAME=value words for the program's environment;
   // wrapper: a command line the program runs under, inside the pane, which
-  // then gives the program TERM=term.
+  // then gives the program TERM=term; job_control: the wrapper runs the
+  // program as a job (see above).
   TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25,
            const std::vector<std::string>& settings = {}, const std::string& wrapper = {},
-           const std::string& term = "tmux-256color") {
+           const std::string& term = "tmux-256color", bool job_control = false) {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
@@ -79,10 +84,18 @@ class TmuxPane {
     for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
     for (const std::string& setting : settings) program += " " + Quoted(setting);
     program += " TERM=" + term + " PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
+    const std::string resume = Quoted((own_files_.path() / "resume").string());
     std::ofstream(own_files_.path() / "run.sh")
+        << (job_control ? "set -m\n" : "")
         << "before=$(stty -g)\n"
         << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((own_files_.path() / "pid").string()) << " " << program << "\n"
         << "status=$?\n"
+        // 128 + SIGTSTP: the job has stopped.
+        << "while [ $status = 148 ]; do\n"
+        << "  if [ \"$(stty -g)\" = \"$before\" ]; then echo '[stopped, modes restored]'; fi\n"
+        << "  while [ ! -e " << resume << " ]; do sleep 0.05; done; rm " << resume << "\n"
+        << "  fg >/dev/null; status=$?\n"
+        << "done\n"
         << "if [ \"$(stty -g)\" = \"$before\" ]; then echo '[modes restored]'; fi\n"
         // Input left behind would reach the user's shell.
         << "stty -icanon -echo min 0 time 3; left=$(dd bs=256 count=1 2>/dev/null | wc -c); stty \"$before\"\n"
@@ -109,6 +122,17 @@ class TmuxPane {
     Tmux("send-keys -H" + hex);
   }
   std::string Text() const { return Tmux("capture-pane -p -N"); }
+  bool Shows(std::string_view text) const {
+    return WaitFor([&] { return Text().find(text) != std::string::npos; });
+  }
+  // The pane's terminal settings as stty tells them.
+  std::string Settings() const {
+    std::string tty = Tmux("display -p '#{pane_tty}'");
+    while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+    return ShellCommand("stty -a -F " + Quoted(tty)).output;
+  }
+  // Puts the stopped program in the foreground again (with job control).
+  void Resume() const { std::ofstream(own_files_.path() / "resume"); }
   void Resize(int cols, int rows) const {
     Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
@@ -240,15 +264,19 @@ INSTANTIATE_TEST_SUITE_P(
                        m.Press(platform::scan::kDown).Press(platform::scan::kDown).Press(platform::scan::kUp);
                      }},
         EndToEndCase{"LeftWrapsToTheLastMenu", false, "\x1b[D", [](HeadlessMachine& m) { m.Press(platform::scan::kLeft); }},
-        // Leaked as characters, "1" would choose entry 1 and "f" open the File menu.
-        EndToEndCase{"FunctionKeysAndAltLettersAreNoCharacters", false,
-                     "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b" "f\x1b" "1",
+        // Leaked as characters, "f" would open the File menu; taken for plain
+        // arrows, the modified ones would move through the menus.
+        EndToEndCase{"FunctionKeysModifiedArrowsAndAltLettersChangeNothing", false,
+                     "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b" "f"
+                     "\x1b[1;5C\x1b[1;5B\x1b[1;3B\x1b[1;3C\x1b\x1b[B",
                      [](HeadlessMachine& m) {
                        m.Press(platform::scan::kRight).Press(63).Press(134).Press(59).Press(59).Press(33);
+                       m.Press(116).Press(145).Press(160).Press(157).Press(160);
                      }},
-        // Esc leaves the menu bar, which opens again on the File menu.
-        EndToEndCase{"EscAlone", false, "\x1b[C\x1b\x1b[B", [](HeadlessMachine& m) {
-                       m.Press(platform::scan::kRight).Type("\x1b").Press(platform::scan::kDown);
+        // Esc leaves the menu bar, which opens again on the File menu, where
+        // the digit that came with it chooses.
+        EndToEndCase{"EscThenADigitGivesBothKeys", false, "\x1b[C\x1b" "2", [](HeadlessMachine& m) {
+                       m.Press(platform::scan::kRight).Type("\x1b" "2");
                      }},
         EndToEndCase{"HotKeyAndDigit", false, "p1", [](HeadlessMachine& m) { m.Type("p1"); }},
         EndToEndCase{"MouseClickOnATitle", true, Sgr(10, 1, true) + Sgr(10, 1, false),
@@ -420,13 +448,47 @@ TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen(), Palette::kTerminal));
 }
 
+
+// A child that stops itself with the terminal is continued, as nothing
+// else could continue it; one that stops again at once is ended.
+TEST(EndToEndChildTest, ChildThatStopsItselfDoesNotHangTheProgram) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  TmuxPane pane(dir.path(), false);
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  ASSERT_TRUE(DosShellOpened(pane));
+  pane.Send("kill -STOP $$\r");
+  pane.Send("echo on > alive\r");
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.path() / "alive"); })) << pane.Text();
+  pane.Send("kill -STOP $$; kill -STOP $$\r");
+  EXPECT_TRUE(PaneComesToShow(pane, first->screen())) << pane.Text();
+}
+
+// Keys typed at the notice would act on a menu nobody sees: they are
+// thrown away.
 TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), false, 60, 20);
-  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(pane.Shows("(it is 60 x 20)")) << pane.Text();
+  pane.Send("p");
+  std::this_thread::sleep_for(200ms);  // no sign shows that the key was read
   pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
+}
+
+// Most terminals open at 80 x 24: the notice says in one line what to do,
+// and Ctrl+C leaves with the terminal given back.
+TEST(EndToEndSizeTest, CtrlCLeavesFromTheNotice) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true, 80, 24);
+  ASSERT_TRUE(pane.Shows("Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave.\n"))
+      << pane.Text();
+  pane.Send("\x03");
+  ASSERT_TRUE(pane.Ended(128 + SIGINT)) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "0 0 1");
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
 }
 
 TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
@@ -437,7 +499,7 @@ TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
   ASSERT_TRUE(PaneComesToShow(pane, menu->screen()));
   // Too small: the notice stands in place of the screen until it is large again.
   pane.Resize(50, 15);
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("This one is 50 x 15") != std::string::npos; })) << pane.Text();
+  ASSERT_TRUE(pane.Shows("(it is 50 x 15)")) << pane.Text();
   pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
@@ -452,9 +514,34 @@ TEST(EndToEndSizeTest, ResizeDuringTheDosShellIsSeenAfterIt) {
   ASSERT_TRUE(DosShellOpened(pane));
   pane.Resize(60, 20);
   pane.Send("exit\r");
-  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("This one is 60 x 20") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(pane.Shows("(it is 60 x 20)")) << pane.Text();
   pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
+}
+
+// Stopped from outside, the program gives the terminal back to the shell
+// as on its way out; put in the foreground again, it takes the terminal
+// and draws the whole screen again.
+TEST(EndToEndStopTest, StopGivesTheTerminalBackAndTheContinueTakesItAgain) {
+  TempDir dir;
+  const auto menu = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto after = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) {
+    m.Press(platform::scan::kRight).Press(platform::scan::kRight);
+  });
+  TmuxPane pane(dir.path(), true, 80, 25, {}, {}, "tmux-256color", true);
+  pane.Send("\x1b[C");
+  ASSERT_TRUE(PaneComesToShow(pane, menu->screen()));
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTSTP), 0);
+  ASSERT_TRUE(pane.Shows("[stopped, modes restored]")) << pane.Text();
+  EXPECT_EQ(pane.Modes(), "0 0 1");
+  pane.Resume();
+  EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
+  EXPECT_EQ(pane.Modes(), "1 1 0");
+  const std::string settings = pane.Settings();
+  EXPECT_NE(settings.find("-icanon"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("-echo "), std::string::npos) << settings;
+  pane.Send("\x1b[C");
+  EXPECT_TRUE(PaneComesToShow(pane, after->screen()));
 }
 
 TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
@@ -512,15 +599,33 @@ TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
     TmuxPane pane(dir.path(), true);
     ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
     ASSERT_TRUE(DosShellOpened(pane));
-    pane.Send("echo $$ > shell.pid\r");
-    pid_t shell = 0;
+    // The shell runs a job of its own in the terminal's foreground.
+    pane.Send("echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
+    pid_t shell = 0, job = 0;
     ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "job.pid") >> job) && job > 0; }));
     ASSERT_EQ(::kill(pane.ProgramPid(), signal_number), 0);
     ASSERT_TRUE(pane.Ended(128 + signal_number)) << signal_number << "\n" << pane.Text();
     EXPECT_EQ(pane.Modes(), "0 0 1") << signal_number;
     EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << signal_number << "\n" << pane.Text();
-    EXPECT_TRUE(WaitFor([&] { return ::kill(shell, 0) != 0; })) << signal_number << ": the shell lives on";
+    EXPECT_TRUE(Ends(shell)) << signal_number << ": the shell lives on";
+    EXPECT_TRUE(Ends(job)) << signal_number << ": the shell's job lives on";
   }
+}
+
+// A printer command that never ends is no child to outlive the program.
+TEST(EndToEndRestoreTest, TerminateSignalEndsAPrinterCommand) {
+  TempDir dir;
+  const std::string spooler = (dir.path() / "spooler.pid").string();
+  TmuxPane pane(dir.path(), false, 80, 25, {"PWLPT1=|echo $$ > " + Quoted(spooler) + "; sleep 100"});
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  pane.Send("p2");
+  pid_t command = 0;
+  ASSERT_TRUE(WaitFor([&] { return (std::ifstream(spooler) >> command) && command > 0; }));
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTERM), 0);
+  ASSERT_TRUE(pane.Ended(128 + SIGTERM)) << pane.Text();
+  EXPECT_TRUE(Ends(command));
+  EXPECT_TRUE(WaitFor([&] { return ::kill(-command, 0) != 0; })) << "the command's group lives on";
 }
 
 TEST(EndToEndStartTest, NotATerminalIsRefused) {

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 
 #include "support/Failures.h"
@@ -25,6 +26,13 @@ TEST(SpawnAndWait, ReturnsTheExitStatus) {
   EXPECT_EQ(SpawnAndWait(Shell("exit 0")), 0);
   EXPECT_EQ(SpawnAndWait(Shell("exit 7")), 7);
   EXPECT_EQ(SpawnAndWait(Shell("kill -TERM $$")), 128 + 15);
+}
+
+// Nothing else could continue a child that stops, so the wait does; one
+// that stops again at once is ended.
+TEST(SpawnAndWait, StoppedChildIsContinuedOrEnded) {
+  EXPECT_EQ(SpawnAndWait(Shell("kill -STOP $$; exit 3")), 3);
+  EXPECT_EQ(SpawnAndWait(Shell("kill -STOP $$; kill -STOP $$; exit 3")), 128 + SIGHUP);
 }
 
 TEST(SpawnAndWait, ChildGetsItsDirectoryEnvironmentAndDescriptors) {

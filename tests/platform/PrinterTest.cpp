@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/Failures.h"
 #include "support/Files.h"
+#include "support/Processes.h"
 #include "platform/Printer.h"
 #include "support/TestMachine.h"
 
@@ -16,8 +18,11 @@ using test::FailureOf;
 using test::ReadBytes;
 using test::WriteBytes;
 
+using namespace std::chrono_literals;
+
+// A short device time keeps the commands that never end quick to test.
 std::unique_ptr<Printer> PrinterOn(const std::string& target) {
-  return MakeLpt1Printer(Environment({{"PWLPT1", target}, {"MARK", "set"}}));
+  return MakeLpt1Printer(Environment({{"PWLPT1", target}, {"MARK", "set"}}), 300ms);
 }
 
 TEST(Printer, PlainFileIsAppendedTo) {
@@ -56,11 +61,28 @@ TEST(Printer, FailureMessages) {
       {"/dev/full", "\r\n", "Device I/O error"},
       {"|exit 3", "\r\n", "Device I/O error"},
       {"|exec 0<&-", std::string(1 << 20, 'x'), "Device I/O error"},  // took nothing
+      // Not done within the device's time: never ends, or never reads.
+      {"|yes", "\r\n", "Device timeout"},
+      {"|sleep 100", std::string(1 << 20, 'x'), "Device timeout"},
   };
   for (const auto& one : cases) {
     const auto printer = PrinterOn(one.target);
     EXPECT_EQ(FailureOf([&] { printer->Write(one.bytes); }), one.message) << one.target;
   }
+}
+
+// A command that is not done in time is ended with everything it started,
+// also what ignores the hang-up.
+TEST(Printer, CommandOutOfTimeIsEndedWithItsGroup) {
+  test::TempDir dir;
+  const fs::path pids = dir.path() / "pids";
+  const auto printer = PrinterOn("|trap '' HUP; sleep 100 & echo $$ $! > '" + pids.string() + "'; wait");
+  EXPECT_EQ(FailureOf([&] { printer->Write("\r\n"); }), "Device timeout");
+  pid_t shell = 0, sleeper = 0;
+  std::ifstream(pids) >> shell >> sleeper;
+  ASSERT_GT(sleeper, 0);
+  EXPECT_TRUE(test::Ends(sleeper));
+  EXPECT_FALSE(test::Lives(shell));
 }
 
 }  // namespace

@@ -114,23 +114,43 @@ TEST(ChildHandOverTest, ChildThatCannotStartGivesTheTerminalBack) {
   EXPECT_TRUE(terminal.WaitFor("</mouse><reset><show>\x1b[0;38;5;248;48;5;16m<hide><mouse>")) << terminal.Received();
 }
 
-TEST(WindowSizeCheckTest, SmallWindowIsAskedToGrowThenToldTheSizes) {
+// Keys typed while the notice stands are thrown away: they would act on a
+// screen the user cannot see.
+TEST(WindowSizeCheckTest, SmallWindowIsAskedToGrowThenToldWhatToDo) {
   FakeTerminal terminal(std::nullopt);
-  terminal.SetSize(60, 20);
+  terminal.SetSize(80, 24);
   const Tty tty(terminal.Slave(), terminal.Slave());
+  const termios raw = tty.Raw();  // as the program has it by then
+  ::tcsetattr(tty.in_fd(), TCSANOW, &raw);
   ResizeWatch resize;
+  bool typed_read = false;
   std::thread user([&] {
-    // The user makes the window large enough once the notice is up.
-    ASSERT_TRUE(terminal.WaitFor("please make it larger"));
+    ASSERT_TRUE(terminal.WaitFor("Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave."));
+    terminal.Type("p2");
+    typed_read = terminal.TypedIsRead();
     terminal.SetSize(100, 30);
     ::kill(::getpid(), SIGWINCH);
   });
-  EnsureWindowSize(tty, resize);
+  EXPECT_TRUE(EnsureWindowSize(tty, resize));
   user.join();
-  const std::string sent = terminal.Received();
-  EXPECT_NE(sent.find("\x1b[8;25;80t"), std::string::npos) << sent;
-  EXPECT_NE(sent.find("This one is 60 x 20"), std::string::npos) << sent;
-  EXPECT_TRUE(LargeEnough(tty.Size()));
+  EXPECT_NE(terminal.Received().find("\x1b[8;25;80t"), std::string::npos) << terminal.Received();
+  EXPECT_TRUE(typed_read);
+  EXPECT_FALSE(tty.Wait(std::chrono::milliseconds(0)).input);
+}
+
+TEST(WindowSizeCheckTest, CtrlCAtTheNoticeAsksToLeave) {
+  FakeTerminal terminal(std::nullopt);
+  terminal.SetSize(60, 20);
+  const Tty tty(terminal.Slave(), terminal.Slave());
+  const termios raw = tty.Raw();
+  ::tcsetattr(tty.in_fd(), TCSANOW, &raw);
+  ResizeWatch resize;
+  std::thread user([&] {
+    ASSERT_TRUE(terminal.WaitFor("(it is 60 x 20)"));
+    terminal.Type("x\x03");
+  });
+  EXPECT_FALSE(WaitForWindowSize(tty, resize));
+  user.join();
 }
 
 TEST(WindowSizeCheckTest, LargeEnoughTable) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/terminal/ResizeWatch.h"
 #include "platform/terminal/RestoreOnExit.h"
 
 namespace pw::platform::terminal {
@@ -55,19 +56,43 @@ TEST(ExitStackTest, LeavesInReverseAndLendsTheUpperModes) {
   EXPECT_EQ(out.Take(), "");
 }
 
+// Two modes, the upper one lent to a child.
+struct LentModes {
+  LentModes() {
+    modes.PushSequences("A", "a");
+    modes.PushSequences("B", "b");
+    modes.LeaveTo(1);
+    EXPECT_EQ(out.Take(), "ABb");
+  }
+  Capture out;
+  ExitStack modes{out.read_fd, out.write_fd};
+};
+
 // The end comes while a child has the upper modes: it may have changed
 // them, so they are switched off again with the rest.
 TEST(ExitStackTest, LeavingAllWhileLentLeavesTheLentModesToo) {
-  Capture out;
-  ExitStack modes(out.read_fd, out.write_fd);
-  modes.PushSequences("A", "a");
-  modes.PushSequences("B", "b");
-  modes.LeaveTo(1);
-  EXPECT_EQ(out.Take(), "ABb");
+  LentModes lent;
+  auto& [out, modes] = lent;
   modes.LeaveAll();
   EXPECT_EQ(out.Take(), "ba");
   modes.ReenterFrom(1);
   EXPECT_EQ(out.Take(), "");
+}
+
+// A stop while a child has the upper modes gives back and takes again only
+// what is on; a continue after a stop nobody saw coming (SIGSTOP) switches
+// on again what is on, since the shell may have changed it meanwhile.
+TEST(ExitStackTest, StopAndContinueSwitchOnlyTheModesThatAreOn) {
+  LentModes lent;
+  auto& [out, modes] = lent;
+  modes.Suspend();
+  EXPECT_EQ(out.Take(), "a");
+  modes.Resume();
+  EXPECT_EQ(out.Take(), "A");
+  modes.Resume();
+  EXPECT_EQ(out.Take(), "A");
+  modes.ReenterFrom(1);
+  EXPECT_EQ(out.Take(), "B");
 }
 
 TEST(ExitStackTest, WriteAllWaitsOutANonBlockingDescriptor) {
@@ -126,6 +151,35 @@ TEST(RestoreOnExitTest, InterruptDuringAChildIsTheChilds) {
   });
   EXPECT_EQ(written, "[alt][mouse][/mouse][/alt]");
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+// A stop from outside gives the terminal back before the program stops;
+// the continue takes it again and tells the reader to draw everything.
+TEST(RestoreOnExitTest, StopLeavesTheModesAndTheContinueTakesThemAgain) {
+  Capture out;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);  // a job of its own, which a stop really stops
+    ResizeWatch resize;
+    ExitStack modes(out.read_fd, out.write_fd);
+    modes.PushSequences("[alt]", "[/alt]");
+    modes.PushSequences("[mouse]", "[/mouse]");
+    ArmRestore(modes, out.read_fd);
+    ::raise(SIGTSTP);
+    const bool repaint_asked = resize.Acknowledge();
+    modes.LeaveAll();
+    ::_exit(repaint_asked ? 0 : 1);
+  }
+  ::close(out.write_fd);
+  out.write_fd = -1;
+  int status = 0;
+  ::waitpid(pid, &status, WUNTRACED);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(out.Take(), "[alt][mouse][/mouse][/alt]");
+  ::kill(pid, SIGCONT);
+  ::waitpid(pid, &status, 0);
+  EXPECT_EQ(out.Take(), "[alt][mouse][/mouse][/alt]");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(RestoreOnExitTest, UncaughtExceptionAndExitRestore) {

@@ -50,6 +50,17 @@ class FakeTerminal {
     }
     return false;
   }
+  // Bytes as the user types them.
+  void Type(std::string_view bytes) { [[maybe_unused]] auto written = ::write(master_, bytes.data(), bytes.size()); }
+  // Whether the program has read everything typed, waiting a few seconds.
+  bool TypedIsRead() {
+    for (int tries = 0; tries < 500; ++tries) {
+      int waiting = 0;
+      if (::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
   void SetSize(int cols, int rows) {
     winsize size{};
     size.ws_col = static_cast<unsigned short>(cols);

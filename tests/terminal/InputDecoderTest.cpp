@@ -54,7 +54,8 @@ std::string X10(int code, int col, int row) {
 const std::vector<DecoderCase>& Cases() {
   static const std::vector<DecoderCase> cases = {
       {"printable", {"aZ1 ~"}, {Char('a'), Char('Z'), Char('1'), Char(' '), Char('~')}},
-      {"enter backspace tab", {"\r\n\x7f\x08\t"}, {Char(13), Char(13), Char(8), Char(8), Char(9)}},
+      // Ctrl+J is line feed, not Enter, as on the PC.
+      {"enter ctrl-j backspace tab", {"\r\n\x7f\x08\t"}, {Char(13), Char(10), Char(8), Char(8), Char(9)}},
       {"control letters stay", {"\x01\x1a"}, {Char(1), Char(26)}},
       {"csi arrows", {"\x1b[A\x1b[B\x1b[D\x1b[C"},
        {Ext(scan::kUp), Ext(scan::kDown), Ext(scan::kLeft), Ext(scan::kRight)}},
@@ -70,11 +71,25 @@ const std::vector<DecoderCase>& Cases() {
        {Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
       {"linux console f1-f5", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
        {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
-      {"modifiers ignored", {"\x1b[1;5A\x1b[1;2P\x1b[1;5R\x1b[5;3~\x1bO5Q"},
-       {Ext(scan::kUp), Ext(59), Ext(61), Ext(73), Ext(60)}},
+      // Ctrl, Alt (or Meta) and Shift as the PC codes them; Alt wins over
+      // Ctrl, and Shift leaves the cursor keys as they are.
+      {"ctrl arrows", {"\x1b[1;5A\x1b[1;5B\x1b[1;5D\x1b[1;5C"}, {Ext(141), Ext(145), Ext(115), Ext(116)}},
+      {"alt arrows", {"\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C\x1b[1;9A"},
+       {Ext(152), Ext(160), Ext(155), Ext(157), Ext(152)}},
+      {"shift arrows stay arrows", {"\x1b[1;2A\x1b[1;2D\x1bO2C"}, {Ext(72), Ext(75), Ext(77)}},
+      {"ctrl alt arrow is alt", {"\x1b[1;7B"}, {Ext(160)}},
+      {"modified function and editing keys", {"\x1b[1;2P\x1b[1;5R\x1b[5;3~\x1bO5Q\x1b[24;5~\x1b[3;5~\x1b[1;5H"},
+       {Ext(84), Ext(96), Ext(153), Ext(95), Ext(138), Ext(147), Ext(119)}},
+      // Esc before a sequence is Alt, as the console sends it.
+      {"esc prefix is alt", {"\x1b\x1b[A\x1b\x1bOD\x1b\x1b[[A"}, {Ext(152), Ext(155), Ext(104)}},
+      {"esc before a report stays a key", {"\x1b\x1b[<0;1;1M"}, {Char(27), Mouse(kPress, 1, 0, 0)}},
       {"shift tab", {"\x1b[Z"}, {Ext(15)}},
       {"alt letters", {"\x1bq\x1bW\x1bm\x1bz\x1b" "a"}, {Ext(16), Ext(17), Ext(50), Ext(44), Ext(30)}},
-      {"alt with a non-letter is swallowed", {"\x1b" "1x"}, {Char('x')}},
+      // Keys with no Alt form here: Esc and the key, neither lost.
+      {"esc with a digit enter or other key", {"\x1b" "1\x1b\r\x1b\n\x1b \x1b\x7f\x1b\xc3\xa9"},
+       {Char(27), Char('1'), Char(27), Char(13), Char(27), Char(10), Char(27), Char(' '), Char(27), Char(8),
+        Char(27), Char(130)}},
+      {"esc esc letter", {"\x1b\x1bx\x1b\x1b\x1b" "1"}, {Char(27), Ext(45), Char(27), Char(27), Char(27), Char('1')}},
       {"utf8 mapped to cp437", {"\xc3\xa9\xe2\x96\x88\xc2\xbd"}, {Char(130), Char(219), Char(171)}},
       {"utf8 outside cp437 or for control glyphs ignored", {"\xe2\x82\xac\xe2\x98\xba\xe2\x99\xaax"},
        {Char('x')}},
@@ -92,6 +107,7 @@ const std::vector<DecoderCase>& Cases() {
       {"esc esc", {"\x1b\x1b"}, {Char(27), Char(27)}, true},
       {"esc then key in a later read", {"\x1b"}, {}, false},
       {"esc O alone is alt o", {"\x1bO"}, {Ext(24)}, true},
+      {"esc esc O alone", {"\x1b\x1bO"}, {Char(27), Ext(24)}, true},
       {"unfinished sequence dropped at the delay", {"\x1b[1;"}, {}, true},
       {"sgr buttons", {"\x1b[<0;1;1M\x1b[<1;2;1M\x1b[<2;3;1M\x1b[<0;80;25m"},
        {Mouse(kPress, 1, 0, 0), Mouse(kPress, 4, 1, 0), Mouse(kPress, 2, 2, 0),
@@ -128,7 +144,7 @@ TEST(InputDecoderTest, EveryCaseGivesTheSameEventsByteByByte) {
 TEST(InputDecoderTest, PlainCursorReportOnlyWhenAskedFor) {
   InputDecoder decoder(25ms);
   decoder.Feed("\x1b[1;4R\x1b[12;40R", Clock::time_point{});
-  EXPECT_EQ(Drain(decoder), std::vector<InputEvent>{Ext(61)});  // F3 with a modifier, then swallowed
+  EXPECT_EQ(Drain(decoder), std::vector<InputEvent>{Ext(106)});  // Alt+Shift+F3, then swallowed
   decoder.AcceptPlainCursorReports(true);
   decoder.Feed("\x1b[1;4R\x1b[?2;3R", Clock::time_point{});
   EXPECT_EQ(Drain(decoder), (std::vector<InputEvent>{CursorReport{1, 4}, CursorReport{2, 3}}));
@@ -168,7 +184,7 @@ TEST(InputDecoderTest, RandomStreamsGiveExactlyTheirEvents) {
   std::mt19937 random(1234);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const std::pair<std::string, Key> known[] = {
-      {"\x1b[A", Ext(72)}, {"\x1bOB", Ext(80)}, {"\x1b[24~", Ext(134)}, {"\x1b[1;5D", Ext(75)},
+      {"\x1b[A", Ext(72)}, {"\x1bOB", Ext(80)}, {"\x1b[24~", Ext(134)}, {"\x1b[1;5D", Ext(115)},
       {"\x1b[[C", Ext(61)}, {"\xc3\xa9", Char(130)}, {"\r", Char(13)}, {"\x7f", Char(8)}};
   for (int round = 0; round < 300; ++round) {
     std::string stream;

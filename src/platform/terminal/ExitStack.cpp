@@ -87,6 +87,20 @@ void ExitStack::LeaveAll() noexcept {
   active_ = depth_;
   LeaveTo(0);
   depth_ = 0;
+  suspended_ = -1;
+}
+
+void ExitStack::Suspend() noexcept {
+  if (suspended_ >= 0) return;
+  suspended_ = active_;
+  LeaveTo(0);
+}
+
+void ExitStack::Resume() noexcept {
+  const std::sig_atomic_t on = suspended_ >= 0 ? suspended_ : active_;
+  suspended_ = -1;
+  for (std::sig_atomic_t entry = 0; entry < on; ++entry) Apply(entries_[entry], true);
+  active_ = on;
 }
 
 }  // namespace pw::platform::terminal

@@ -36,6 +36,13 @@ class ExitStack {
   // may have changed them.
   void LeaveAll() noexcept;
 
+  // A stop: switches off the modes that are on, remembering them ...
+  void Suspend() noexcept;
+  // ... and the continue: switches them on again. After a stop that could
+  // not be seen coming (SIGSTOP), the modes on are switched on once more,
+  // as whoever had the terminal meanwhile may have changed it.
+  void Resume() noexcept;
+
  private:
   static constexpr std::size_t kMaxEntries = 8;
   static constexpr std::size_t kMaxBytes = 48;
@@ -54,6 +61,7 @@ class ExitStack {
   // Written last when a mode is pushed, so a signal sees only whole entries.
   volatile std::sig_atomic_t depth_ = 0;
   volatile std::sig_atomic_t active_ = 0;  // entries currently switched on
+  volatile std::sig_atomic_t suspended_ = -1;  // entries on at the stop; -1 when not stopped
 };
 
 // Writes all of bytes, waiting while the descriptor is not ready (a

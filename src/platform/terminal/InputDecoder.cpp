@@ -89,6 +89,46 @@ std::uint8_t LetterKey(std::uint8_t final_byte) {
 constexpr std::uint8_t kShiftTabScan = 15;
 constexpr std::uint8_t kAltOScan = 24;
 
+// The modifier bits of the xterm forms, "CSI 1 ; m A" and "CSI n ; m ~",
+// where m is 1 + the bits.
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+int ModifiersOf(const std::vector<int>& params) {
+  return params.size() >= 2 && params[1] > 1 ? params[1] - 1 : 0;
+}
+
+// The PC's code of a key with modifiers, Alt before Ctrl as the BIOS takes
+// them (Meta counts as Alt). Shift changes only the function keys: with
+// NumLock off the BIOS gives the cursor and editing keys their own codes
+// with Shift, so Shift+arrow moves as the arrow does.
+std::uint8_t ModifiedScan(std::uint8_t scan, int modifiers) {
+  struct Codes {
+    std::uint8_t plain, shift, ctrl, alt;
+  };
+  static constexpr Codes kCodes[] = {
+      {scan::kUp, scan::kUp, 141, 152},       {scan::kDown, scan::kDown, 145, 160},
+      {scan::kLeft, scan::kLeft, 115, 155},   {scan::kRight, scan::kRight, 116, 157},
+      {scan::kHome, scan::kHome, 119, 151},   {scan::kEnd, scan::kEnd, 117, 159},
+      {scan::kPgUp, scan::kPgUp, 132, 153},   {scan::kPgDn, scan::kPgDn, 118, 161},
+      {scan::kIns, scan::kIns, 146, 162},     {scan::kDel, scan::kDel, 147, 163},
+      {scan::kF11, 135, 137, 139},            {scan::kF12, 136, 138, 140},
+      {kShiftTabScan, kShiftTabScan, 148, 165},
+  };
+  Codes codes{scan, scan, scan, scan};
+  if (scan >= scan::kF1 && scan <= scan::kF10) {
+    const int n = scan - scan::kF1;
+    codes = {scan, static_cast<std::uint8_t>(84 + n), static_cast<std::uint8_t>(94 + n),
+             static_cast<std::uint8_t>(104 + n)};
+  }
+  for (const Codes& known : kCodes) {
+    if (known.plain == scan) codes = known;
+  }
+  if (modifiers & (kAlt | kMeta)) return codes.alt;
+  if (modifiers & kCtrl) return codes.ctrl;
+  if (modifiers & kShift) return codes.shift;
+  return codes.plain;
+}
+
 }  // namespace
 
 std::uint8_t AltScanOf(char letter) {
@@ -120,12 +160,26 @@ std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
 
 void InputDecoder::Expire(Clock::time_point now) {
   if (state_ == State::kGround || now < last_byte_ + escape_delay_) return;
+  EmitPrefix();
   if (state_ == State::kEscape) {
     EmitKey(kEsc);
   } else if (state_ == State::kSs3 && sequence_.empty()) {
     EmitScan(kAltOScan);  // Esc O alone is Alt+O
   }
   Reset();
+}
+
+void InputDecoder::EmitPrefix() {
+  if (prefix_esc_) EmitKey(kEsc);
+  prefix_esc_ = false;
+}
+
+void InputDecoder::EmitSequenceKey(std::uint8_t scan_code, int modifiers) {
+  // An Esc before the sequence is Alt, as terminals send Alt with a key
+  // that has no Alt form of its own (the console among them).
+  if (prefix_esc_) modifiers |= kAlt;
+  prefix_esc_ = false;
+  EmitScan(ModifiedScan(scan_code, modifiers));
 }
 
 std::optional<InputEvent> InputDecoder::NextEvent() {
@@ -139,6 +193,7 @@ void InputDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
   too_long_ = false;
+  prefix_esc_ = false;
 }
 
 void InputDecoder::Take(std::uint8_t byte) {
@@ -152,10 +207,20 @@ void InputDecoder::Take(std::uint8_t byte) {
       } else if (byte == 'O') {
         state_ = State::kSs3;
       } else if (byte == kEsc) {
-        EmitKey(kEsc);  // Esc pressed twice: the first stands alone
+        // Esc again: the one before is Alt if a key sequence follows, else
+        // a key of its own; one before that stands alone.
+        EmitPrefix();
+        prefix_esc_ = true;
+      } else if (const std::uint8_t alt = AltScanOf(static_cast<char>(byte)); alt != 0) {
+        EmitPrefix();
+        EmitScan(alt);
+        Reset();
       } else {
-        if (const std::uint8_t alt = AltScanOf(static_cast<char>(byte)); alt != 0) EmitScan(alt);
-        Reset();  // Esc with anything else is swallowed with it
+        // A key with no Alt form here (a digit, Enter): Esc and the key.
+        EmitPrefix();
+        EmitKey(kEsc);
+        Reset();
+        Ground(byte);
       }
       return;
     case State::kCsi:
@@ -176,12 +241,17 @@ void InputDecoder::Take(std::uint8_t byte) {
         }
       } else {
         // A control byte breaks the sequence off; the byte counts on its own.
+        EmitPrefix();
         Reset();
         Ground(byte);
       }
       return;
     case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E') EmitScan(static_cast<std::uint8_t>(scan::kF1 + byte - 'A'));
+      if (byte >= 'A' && byte <= 'E') {
+        EmitSequenceKey(static_cast<std::uint8_t>(scan::kF1 + byte - 'A'), 0);
+      } else {
+        EmitPrefix();
+      }
       Reset();
       return;
     case State::kX10Mouse:
@@ -203,7 +273,7 @@ void InputDecoder::Take(std::uint8_t byte) {
 void InputDecoder::Ground(std::uint8_t byte) {
   if (byte == kEsc) {
     state_ = State::kEscape;
-  } else if (byte == '\r' || byte == '\n') {
+  } else if (byte == '\r') {
     EmitKey(13);
   } else if (byte == 0x7F || byte == 0x08) {
     EmitKey(8);
@@ -230,10 +300,16 @@ void InputDecoder::FinishUtf8() {
 }
 
 void InputDecoder::FinishSs3(std::uint8_t final_byte) {
-  const bool known = !too_long_;
+  // Some terminals put the modifier alone before the letter: "Esc O 5 A".
+  const std::vector<int> params = Parameters(sequence_);
+  const int modifiers = params.size() == 1 && params[0] > 1 ? params[0] - 1 : 0;
+  const std::uint8_t key = too_long_ ? 0 : LetterKey(final_byte);
+  if (key != 0) {
+    EmitSequenceKey(key, modifiers);
+  } else {
+    EmitPrefix();
+  }
   Reset();
-  if (!known) return;
-  if (const std::uint8_t key = LetterKey(final_byte); key != 0) EmitScan(key);
 }
 
 void InputDecoder::FinishX10Mouse() {
@@ -248,48 +324,56 @@ void InputDecoder::FinishX10Mouse() {
 void InputDecoder::FinishCsi(std::uint8_t final_byte) {
   const std::string body = sequence_;
   const bool too_long = too_long_;
+  const bool prefixed = prefix_esc_;
   Reset();
-  if (too_long) return;
-  if (body.empty() && final_byte == 'M') {
+  prefix_esc_ = prefixed;
+  if (!too_long && body.empty() && final_byte == 'M') {
+    EmitPrefix();
     state_ = State::kX10Mouse;  // three raw bytes follow
     return;
   }
+  int modifiers = 0;
+  const std::optional<InputEvent> event = too_long ? std::nullopt : CsiEvent(body, final_byte, modifiers);
+  if (const Key* key = event ? std::get_if<Key>(&*event) : nullptr) {
+    EmitSequenceKey(key->scan, modifiers);
+    return;
+  }
+  EmitPrefix();
+  if (event) Emit(*event);
+}
+
+std::optional<InputEvent> InputDecoder::CsiEvent(const std::string& body, std::uint8_t final_byte,
+                                                 int& modifiers) const {
   const char marker = !body.empty() && body[0] >= 0x3C && body[0] <= 0x3F ? body[0] : 0;
   const std::vector<int> params = Parameters(std::string_view(body).substr(marker ? 1 : 0));
-  if (params.empty()) return;  // intermediates or malformed numbers
+  if (params.empty()) return std::nullopt;  // intermediates or malformed numbers
 
   if (marker == '<' && (final_byte == 'M' || final_byte == 'm') && params.size() == 3) {
-    if (auto report = ReportOf(params[0], params[1], params[2], final_byte == 'm')) Emit(*report);
-    return;
+    if (auto report = ReportOf(params[0], params[1], params[2], final_byte == 'm')) return *report;
+    return std::nullopt;
   }
-  if (marker == '?' && final_byte == 'R' && params.size() >= 2) {
-    Emit(CursorReport{params[0], params[1]});
-    return;
-  }
-  if (marker) return;
+  if (marker == '?' && final_byte == 'R' && params.size() >= 2) return CursorReport{params[0], params[1]};
+  if (marker) return std::nullopt;
   if (accept_plain_reports_ && final_byte == 'R' && params.size() == 2) {
-    Emit(CursorReport{params[0], params[1]});
-    return;
+    return CursorReport{params[0], params[1]};
   }
 
   if (final_byte == 'M' && params.size() == 3) {  // the 1015 form: decimal X10 fields
-    if (params[0] >= 32) {
-      if (auto report = ReportOf(params[0] - 32, params[1], params[2], false)) Emit(*report);
-    }
-    return;
+    if (params[0] < 32) return std::nullopt;
+    if (auto report = ReportOf(params[0] - 32, params[1], params[2], false)) return *report;
+    return std::nullopt;
   }
+  modifiers = ModifiersOf(params);
   if (final_byte == '~') {
-    if (const std::uint8_t key = TildeKey(params[0]); key != 0) EmitScan(key);
-    return;
+    if (const std::uint8_t key = TildeKey(params[0]); key != 0) return Key{0, key};
+    return std::nullopt;
   }
-  if (final_byte == 'Z') {
-    EmitScan(kShiftTabScan);
-    return;
-  }
+  if (final_byte == 'Z') return Key{0, kShiftTabScan};
   // Modified forms carry "1;<modifier>"; F1-F4 with any other first number
   // would be a cursor report in the short form, which is never asked for.
-  if (params[0] > 1) return;
-  if (const std::uint8_t key = LetterKey(final_byte); key != 0) EmitScan(key);
+  if (params[0] > 1) return std::nullopt;
+  if (const std::uint8_t key = LetterKey(final_byte); key != 0) return Key{0, key};
+  return std::nullopt;
 }
 
 }  // namespace pw::platform::terminal

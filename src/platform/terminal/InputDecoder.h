@@ -5,7 +5,9 @@
 //
 // An Esc byte alone is the Esc key once escape_delay has passed without a
 // byte after it; any other sequence left unfinished that long is dropped.
-// A sequence that is not known is swallowed whole.
+// A sequence that is not known is swallowed whole. Esc with a letter is
+// Alt with it; with a key that has no Alt form here (a digit, Enter) it is
+// both keys. Keys with Ctrl, Alt or Shift get the PC's codes for them.
 
 #include <chrono>
 #include <cstdint>
@@ -68,18 +70,26 @@ class InputDecoder {
   void Take(std::uint8_t byte);
   void Ground(std::uint8_t byte);
   void FinishCsi(std::uint8_t final_byte);
+  // What a finished CSI sequence stands for; a key comes unmodified, with
+  // its modifier bits in modifiers.
+  std::optional<InputEvent> CsiEvent(const std::string& body, std::uint8_t final_byte, int& modifiers) const;
   void FinishSs3(std::uint8_t final_byte);
   void FinishX10Mouse();
   void FinishUtf8();
   void Emit(InputEvent event) { events_.push_back(event); }
   void EmitKey(std::uint8_t ch) { Emit(Key{ch, 0}); }
   void EmitScan(std::uint8_t scan) { Emit(Key{0, scan}); }
+  // The key of a sequence, with its modifiers and an Esc before it as Alt.
+  void EmitSequenceKey(std::uint8_t scan, int modifiers);
+  // An Esc held before a sequence, as a key of its own.
+  void EmitPrefix();
   void Reset();
 
   std::chrono::milliseconds escape_delay_;
   State state_ = State::kGround;
   std::string sequence_;  // parameter and intermediate bytes, or payload
   bool too_long_ = false;
+  bool prefix_esc_ = false;  // an Esc came before the Esc of the sequence
   bool accept_plain_reports_ = false;
   std::size_t utf8_expected_ = 0;
   Clock::time_point last_byte_{};

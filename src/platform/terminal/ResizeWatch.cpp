@@ -12,14 +12,16 @@ namespace {
 
 volatile std::sig_atomic_t resize_pipe = -1;
 
-void OnResize(int) {
+void OnResize(int) { ResizeWatch::Notify(); }
+
+}  // namespace
+
+void ResizeWatch::Notify() noexcept {
   const int saved_errno = errno;
   const char byte = 1;
   if (resize_pipe >= 0) [[maybe_unused]] auto ignored = ::write(resize_pipe, &byte, 1);
   errno = saved_errno;
 }
-
-}  // namespace
 
 ResizeWatch::ResizeWatch() {
   int fds[2];

@@ -1,6 +1,8 @@
 #pragma once
 // Window size changes (SIGWINCH) as a readable descriptor: the signal
-// handler writes one byte into a pipe that the input wait also watches.
+// handler writes one byte into a pipe that the input wait also watches. The
+// continue after a stop comes the same way (Notify), since the screen must
+// be checked and drawn again after either.
 
 #include <chrono>
 #include <optional>
@@ -16,6 +18,8 @@ class ResizeWatch {
 
   // Readable after a size change until Acknowledge.
   int Fd() const { return read_fd_; }
+  // Makes the watch readable as a size change does; async-signal-safe.
+  static void Notify() noexcept;
   // Empties the pipe; true when a change had been signalled.
   bool Acknowledge();
   // Waits for a size change, at most timeout (nothing: no limit), and

@@ -2,9 +2,12 @@
 // Gives the terminal back on every way out: the normal end, an exception
 // nobody caught (std::terminate), exit(), and the signals that end a program
 // from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT). After a signal the
-// program then ends as that signal would have ended it.
-
-#include <sys/types.h>
+// program then ends as that signal would have ended it, and takes its
+// children with it.
+//
+// A stop from outside (SIGTSTP) gives the terminal back in the same way
+// before the program stops; the continue (SIGCONT) takes it again and
+// wakes the resize watch, so that the screen is drawn again in full.
 
 #include "platform/terminal/ExitStack.h"
 
@@ -23,12 +26,13 @@ void RestoreTerminal() noexcept;
 
 // While a child program runs, the interrupt and quit keys are the child's:
 // the signals they raise are ignored here. The other signals that end the
-// program hang the child up first, as a terminal that goes away would.
+// program hang the child up first, with the job in the terminal's
+// foreground that it may have started, as a terminal that goes away would.
 // A child that takes the terminal's foreground (a job-control shell) and
 // ends without giving it back, killed say, has it taken back when it is
-// over, so that the program can set the terminal again.
+// over, so that the program can set the terminal again. A stop while the
+// child runs stops its job too; the continue gives the job its foreground
+// back and leaves the screen to it.
 void SetChildRunning(bool running);
-// The running child, once it has been started.
-void SetChildPid(pid_t pid);
 
 }  // namespace pw::platform::terminal

@@ -50,7 +50,6 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   {
     TerminalLent lent(modes_, kept_depth_, display_);
     const pid_t pid = StartChild(child, tty_.in_fd(), tty_.out_fd(), tty_.out_fd());
-    SetChildPid(pid);
     status = WaitForChild(pid);
   }
   tty_.Write(kBackToAlternateScreen);

@@ -3,15 +3,13 @@
 namespace pw::platform::terminal {
 
 void TerminalDisplay::Flush(CursorPlacement placement) {
-  if (!covered_) {
-    const std::optional<CellPosition> kept =
-        pausing_ && !screen_.Pointer() ? sent_pointer_ : std::nullopt;
-    if (kept) screen_.SetPointer(kept);
-    pending_ += renderer_.Render(screen_, placement);
-    sent_pointer_ = screen_.Pointer();
-    // Hidden again: its cell counts as changed for the next flush.
-    if (kept) screen_.SetPointer(std::nullopt);
-  }
+  const std::optional<CellPosition> kept =
+      pausing_ && !screen_.Pointer() ? sent_pointer_ : std::nullopt;
+  if (kept) screen_.SetPointer(kept);
+  pending_ += renderer_.Render(screen_, placement);
+  sent_pointer_ = screen_.Pointer();
+  // Hidden again: its cell counts as changed for the next flush.
+  if (kept) screen_.SetPointer(std::nullopt);
   if (pending_.empty()) return;
   tty_.Write(pending_);
   pending_.clear();
@@ -31,15 +29,7 @@ void TerminalDisplay::StartBlank() {
   Flush();
 }
 
-void TerminalDisplay::Cover(std::string_view text) {
-  covered_ = true;
-  pending_ += text;
-  tty_.Write(pending_);
-  pending_.clear();
-}
-
 void TerminalDisplay::RepaintAll() {
-  covered_ = false;
   renderer_.RepaintAll(screen_);
   Flush();
 }

@@ -27,12 +27,8 @@ class TerminalDisplay {
   void EndPause() { pausing_ = false; }
   // A bell rung by the program; it sounds at the next flush.
   void Bell() { pending_ += '\a'; }
-  // Clears the terminal and sends every cell now; drawing goes on again
-  // after Cover.
+  // Clears the terminal and sends every cell now.
   void RepaintAll();
-  // Shows text in place of the screen (a window grown too small) and draws
-  // nothing more until RepaintAll.
-  void Cover(std::string_view text);
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
   void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
@@ -52,7 +48,6 @@ class TerminalDisplay {
   Screen& screen_;
   Renderer renderer_;
   std::string pending_;
-  bool covered_ = false;
   bool pausing_ = false;
   std::optional<CellPosition> sent_pointer_;  // as of the last flush
 };

@@ -1,5 +1,7 @@
 #include "platform/terminal/TerminalMachine.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/terminal/MousePresence.h"
@@ -32,6 +34,13 @@ constexpr std::size_t kKeptForChildren = 1;
 // poll's own wait stays short.
 constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 
+// The user asked to leave rather than make a small window larger: the
+// program ends as Ctrl+C ends one, giving the terminal back on the way.
+[[noreturn]] void LeaveOnRequest() {
+  std::raise(SIGINT);
+  std::exit(128 + SIGINT);  // only if the signal was taken away
+}
+
 }  // namespace
 
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
@@ -59,13 +68,11 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     pointer_.Apply(report);
     if (mouse_driver_) mouse_driver_->Moved();
   });
+  // After a size change or a continue the screen is drawn again in full;
+  // while the window is too small the program waits for it here.
   input_.OnResize([this] {
-    const WindowSize size = tty_.Size();
-    if (LargeEnough(size)) {
-      display_.RepaintAll();
-    } else {
-      display_.Cover(SizeNotice(size));
-    }
+    if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
+    display_.RepaintAll();
   });
   TakeTerminal(mouse_wanted_);
 }
@@ -73,10 +80,9 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
 void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   ArmRestore(modes_, tty_.in_fd());
   modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
-  // Still with the terminal's own settings, so that Ctrl+C ends the wait.
-  EnsureWindowSize(tty_, resize_);
   modes_.PushSettings(tty_.Raw(), tty_.original());
   modes_.PushSequences(kCursorHidden, kCursorShown);
+  if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
   modes_.PushSequences({}, kColoursReset);
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
   const TerminalCapabilities capabilities = LearnCapabilities(environment_);

@@ -1,6 +1,7 @@
 #include "platform/terminal/WindowSizeCheck.h"
 
 #include <algorithm>
+#include <csignal>
 #include <string>
 
 #include "platform/Screen.h"
@@ -10,6 +11,7 @@ namespace {
 
 // How long a terminal may take to follow the request to resize.
 constexpr std::chrono::milliseconds kResizeGrace{500};
+constexpr char kCtrlC = 3;
 
 }  // namespace
 
@@ -20,13 +22,32 @@ bool LargeEnough(WindowSize size) {
 }
 
 std::string SizeNotice(WindowSize size) {
-  return "\x1b[0m\x1b[2J\x1b[H" "Paperwren needs a window of 80 x 25.\r\n" "This one is " +
-         std::to_string(size.cols) + " x " + std::to_string(size.rows) + ": please make it larger.";
+  return "\x1b[0m\x1b[2J\x1b[H" "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) + " x " +
+         std::to_string(size.rows) + "), or press Ctrl-C to leave.";
 }
 
-void EnsureWindowSize(const Tty& tty, ResizeWatch& resize) {
+bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize) {
+  bool shown = false;
+  for (WindowSize size = tty.Size(); !LargeEnough(size); size = tty.Size()) {
+    // Drawn again after a size change or a continue, which may have
+    // cleared it.
+    if (!shown) tty.Write(SizeNotice(size));
+    shown = true;
+    const Tty::Ready ready = tty.Wait(std::nullopt, resize.Fd());
+    if (ready.extra && resize.Acknowledge()) shown = false;
+    if (!ready.input) continue;
+    // The raw bytes, not keys: no sequence holds the byte of Ctrl+C.
+    bool hung_up = false;
+    const std::string typed = tty.ReadAvailable(hung_up);
+    if (hung_up) std::raise(SIGHUP);  // the terminal is gone
+    if (typed.find(kCtrlC) != std::string::npos) return false;
+  }
+  return true;
+}
+
+bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize) {
   WindowSize size = tty.Size();
-  if (LargeEnough(size)) return;
+  if (LargeEnough(size)) return true;
   tty.Write("\x1b[8;" + std::to_string(std::max(size.rows, Screen::kRows)) + ";" +
             std::to_string(std::max(size.cols, Screen::kCols)) + "t");
   const auto until = std::chrono::steady_clock::now() + kResizeGrace;
@@ -36,12 +57,7 @@ void EnsureWindowSize(const Tty& tty, ResizeWatch& resize) {
     if (left.count() <= 0) break;
     resize.Wait(left);
   }
-  while (!LargeEnough(size)) {
-    tty.Write(SizeNotice(size));
-    // Only a size change ends the wait; typed keys stay for the program.
-    resize.Wait(std::nullopt);
-    size = tty.Size();
-  }
+  return WaitForWindowSize(tty, resize);
 }
 
 }  // namespace pw::platform::terminal

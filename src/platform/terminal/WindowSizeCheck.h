@@ -1,7 +1,7 @@
 #pragma once
 // The screen needs a window of at least 80 x 25 cells. A smaller window is
-// asked to grow; if it stays small, a notice tells the size needed and the
-// size present until the user makes it large enough.
+// asked to grow; if it stays small, a notice in its place tells the user to
+// make it larger or to leave, until the window is large enough.
 
 #include <string>
 
@@ -13,6 +13,11 @@ namespace pw::platform::terminal {
 bool LargeEnough(WindowSize size);
 // The notice shown in place of the screen while the window is too small.
 std::string SizeNotice(WindowSize size);
-void EnsureWindowSize(const Tty& tty, ResizeWatch& resize);
+// Shows the notice until the window is large enough: true then. Keys typed
+// meanwhile are thrown away, since they would act on a screen the user
+// cannot see; Ctrl+C gives false, for the caller to end the program.
+bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize);
+// At the start: asks a small window to grow, then waits as above.
+bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize);
 
 }  // namespace pw::platform::terminal

@@ -17,6 +17,9 @@ struct ChildSpec {
   std::vector<std::string> args;   // argv[1...]
   std::filesystem::path directory; // the child's working directory
   Environment environment;
+  // A descriptor the child gets as its descriptor 3 (-1: none); it has no
+  // other of ours beyond its standard three.
+  int passed_fd = -1;
 };
 
 // The system could not start the child; error is the errno value.

@@ -36,6 +36,22 @@ int ReadAll(int fd, std::string& bytes) {
   }
 }
 
+// Reads a whole file through a descriptor, from its start; 0 or the errno
+// value.
+int ReadAllFrom(int fd, std::string& bytes) {
+  char chunk[65536];
+  for (off_t offset = 0;;) {
+    const ssize_t count = ::pread(fd, chunk, sizeof chunk, offset);
+    if (count == 0) return 0;
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(count));
+    offset += count;
+  }
+}
+
 // A name for the new file beside the target that no other writer uses.
 fs::path TemporaryBeside(const fs::path& target) {
   static std::atomic<unsigned> serial{0};
@@ -172,6 +188,15 @@ void TextFiles::Open(int number, const fs::path& host, FileMode mode) {
   } else {
     file->Create(host);
   }
+  files_[number] = std::move(file);
+}
+
+void TextFiles::OpenInput(int number, int fd) {
+  if (files_.contains(number)) throw Failure("File already open");
+  std::string bytes;
+  if (const int error = ReadAllFrom(fd, bytes); error != 0) throw Failure(FileErrorMessage(error, {}));
+  auto file = std::make_unique<OpenFile>();
+  file->text = Utf8ToCp437(bytes);
   files_[number] = std::move(file);
 }
 

@@ -35,6 +35,9 @@ class TextFiles {
   // Failure "File not found" (missing file), "Path not found" (missing
   // directory), "Path/File access error" (refused), "File already open".
   void Open(int number, const std::filesystem::path& host, FileMode mode);
+  // Opens for reading, from its start, the file behind a descriptor that
+  // stays the caller's ("Device I/O error" when it cannot be read).
+  void OpenInput(int number, int fd);
 
   std::string ReadLine(int number);  // "Input past end of file" at the end
   std::int16_t ReadNumber(int number);

@@ -1,7 +1,5 @@
 #include "platform/terminal/TerminalMachine.h"
 
-#include <filesystem>
-
 #include "platform/terminal/MousePresence.h"
 #include "platform/terminal/RepeatProbe.h"
 #include "platform/terminal/RestoreOnExit.h"
@@ -44,7 +42,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
       sound_(display_, tty_),
-      dos_(environment_, std::filesystem::current_path()),
+      dos_(environment_, HostStartDirectory()),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
   children_.emplace(display_, input_, tty_, modes_, kKeptForChildren);

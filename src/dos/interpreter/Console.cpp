@@ -4,6 +4,12 @@
 #include "dos/interpreter/Interpreter.h"
 
 namespace pw::interpreter {
+namespace {
+
+// Whether a character would act on the terminal instead of showing.
+bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
+}  // namespace
 
 std::size_t DisplayWidth(std::string_view utf8) {
   std::size_t width = 0;
@@ -11,7 +17,7 @@ std::size_t DisplayWidth(std::string_view utf8) {
     utf8.remove_prefix(next->length);
     ++width;
   }
-  return width;
+  return width + utf8.size();
 }
 
 void Console::Line(std::string_view text) {
@@ -30,13 +36,20 @@ void Console::Line(std::string_view text) {
     std::fputs("\n", stdout);
     rows_on_page_ = 0;
   }
-  // A control character (one a host name may hold) would act on the
-  // terminal instead of showing.
-  for (const char c : text) {
-    const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    std::fputc(control ? '?' : c, stdout);
+  buffer_.clear();
+  while (!text.empty()) {
+    const auto next = platform::NextUtf8(text);
+    const std::size_t length = next ? next->length : 1;
+    const bool malformed = !next || (next->code == U'\uFFFD' && !text.starts_with("\xEF\xBF\xBD"));
+    if (malformed || IsControl(next->code)) {
+      buffer_ += '?';
+    } else {
+      buffer_.append(text.substr(0, length));
+    }
+    text.remove_prefix(length);
   }
-  std::fputc('\n', stdout);
+  buffer_ += '\n';
+  std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
   rows_on_page_ += rows;
 }
 

@@ -1,11 +1,16 @@
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "platform/Failure.h"
@@ -17,13 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 
 struct DirRequest {
-  std::string pattern;  // the path and mask as given, possibly empty
+  std::string pattern;  // the path and mask as given (code page 437), possibly empty
   bool wide = false;
   bool paged = false;
 };
 
 struct Entry {
-  std::string name;
+  std::string name;    // the DOS spelling
+  std::string order;   // what the listing is sorted by
   bool directory = false;
   std::uintmax_t size = 0;
   std::time_t modified = 0;
@@ -36,7 +42,7 @@ DirRequest ParseArguments(const std::vector<std::string>& args) {
   DirRequest request;
   for (const std::string& arg : args) {
     const std::size_t slash = arg.find('/');
-    const std::string words = arg.substr(0, slash);
+    const std::string words = DosText(arg.substr(0, slash));
     if (!words.empty()) request.pattern += (request.pattern.empty() ? "" : " ") + words;
     for (std::size_t at = slash; at != std::string::npos;) {
       const std::size_t next = arg.find('/', at + 1);
@@ -57,6 +63,7 @@ DirRequest ParseArguments(const std::vector<std::string>& args) {
 struct Target {
   fs::path directory;
   std::string mask;
+  bool current = false;  // the current directory of a drive, named by no path
 };
 
 fs::path Tidy(fs::path host) {
@@ -65,66 +72,76 @@ fs::path Tidy(fs::path host) {
   return host;
 }
 
+bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
 // The directory to list and the mask within it: a pattern naming a directory
 // lists all of it; otherwise its last name is the mask.
 Target Resolve(const platform::DosDirectories& directories, const std::string& pattern) {
-  if (pattern.empty()) return {directories.CurrentHostDirectory(), "*.*"};
-  const fs::path host = directories.HostPath(DosText(pattern));
-  std::error_code ignored;
-  if (pattern.back() == '\\' || pattern.back() == ':' || fs::is_directory(host, ignored)) {
-    return {Tidy(host), "*.*"};
-  }
+  if (pattern.empty()) return {directories.CurrentHostDirectory(), "*.*", true};
   const std::size_t cut = pattern.find_last_of("\\:");
-  if (cut == std::string::npos) return {directories.CurrentHostDirectory(), pattern};
-  return {Tidy(directories.HostPath(DosText(pattern.substr(0, cut + 1)))), pattern.substr(cut + 1)};
+  const std::string last = cut == std::string::npos ? pattern : pattern.substr(cut + 1);
+  if (last.empty()) return {Tidy(directories.HostPath(pattern)), "*.*", pattern.back() == ':'};
+  if (!HasWildcard(last)) {
+    const fs::path host = directories.HostPath(pattern);
+    std::error_code ignored;
+    if (fs::is_directory(host, ignored)) return {Tidy(host), "*.*"};
+  }
+  if (cut == std::string::npos) return {directories.CurrentHostDirectory(), last, true};
+  const std::string where = pattern.substr(0, cut + 1);
+  return {Tidy(directories.HostPath(where)), last, where.size() == 2 && where[1] == ':'};
 }
 
-std::time_t ModifiedTime(const fs::path& path) {
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0 && lstat(path.c_str(), &status) != 0) return 0;
-  return status.st_mtime;
-}
+// A directory read once; each entry the mask takes is looked at once.
+class DirectoryReader {
+ public:
+  explicit DirectoryReader(const fs::path& directory)
+      : listing_(::opendir(directory.c_str()), ::closedir) {}
+  bool open() const { return listing_ != nullptr; }
+  const dirent* Next() { return ::readdir(listing_.get()); }
 
-std::string FoldedName(std::string name) {
-  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return name;
-}
+  // The entry as DIR shows it: a link is shown as what it leads to, a
+  // broken one as itself.
+  Entry Describe(const char* host_name, std::string dos_name) const {
+    struct stat status {};
+    const int fd = ::dirfd(listing_.get());
+    if (::fstatat(fd, host_name, &status, 0) != 0) {
+      ::fstatat(fd, host_name, &status, AT_SYMLINK_NOFOLLOW);
+    }
+    Entry entry;
+    entry.order = platform::FoldCase(dos_name);
+    entry.name = std::move(dos_name);
+    entry.directory = S_ISDIR(status.st_mode);
+    entry.size = entry.directory ? 0 : static_cast<std::uintmax_t>(status.st_size);
+    entry.modified = status.st_mtime;
+    return entry;
+  }
+
+ private:
+  std::unique_ptr<DIR, int (*)(DIR*)> listing_;
+};
 
 // The matching entries, "." and ".." first (below a drive's root), the rest
 // by name. Names starting with a dot are hidden unless the mask asks for one.
-std::vector<Entry> ReadEntries(const Target& target, bool at_drive_root) {
+std::vector<Entry> ReadEntries(DirectoryReader& reader, const Target& target, bool at_drive_root) {
   std::vector<Entry> entries;
-  std::error_code error;
-  fs::directory_iterator it(target.directory, error);
-  if (error) return entries;  // missing, not a directory, or not to be read
   if (!at_drive_root) {
     for (const char* dots : {".", ".."}) {
-      if (MaskMatches(target.mask, dots)) {
-        entries.push_back({dots, true, 0, ModifiedTime(target.directory / dots)});
-      }
+      if (MaskMatches(target.mask, dots)) entries.push_back(reader.Describe(dots, dots));
     }
   }
   const bool show_hidden = target.mask.starts_with('.');
   std::vector<Entry> named;
-  for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
-    Entry entry;
-    entry.name = it->path().filename().string();
-    if ((entry.name.starts_with('.') && !show_hidden) || !MaskMatches(target.mask, entry.name)) {
-      continue;
-    }
-    std::error_code unknown;
-    entry.directory = it->is_directory(unknown);
-    if (!entry.directory) {
-      const std::uintmax_t size = it->file_size(unknown);
-      entry.size = unknown ? 0 : size;
-    }
-    entry.modified = ModifiedTime(it->path());
-    named.push_back(std::move(entry));
+  while (const dirent* found = reader.Next()) {
+    const std::string_view host_name = found->d_name;
+    if (host_name == "." || host_name == ".." || (host_name.starts_with('.') && !show_hidden)) continue;
+    std::string dos_name = platform::DosSpelling(host_name);
+    if (!MaskMatches(target.mask, dos_name)) continue;
+    named.push_back(reader.Describe(found->d_name, std::move(dos_name)));
   }
   std::sort(named.begin(), named.end(), [](const Entry& a, const Entry& b) {
-    return FoldedName(a.name) < FoldedName(b.name);
+    return a.order != b.order ? a.order < b.order : a.name < b.name;
   });
-  entries.insert(entries.end(), named.begin(), named.end());
+  entries.insert(entries.end(), std::make_move_iterator(named.begin()), std::make_move_iterator(named.end()));
   return entries;
 }
 
@@ -154,7 +171,7 @@ std::string DateAndTime(std::time_t when) {
 void ListLong(Console& console, const std::vector<Entry>& entries) {
   for (const Entry& entry : entries) {
     const std::string size = entry.directory ? "  <DIR>       " : RightAligned(Grouped(entry.size), 14);
-    console.Line(DateAndTime(entry.modified) + "  " + size + " " + entry.name);
+    console.Line(DateAndTime(entry.modified) + "  " + size + " " + HostText(entry.name));
   }
 }
 
@@ -162,17 +179,18 @@ void ListLong(Console& console, const std::vector<Entry>& entries) {
 void ListWide(Console& console, const std::vector<Entry>& entries) {
   constexpr std::size_t kColumn = 16, kColumns = 5;
   std::string line;
-  std::size_t used = 0;
+  std::size_t used = 0, line_width = 0;
   for (const Entry& entry : entries) {
     const std::string item = entry.directory ? "[" + entry.name + "]" : entry.name;
-    const std::size_t columns = DisplayWidth(item) / kColumn + 1;
+    const std::size_t columns = item.size() / kColumn + 1;
     if (used > 0 && used + columns > kColumns) {
       console.Line(line);
       line.clear();
-      used = 0;
+      used = line_width = 0;
     }
-    if (!line.empty()) line += std::string(used * kColumn - DisplayWidth(line), ' ');
-    line += item;
+    if (!line.empty()) line += std::string(used * kColumn - line_width, ' ');
+    line += HostText(item);
+    line_width = used * kColumn + item.size();
     used += columns;
   }
   if (!line.empty()) console.Line(line);
@@ -189,6 +207,12 @@ std::uintmax_t BytesFree(const fs::path& directory) {
 int DirCommand(const platform::DosDirectories& directories, const std::vector<std::string>& args) {
   const DirRequest request = ParseArguments(args);
   const Target target = Resolve(directories, request.pattern);
+  DirectoryReader reader(target.directory);
+  // The current directory gone from under the interpreter is no directory
+  // to list; another one that is missing is a listing of nothing.
+  if (!reader.open() && target.current && (errno == ENOENT || errno == ENOTDIR)) {
+    throw platform::Failure("Path not found");
+  }
   const std::optional<std::string> dos_name = directories.DosName(target.directory);
   if (!dos_name) throw platform::Failure("Path not found");
 
@@ -201,7 +225,8 @@ int DirCommand(const platform::DosDirectories& directories, const std::vector<st
   console.Line("");
 
   const bool at_drive_root = dos_name->size() == 3;
-  const std::vector<Entry> entries = ReadEntries(target, at_drive_root);
+  const std::vector<Entry> entries =
+      reader.open() ? ReadEntries(reader, target, at_drive_root) : std::vector<Entry>();
   if (entries.empty()) {
     console.Line("File not found");
     return 0;

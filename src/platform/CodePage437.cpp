@@ -1,5 +1,6 @@
 #include "platform/CodePage437.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -128,6 +129,13 @@ std::string Utf8ToCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
+    // Runs of ASCII go over as they are.
+    const auto ascii_end = std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    if (ascii_end != text.begin()) {
+      out.append(text.begin(), ascii_end);
+      text.remove_prefix(static_cast<std::size_t>(ascii_end - text.begin()));
+      continue;
+    }
     auto next = NextUtf8(text);
     if (!next) {  // cut short at the end
       out += '?';
@@ -142,6 +150,10 @@ std::string Utf8ToCp437(std::string_view text) {
 }
 
 std::string DosSpelling(std::string_view host_name) {
+  if (std::all_of(host_name.begin(), host_name.end(),
+                  [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; })) {
+    return std::string(host_name);
+  }
   std::string out;
   out.reserve(host_name.size());
   while (!host_name.empty()) {
@@ -162,6 +174,9 @@ std::string DosSpelling(std::string_view host_name) {
 }
 
 std::string HostSpelling(std::string_view dos_name) {
+  if (std::all_of(dos_name.begin(), dos_name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(dos_name);
+  }
   std::string out;
   out.reserve(dos_name.size());
   for (const unsigned char code : dos_name) {

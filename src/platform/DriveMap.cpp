@@ -118,14 +118,32 @@ class Resolver {
     while (const dirent* found = ::readdir(listing.get())) {
       const std::string_view host_name = found->d_name;
       if (host_name == "." || host_name == "..") continue;
-      const std::string spelling = DosSpelling(host_name);
-      if (spelling == dos_name) {
+      const Likeness likeness = Compare(host_name, dos_name, folded);
+      if (likeness == Likeness::kSame) {
         Prefer(exact, exact_anchored, drive, directory.relative, host_name);
-      } else if (!exact && FoldCase(spelling) == folded) {
+      } else if (!exact && likeness == Likeness::kAlike) {
         Prefer(alike, alike_anchored, drive, directory.relative, host_name);
       }
     }
     return exact ? exact : alike;
+  }
+
+  enum class Likeness { kOther, kSame, kAlike };
+  // How a host name's DOS spelling compares with a DOS name. A name of
+  // printable ASCII, as most are, is its own spelling but for a backslash.
+  static Likeness Compare(std::string_view host_name, std::string_view dos_name, std::string_view folded) {
+    const bool ascii = std::ranges::all_of(host_name, [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (ascii && host_name.size() != dos_name.size()) return Likeness::kOther;
+    const std::string spelling = ascii ? std::string() : DosSpelling(host_name);
+    const std::string_view spelt = ascii ? host_name : std::string_view(spelling);
+    const auto same_as = [](std::string_view spelt, std::string_view name, bool fold) {
+      return std::ranges::equal(spelt, name, [fold](char a, char b) {
+        const auto code = static_cast<std::uint8_t>(a == '\\' ? kSubstitute : a);
+        return (fold ? FoldCase(code) : code) == static_cast<std::uint8_t>(b);
+      });
+    };
+    if (same_as(spelt, dos_name, false)) return Likeness::kSame;
+    return same_as(spelt, folded, true) ? Likeness::kAlike : Likeness::kOther;
   }
 
   // Keeps the better of the candidate so far and another: one on the way to

@@ -39,17 +39,22 @@ int ReadAll(int fd, std::string& bytes) {
 // Reads a whole file through a descriptor, from its start; 0 or the errno
 // value.
 int ReadAllFrom(int fd, std::string& bytes) {
-  char chunk[65536];
-  for (off_t offset = 0;;) {
-    const ssize_t count = ::pread(fd, chunk, sizeof chunk, offset);
-    if (count == 0) return 0;
+  struct stat info;
+  const std::size_t expected = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
+  bytes.resize(expected + 1);  // one more, to see the end
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t count = ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+    if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
       return errno;
     }
-    bytes.append(chunk, static_cast<std::size_t>(count));
-    offset += count;
+    filled += static_cast<std::size_t>(count);
   }
+  bytes.resize(filled);
+  return 0;
 }
 
 // A name for the new file beside the target that no other writer uses.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/Failure.h"
 #include "dos/interpreter/Interpreter.h"
@@ -28,6 +29,7 @@ struct DirRequest {
 };
 
 struct Entry {
+  std::string host_name;
   std::string name;    // the DOS spelling
   std::string order;   // what the listing is sorted by
   bool directory = false;
@@ -99,21 +101,33 @@ class DirectoryReader {
   bool open() const { return listing_ != nullptr; }
   const dirent* Next() { return ::readdir(listing_.get()); }
 
-  // The entry as DIR shows it: a link is shown as what it leads to, a
-  // broken one as itself.
-  Entry Describe(const char* host_name, std::string dos_name) const {
-    struct stat status {};
+  // Size, time and kind of the entries, as DIR shows them: a link as what
+  // it leads to, a broken one as itself. A large directory is looked at by
+  // several threads at once, the system's lookups being most of the work.
+  void Describe(std::vector<Entry>& entries) const {
     const int fd = ::dirfd(listing_.get());
-    if (::fstatat(fd, host_name, &status, 0) != 0) {
-      ::fstatat(fd, host_name, &status, AT_SYMLINK_NOFOLLOW);
+    const auto describe = [&entries, fd](std::size_t begin, std::size_t end) {
+      for (std::size_t at = begin; at < end; ++at) {
+        Entry& entry = entries[at];
+        struct stat status {};
+        if (::fstatat(fd, entry.host_name.c_str(), &status, 0) != 0) {
+          ::fstatat(fd, entry.host_name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+        }
+        entry.directory = S_ISDIR(status.st_mode);
+        entry.size = entry.directory ? 0 : static_cast<std::uintmax_t>(status.st_size);
+        entry.modified = status.st_mtime;
+      }
+    };
+    constexpr std::size_t kEntriesPerThread = 1024;
+    const std::size_t threads = std::clamp<std::size_t>(
+        entries.size() / kEntriesPerThread, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const std::size_t share = (entries.size() + threads - 1) / threads;
+    std::vector<std::thread> helpers;
+    for (std::size_t part = 1; part < threads; ++part) {
+      helpers.emplace_back(describe, part * share, std::min(entries.size(), (part + 1) * share));
     }
-    Entry entry;
-    entry.order = platform::FoldCase(dos_name);
-    entry.name = std::move(dos_name);
-    entry.directory = S_ISDIR(status.st_mode);
-    entry.size = entry.directory ? 0 : static_cast<std::uintmax_t>(status.st_size);
-    entry.modified = status.st_mtime;
-    return entry;
+    describe(0, std::min(entries.size(), share));
+    for (std::thread& helper : helpers) helper.join();
   }
 
  private:
@@ -122,28 +136,58 @@ class DirectoryReader {
 
 // The matching entries, "." and ".." first (below a drive's root), the rest
 // by name. Names starting with a dot are hidden unless the mask asks for one.
-std::vector<Entry> ReadEntries(DirectoryReader& reader, const Target& target, bool at_drive_root) {
-  std::vector<Entry> entries;
-  if (!at_drive_root) {
-    for (const char* dots : {".", ".."}) {
-      if (MaskMatches(target.mask, dots)) entries.push_back(reader.Describe(dots, dots));
+class Listing {
+ public:
+  Listing(DirectoryReader& reader, const Target& target, bool at_drive_root) {
+    if (!at_drive_root) {
+      for (const char* dots : {".", ".."}) {
+        if (MaskMatches(target.mask, dots)) entries_.push_back({dots, dots, dots});
+      }
     }
+    const std::size_t dots = entries_.size();
+    const bool show_hidden = target.mask.starts_with('.');
+    const bool every_name = target.mask == "*.*" || target.mask == "*";
+    while (const dirent* found = reader.Next()) {
+      const std::string_view host_name = found->d_name;
+      if (host_name == "." || host_name == ".." || (host_name.starts_with('.') && !show_hidden)) continue;
+      std::string dos_name = platform::DosSpelling(host_name);
+      if (!every_name && !MaskMatches(target.mask, dos_name)) continue;
+      std::string order = platform::FoldCase(dos_name);
+      entries_.push_back({std::string(host_name), std::move(dos_name), std::move(order)});
+    }
+    reader.Describe(entries_);
+    for (std::size_t at = 0; at < dots; ++at) in_order_.push_back(&entries_[at]);
+    // Sorted by a key of the first 16 bytes held in place, the whole names
+    // only where those are the same.
+    struct Key {
+      std::uint64_t high, low;
+      const Entry* entry;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries_.size() - dots);
+    for (std::size_t at = dots; at < entries_.size(); ++at) {
+      const std::string& order = entries_[at].order;
+      std::uint64_t part[2] = {0, 0};
+      for (std::size_t i = 0; i < 16 && i < order.size(); ++i) {
+        part[i / 8] |= std::uint64_t{static_cast<unsigned char>(order[i])} << (8 * (7 - i % 8));
+      }
+      keys.push_back({part[0], part[1], &entries_[at]});
+    }
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+      if (a.high != b.high) return a.high < b.high;
+      if (a.low != b.low) return a.low < b.low;
+      const Entry& x = *a.entry;
+      const Entry& y = *b.entry;
+      return x.order != y.order ? x.order < y.order : x.host_name < y.host_name;
+    });
+    for (const Key& key : keys) in_order_.push_back(key.entry);
   }
-  const bool show_hidden = target.mask.starts_with('.');
-  std::vector<Entry> named;
-  while (const dirent* found = reader.Next()) {
-    const std::string_view host_name = found->d_name;
-    if (host_name == "." || host_name == ".." || (host_name.starts_with('.') && !show_hidden)) continue;
-    std::string dos_name = platform::DosSpelling(host_name);
-    if (!MaskMatches(target.mask, dos_name)) continue;
-    named.push_back(reader.Describe(found->d_name, std::move(dos_name)));
-  }
-  std::sort(named.begin(), named.end(), [](const Entry& a, const Entry& b) {
-    return a.order != b.order ? a.order < b.order : a.name < b.name;
-  });
-  entries.insert(entries.end(), std::make_move_iterator(named.begin()), std::make_move_iterator(named.end()));
-  return entries;
-}
+  const std::vector<const Entry*>& entries() const { return in_order_; }
+
+ private:
+  std::vector<Entry> entries_;
+  std::vector<const Entry*> in_order_;
+};
 
 // 1234567 -> "1,234,567"
 std::string Grouped(std::uintmax_t number) {
@@ -157,31 +201,68 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return used >= width ? text : std::string(width - used, ' ') + text;
 }
 
-// "12-22-26  10:23a"
-std::string DateAndTime(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
+// "12-22-26  10:23a"; entries of the same minute share the text.
+class DateAndTime {
+ public:
+  const std::string& Of(std::time_t when) {
+    if (when / 60 == minute_ && !text_.empty()) return text_;
+    minute_ = when / 60;
+    std::tm local{};
+    localtime_r(&when, &local);
+    char text[32];
+    const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+    std::snprintf(text, sizeof text, "%02d-%02d-%02d  %2d:%02d%c", local.tm_mon + 1, local.tm_mday,
+                  local.tm_year % 100, hour, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
+    text_ = text;
+    return text_;
+  }
+
+ private:
+  std::time_t minute_ = 0;
+  std::string text_;
+};
+
+// A size as "1,234,567" right-aligned in 14 columns, added to line.
+void AppendSize(std::string& line, std::uintmax_t size) {
   char text[32];
-  const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  std::snprintf(text, sizeof text, "%02d-%02d-%02d  %2d:%02d%c", local.tm_mon + 1, local.tm_mday,
-                local.tm_year % 100, hour, local.tm_min, local.tm_hour < 12 ? 'a' : 'p');
-  return text;
+  char* at = text + sizeof text;
+  int digits = 0;
+  do {
+    if (digits > 0 && digits % 3 == 0) *--at = ',';
+    *--at = static_cast<char>('0' + size % 10);
+    size /= 10;
+    ++digits;
+  } while (size > 0);
+  const auto length = static_cast<std::size_t>(text + sizeof text - at);
+  if (length < 14) line.append(14 - length, ' ');
+  line.append(at, length);
 }
 
-void ListLong(Console& console, const std::vector<Entry>& entries) {
-  for (const Entry& entry : entries) {
-    const std::string size = entry.directory ? "  <DIR>       " : RightAligned(Grouped(entry.size), 14);
-    console.Line(DateAndTime(entry.modified) + "  " + size + " " + HostText(entry.name));
+void ListLong(Console& console, const std::vector<const Entry*>& entries) {
+  DateAndTime date_and_time;
+  std::string line;
+  for (const Entry* listed : entries) {
+    const Entry& entry = *listed;
+    line = date_and_time.Of(entry.modified);
+    line += "  ";
+    if (entry.directory) {
+      line += "  <DIR>       ";
+    } else {
+      AppendSize(line, entry.size);
+    }
+    line += ' ';
+    line += HostText(entry.name);
+    console.Line(line);
   }
 }
 
 // Five columns of 16; a longer name takes as many columns as it needs.
-void ListWide(Console& console, const std::vector<Entry>& entries) {
+void ListWide(Console& console, const std::vector<const Entry*>& entries) {
   constexpr std::size_t kColumn = 16, kColumns = 5;
   std::string line;
   std::size_t used = 0, line_width = 0;
-  for (const Entry& entry : entries) {
-    const std::string item = entry.directory ? "[" + entry.name + "]" : entry.name;
+  for (const Entry* entry : entries) {
+    const std::string item = entry->directory ? "[" + entry->name + "]" : entry->name;
     const std::size_t columns = item.size() / kColumn + 1;
     if (used > 0 && used + columns > kColumns) {
       console.Line(line);
@@ -225,8 +306,10 @@ int DirCommand(const platform::DosDirectories& directories, const std::vector<st
   console.Line("");
 
   const bool at_drive_root = dos_name->size() == 3;
-  const std::vector<Entry> entries =
-      reader.open() ? ReadEntries(reader, target, at_drive_root) : std::vector<Entry>();
+  std::optional<Listing> listing;
+  if (reader.open()) listing.emplace(reader, target, at_drive_root);
+  static const std::vector<const Entry*> kNothing;
+  const std::vector<const Entry*>& entries = listing ? listing->entries() : kNothing;
   if (entries.empty()) {
     console.Line("File not found");
     return 0;
@@ -237,10 +320,10 @@ int DirCommand(const platform::DosDirectories& directories, const std::vector<st
     ListLong(console, entries);
   }
   std::uintmax_t files = 0, bytes = 0;
-  for (const Entry& entry : entries) {
-    if (!entry.directory) {
+  for (const Entry* entry : entries) {
+    if (!entry->directory) {
       ++files;
-      bytes += entry.size;
+      bytes += entry->size;
     }
   }
   console.Line(RightAligned(std::to_string(files), 9) + " file(s)" +

@@ -3,6 +3,9 @@
 // program that starts it lends it the current drive and directories, and
 // gets back what became of them.
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,9 @@ int main(int argc, char** argv) {
   // Nothing the interpreter starts sees the loan.
   const platform::LentDosState lent;
   interpreter::KeepConsole();
+  // A listing into a file goes out in large pieces.
+  static char output_buffer[1 << 16];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
 
   std::string line;
   if (!tail.empty()) {

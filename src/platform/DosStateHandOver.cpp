@@ -1,5 +1,7 @@
 #include "platform/DosStateHandOver.h"
 
+#include "platform/HostRead.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,14 +30,8 @@ bool IsDrive(char c) { return c >= 'C' && c <= 'Z'; }
 
 std::string ReadWhole(int fd) {
   std::string bytes;
-  char chunk[4096];
-  for (off_t offset = 0;;) {
-    const ssize_t count = ::pread(fd, chunk, sizeof chunk, offset);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return bytes;
-    bytes.append(chunk, static_cast<std::size_t>(count));
-    offset += count;
-  }
+  ReadAllBytes(fd, bytes);
+  return bytes;
 }
 
 void WriteWhole(int fd, std::string_view bytes) {

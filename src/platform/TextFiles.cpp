@@ -10,6 +10,7 @@
 #include "platform/CodePage437.h"
 #include "platform/Failure.h"
 #include "platform/HostErrors.h"
+#include "platform/HostRead.h"
 #include "platform/HostWrite.h"
 #include "platform/Numbers.h"
 
@@ -34,27 +35,6 @@ int ReadAll(int fd, std::string& bytes) {
     }
     bytes.append(chunk, static_cast<std::size_t>(count));
   }
-}
-
-// Reads a whole file through a descriptor, from its start; 0 or the errno
-// value.
-int ReadAllFrom(int fd, std::string& bytes) {
-  struct stat info;
-  const std::size_t expected = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::size_t>(info.st_size) : 0;
-  bytes.resize(expected + 1);  // one more, to see the end
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t count = ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
-    if (count == 0) break;
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    filled += static_cast<std::size_t>(count);
-  }
-  bytes.resize(filled);
-  return 0;
 }
 
 // A name for the new file beside the target that no other writer uses.
@@ -199,7 +179,7 @@ void TextFiles::Open(int number, const fs::path& host, FileMode mode) {
 void TextFiles::OpenInput(int number, int fd) {
   if (files_.contains(number)) throw Failure("File already open");
   std::string bytes;
-  if (const int error = ReadAllFrom(fd, bytes); error != 0) throw Failure(FileErrorMessage(error, {}));
+  if (const int error = ReadAllBytes(fd, bytes); error != 0) throw Failure(FileErrorMessage(error, {}));
   auto file = std::make_unique<OpenFile>();
   file->text = Utf8ToCp437(bytes);
   files_[number] = std::move(file);

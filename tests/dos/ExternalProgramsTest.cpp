@@ -108,11 +108,13 @@ TEST(RunCatalog, RunsOverTheMenuScreenAndPassesOverEveryFailure) {
       {"runs", "C:\\TOOLS\\", true, true, "catalogue1", 1},  // over "menu row 1"
       {"no catalogue", "C:\\TOOLS\\", false, true, "Bad command or file name", 1},
       {"no interpreter", "C:\\TOOLS\\", true, false, "menu row 1", 1},
+      {"home with a blank", "C:\\MY TOOLS\\", true, true, "catalogue1", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ToolsMachine m;
-    if (c.catalog_there) MakeProgram(m.root.path() / "TOOLS" / "programs.com", "catalogue");
+    const std::string home = c.home_dir.substr(3, c.home_dir.size() - 4);
+    if (c.catalog_there) MakeProgram(m.root.path() / home / "programs.com", "catalogue");
     platform::Screen& screen = m.machine->screen();
     screen.Locate(1, 1);
     screen.Write("menu row 1");

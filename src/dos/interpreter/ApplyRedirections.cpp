@@ -2,11 +2,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 
 #include "platform/Environment.h"
 #include "platform/Failure.h"
+#include "platform/HostRead.h"
 #include "platform/Printer.h"
 #include "dos/interpreter/Interpreter.h"
 
@@ -107,14 +107,7 @@ void FinishRedirections(const Redirected& redirected) {
   if (redirected.printer_output < 0) return;
   std::fflush(stdout);
   std::string bytes;
-  char chunk[8192];
-  for (off_t offset = 0;;) {
-    const ssize_t count = pread(redirected.printer_output, chunk, sizeof chunk, offset);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(count));
-    offset += count;
-  }
+  platform::ReadAllBytes(redirected.printer_output, bytes);
   close(redirected.printer_output);
   if (bytes.empty()) return;
   // A DOS printer takes code page 437 and CR LF; what is not text goes as it is.

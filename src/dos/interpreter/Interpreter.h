@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,9 @@ int ChdirCommand(platform::DosDirectories& directories, const std::vector<std::s
 // command or file name" (status 1) when it cannot be started.
 int StartProgram(const platform::DosDirectories& directories, const std::vector<std::string>& words,
                  bool replace);
+
+// An executable file of that name in a directory on PATH.
+std::optional<std::filesystem::path> FindOnPath(const std::string& name);
 
 // Runs the user's shell (SHELL, else /bin/sh) until it ends and returns its
 // exit status. A POSIX shell (sh, dash, ash, ksh, mksh, bash) ends on Exit

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "platform/HostRead.h"
 #include "dos/interpreter/Interpreter.h"
 
 namespace pw::interpreter {
@@ -20,15 +21,7 @@ namespace fs = std::filesystem;
 // SHELL as a host path: a bare name is looked for on PATH.
 fs::path ShellProgram(const std::string& shell) {
   if (shell.find('/') != std::string::npos) return shell;
-  const char* search = std::getenv("PATH");
-  for (std::string_view rest = search ? search : ""; !rest.empty();) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view directory = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    const fs::path candidate = fs::path(directory.empty() ? "." : directory) / shell;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return shell;
+  return FindOnPath(shell).value_or(shell);
 }
 
 std::string SingleQuoted(std::string_view text) {
@@ -91,18 +84,6 @@ std::vector<std::string> ShellArguments(const fs::path& program, const std::stri
   return args;
 }
 
-std::string ReadWhole(int fd) {
-  std::string bytes;
-  char chunk[4096];
-  for (off_t offset = 0;;) {
-    const ssize_t count = pread(fd, chunk, sizeof chunk, offset);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return bytes;
-    bytes.append(chunk, static_cast<std::size_t>(count));
-    offset += count;
-  }
-}
-
 // Said where the user sees it before the menu comes back.
 int ShellUnusable(const std::string& shell, int error) {
   Say("Cannot start the shell " + shell + " (SHELL): " + std::strerror(error));
@@ -147,7 +128,8 @@ int RunShell(platform::DosDirectories& directories) {
   const bool not_started = child < 0 || read(start_failed[0], &error, sizeof error) == sizeof error;
   close(start_failed[0]);
   const int status = child > 0 ? AwaitChild(child) : 1;
-  std::string where = report < 0 ? "" : ReadWhole(report);
+  std::string where;
+  if (report >= 0) platform::ReadAllBytes(report, where);
   if (report >= 0) close(report);
   if (not_started) return ShellUnusable(shell, error);
   // Where the shell ended becomes current, as a change in the interpreter

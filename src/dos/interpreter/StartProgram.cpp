@@ -30,16 +30,7 @@ std::optional<fs::path> FindProgram(const platform::DosDirectories& directories,
     return IsFile(host) ? std::optional(host) : std::nullopt;
   }
   if (const fs::path here = directories.HostPath(DosText(name)); IsFile(here)) return here;
-  const char* search = std::getenv("PATH");
-  for (std::string_view rest = search ? search : ""; !rest.empty();) {
-    const std::size_t colon = rest.find(':');
-    const std::string_view directory = rest.substr(0, colon);
-    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
-    if (directory.empty()) continue;
-    const fs::path candidate = fs::path(directory) / name;
-    if (IsFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
+  return FindOnPath(name);
 }
 
 // Text, as a script for the shell: no NUL byte in its first block. A DOS
@@ -71,6 +62,19 @@ void Become(const fs::path& program, const std::vector<std::string>& words) {
 }
 
 }  // namespace
+
+std::optional<fs::path> FindOnPath(const std::string& name) {
+  const char* search = std::getenv("PATH");
+  for (std::string_view rest = search ? search : ""; !rest.empty();) {
+    const std::size_t colon = rest.find(':');
+    const std::string_view directory = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (directory.empty()) continue;
+    const fs::path candidate = fs::path(directory) / name;
+    if (IsFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
 
 int StartProgram(const platform::DosDirectories& directories, const std::vector<std::string>& words,
                  bool replace) {

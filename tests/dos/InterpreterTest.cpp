@@ -519,7 +519,7 @@ TEST(Interpreter, ShellEndsOnExitAndHandsBackItsDirectory) {
 TEST(Interpreter, UnusableShellIsReported) {
   TempDir dir;
   platform::Environment environment = test::TestEnvironment();
-  for (const std::string shell : {std::string("/no/such/shell"), dir.path().string()}) {
+  for (const std::string& shell : {std::string("/no/such/shell"), dir.path().string()}) {
     environment.Set("SHELL", shell);
     const Finished run = Interpret(dir.path(), {}, "k", environment);
     EXPECT_EQ(run.status, 1);

@@ -168,7 +168,9 @@ TEST(DosSpelling, KeepsWhatTheCodePageHasAndSubstitutesTheRest) {
   };
   for (const auto& one : cases) {
     EXPECT_EQ(DosSpelling(one.host), one.dos) << one.host;
-    if (one.dos.find('?') == std::string::npos) EXPECT_EQ(HostSpelling(one.dos), one.host);
+    if (one.dos.find('?') == std::string::npos) {
+      EXPECT_EQ(HostSpelling(one.dos), one.host);
+    }
   }
   EXPECT_EQ(FoldCase(std::string("a\x82\x87\x94\xE5z")), "A\x90\x80\x99\xE4Z");
 }
@@ -261,7 +263,7 @@ TEST_F(Drives, StateHandedOverComesBackWhole) {
   EXPECT_EQ(other.CurrentFullName(), "C:\\Work");
   EXPECT_EQ(other.CurrentDirectory('D'), "\\DATA\\Reports");
 
-  for (const std::string bytes : {std::string(""), std::string("PWDOS1"), std::string("PWDOS1\0=C", 8),
+  for (const std::string& bytes : {std::string(""), std::string("PWDOS1"), std::string("PWDOS1\0=C", 8),
                                   std::string("PWDOS1\0DC\0", 10), std::string("other\0=C\0", 9)}) {
     EXPECT_FALSE(DecodeDosState(bytes)) << bytes;
   }

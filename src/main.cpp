@@ -1,17 +1,31 @@
 // Paperwren on a terminal: the program runs only with its standard input
 // and output on a terminal, which it takes over for the run and gives back
-// at the end.
+// at the end. --help and --version answer without touching the terminal;
+// every other argument is ignored.
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
+#include "manual/ManualText.h"
 #include "platform/CodePage437.h"
 
 #include "platform/terminal/TerminalMachine.h"
 #include "shell/RunProgram.h"
 
-int main() {
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help") {
+      std::fputs(pw::platform::Cp437ToUtf8(pw::manual::UsageText()).c_str(), stdout);
+      return 0;
+    }
+    if (argument == "--version") {
+      std::puts("paperwren " PW_VERSION);
+      return 0;
+    }
+  }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);
     return 2;

@@ -50,9 +50,9 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.WaitFor(shows(0), settings.screen_limit, "item 1 after Up");
   session.Settle(settings.quiet);
 
-  MeasureKeyLatency(
-      session, settings, [&](const TerminalModel& screen, int item) { return items.Shows(screen, item); },
-      figures);
+  const auto highlighted = [&](const TerminalModel& screen, int item) { return items.Shows(screen, item); };
+  MeasureKeyLatency(session, settings, highlighted, figures);
+  MeasureKeyRuns(session, settings, highlighted, static_cast<int>(kItems.size()), false, figures);
   MeasureIdle(session, settings, figures);
 
   if (const auto sample = SampleProcess(session.Pid())) figures.peak_resident_kib = sample->peak_resident_kib;
@@ -60,17 +60,27 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   figures.exit_status = session.WaitExit(Milliseconds(5000));
 }
 
-}  // namespace
-
-Figures MeasureDialog(const Settings& settings) {
-  Figures figures;
+std::vector<std::string> Command(const Settings& settings) {
   std::vector<std::string> argv = {settings.dialog, "--menu", "Choose a command", "0", "0", "7"};
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     argv.push_back(std::to_string(i + 1));
     argv.push_back(kItems[i]);
   }
-  MeasureRuns(settings, argv, "off", MenuScreen,
+  return argv;
+}
+
+}  // namespace
+
+Figures MeasureDialog(const Settings& settings) {
+  Figures figures;
+  MeasureRuns(settings, Command(settings), {}, MenuScreen,
               [&](PtySession& session) { Interact(session, settings, figures); }, figures);
+  return figures;
+}
+
+Figures MeasureDialogStart(const Settings& settings, const std::string& directory) {
+  Figures figures;
+  MeasureRuns(settings, Command(settings), {"off", {}, directory}, MenuScreen, [](PtySession&) {}, figures);
   return figures;
 }
 

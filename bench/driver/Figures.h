@@ -22,8 +22,14 @@ struct Figures {
   std::optional<std::size_t> menu_switch_bytes;  // Right: File to Printer
   std::optional<std::size_t> quit_question_bytes;
   std::vector<double> latency_ms;  // one per Down key
+  // 21 Down keys in one write: from the write to the output that settles
+  // the screen.
+  std::optional<double> burst_settle_ms;
+  // Down held, 30 keys a second for a second: from the last key to the
+  // output that settles the screen.
+  std::optional<double> held_settle_ms;
   std::optional<double> idle_cpu_percent;
-  std::optional<double> idle_wakeups_per_second;
+  std::optional<double> idle_wakeups_per_second;  // voluntary context switches
   std::optional<std::size_t> idle_bytes;
   std::optional<long> peak_resident_kib;
   std::optional<int> exit_status;
@@ -44,9 +50,17 @@ struct Settings {
   Milliseconds screen_limit{10000};
 };
 
+// How a program is started: PWMOUSE, more settings for its environment,
+// and where (empty: a fresh scratch directory for each run).
+struct RunSetup {
+  std::string mouse = "off";
+  std::vector<std::string> settings;  // NAME=value
+  std::string directory;
+};
+
 // The clean environment every program is started with.
 std::vector<std::string> CleanEnvironment(const std::string& home, const std::string& program_dir,
-                                          const std::string& mouse);
+                                          const RunSetup& setup);
 
 // Down keys through a menu that starts with its first item highlighted:
 // six Downs timed, each after a random pause, then six Ups to go back,
@@ -56,11 +70,20 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
                        const std::function<bool(const TerminalModel&, int)>& highlighted,
                        Figures& figures);
 
-// Starts the program settings.startup_runs times, each time in a fresh
-// scratch directory with a clean environment (PWMOUSE=`mouse`), and times
-// its first complete screen (`first_screen`). The first run's session, once
-// settled, goes on to `interact`. A failure is kept in figures.error.
-void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const std::string& mouse,
+// After the key latency, with item 0 highlighted in a menu of `items`
+// (`wraps`: Down on the last item goes to the first): a burst of 21 Down
+// keys in one write, then Down held for a second at 30 keys a second, each
+// timed to the output that settles the screen, which must then show the
+// item the keys lead to. Item 0 is highlighted again afterwards.
+void MeasureKeyRuns(PtySession& session, const Settings& settings,
+                    const std::function<bool(const TerminalModel&, int)>& highlighted, int items,
+                    bool wraps, Figures& figures);
+
+// Starts the program settings.startup_runs times as `setup` says, with a
+// clean environment, and times its first complete screen (`first_screen`).
+// The first run's session, once settled, goes on to `interact`. A failure
+// is kept in figures.error.
+void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const RunSetup& setup,
                  const PtySession::ScreenTest& first_screen,
                  const std::function<void(PtySession&)>& interact, Figures& figures);
 
@@ -72,12 +95,12 @@ double MillisecondsOf(Clock::duration span);
 // The output since `offset`, kept in `figures` under `name`; its length.
 std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name);
 
-// A fresh, empty directory, removed at the end: the home and working
-// directory of one run. Its name is short (/tmp/pwXXXXXX) because the File
-// menu shows the start directory and so grows with it.
+// A fresh directory, removed at the end: the home and working directory of
+// a run. Its name is short (/tmp/pwXXXXXX) because the File menu shows the
+// start directory and so grows with it. It holds `files` empty files.
 class ScratchDirectory {
  public:
-  ScratchDirectory();
+  explicit ScratchDirectory(int files = 0);
   ~ScratchDirectory();
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
@@ -102,7 +125,13 @@ class HighlightProbe {
   CellLook normal_;
 };
 
+// Every interaction, with the terminal palette.
 Figures MeasurePaperwren(const Settings& settings, bool mouse);
+// The first screen and one Down key with the given palette settings.
+Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette);
+// The first screen alone, started in `directory`.
+Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory);
 Figures MeasureDialog(const Settings& settings);
+Figures MeasureDialogStart(const Settings& settings, const std::string& directory);
 
 }  // namespace bench

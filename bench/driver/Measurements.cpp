@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <filesystem>
 #include <random>
@@ -10,15 +15,24 @@
 namespace bench {
 
 std::vector<std::string> CleanEnvironment(const std::string& home, const std::string& program_dir,
-                                          const std::string& mouse) {
-  return {"HOME=" + home, "PATH=" + program_dir + ":/usr/local/bin:/usr/bin:/bin",
-          "TERM=xterm-256color", "PWMOUSE=" + mouse, "LANG=C.UTF-8"};
+                                          const RunSetup& setup) {
+  std::vector<std::string> env = {"HOME=" + home, "PATH=" + program_dir + ":/usr/local/bin:/usr/bin:/bin",
+                                  "TERM=xterm-256color", "PWMOUSE=" + setup.mouse, "LANG=C.UTF-8"};
+  env.insert(env.end(), setup.settings.begin(), setup.settings.end());
+  return env;
 }
 
-ScratchDirectory::ScratchDirectory() {
+ScratchDirectory::ScratchDirectory(int files) {
   std::string pattern = "/tmp/pwXXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
   path_ = pattern;
+  for (int file = 1; file <= files; ++file) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%06d.txt", file);
+    const int fd = ::open((path_ + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot fill the scratch directory");
+    ::close(fd);
+  }
 }
 
 ScratchDirectory::~ScratchDirectory() {
@@ -77,16 +91,58 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
   }
 }
 
-void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const std::string& mouse,
+void MeasureKeyRuns(PtySession& session, const Settings& settings,
+                    const std::function<bool(const TerminalModel&, int)>& highlighted, int items,
+                    bool wraps, Figures& figures) {
+  const auto after_downs = [&](int downs) { return wraps ? downs % items : std::min(downs, items - 1); };
+  // From `sent` to the last output, once the screen has settled on `item`;
+  // 0 when nothing was left to show after `sent` (a menu that stops at its
+  // last item ignores the keys beyond), which a burst from the first item
+  // cannot be.
+  const auto settled_on = [&](int item, Clock::time_point sent, bool burst, const char* what) {
+    const auto last = session.Settle(settings.quiet);
+    const bool shown = last && *last > sent;
+    if (!highlighted(session.Screen(), item) || (burst && !shown)) {
+      throw ScreenTimeout(std::string(what) + ": the screen did not settle on item " + std::to_string(item + 1) +
+                          "; it was:\n" + session.Screen().Dump());
+    }
+    return shown ? MillisecondsOf(*last - sent) : 0.0;
+  };
+  const auto back_to_first = [&](int item) {
+    for (; item > 0; --item) {
+      session.Press(Key::kUp);
+      session.WaitFor([&](const TerminalModel& screen) { return highlighted(screen, item - 1); },
+                      settings.screen_limit, "the highlight going back up");
+    }
+    session.Settle(settings.quiet);
+  };
+
+  constexpr int kBurst = 21;
+  figures.burst_settle_ms = settled_on(after_downs(kBurst), session.Press(Key::kDown, kBurst), true, "21 Down keys");
+  back_to_first(after_downs(kBurst));
+
+  constexpr int kHeld = 30;
+  Clock::time_point last_key{};
+  for (int key = 0; key < kHeld; ++key) {
+    if (key > 0) session.Drain(Milliseconds(33));
+    last_key = session.Press(Key::kDown);
+  }
+  figures.held_settle_ms = settled_on(after_downs(kHeld), last_key, false, "Down held");
+  back_to_first(after_downs(kHeld));
+}
+
+void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const RunSetup& setup,
                  const PtySession::ScreenTest& first_screen,
                  const std::function<void(PtySession&)>& interact, Figures& figures) {
   try {
     for (int run = 0; run < settings.startup_runs; ++run) {
-      ScratchDirectory scratch;
+      std::optional<ScratchDirectory> scratch;
+      if (setup.directory.empty()) scratch.emplace();
+      const std::string directory = scratch ? scratch->Path() : setup.directory;
       Launch launch;
       launch.argv = argv;
-      launch.env = CleanEnvironment(scratch.Path(), std::filesystem::path(argv[0]).parent_path().string(), mouse);
-      launch.cwd = scratch.Path();
+      launch.env = CleanEnvironment(directory, std::filesystem::path(argv[0]).parent_path().string(), setup);
+      launch.cwd = directory;
       PtySession session(launch);
       const auto shown = session.WaitFor(first_screen, settings.screen_limit, "the first screen");
       figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));
@@ -112,7 +168,7 @@ void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures
   if (!before || !after) throw std::runtime_error("the program went away while idle");
   figures.idle_cpu_percent = 100.0 * (after->cpu_seconds - before->cpu_seconds) / seconds;
   figures.idle_wakeups_per_second =
-      static_cast<double>(after->context_switches - before->context_switches) / seconds;
+      static_cast<double>(after->voluntary_switches - before->voluntary_switches) / seconds;
   figures.idle_bytes = Record(figures, session, bytes_before, "idle");
 }
 

@@ -76,9 +76,9 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
                                        "the Printer menu", figures, "right");
   BytesFor(session, settings, Key::kLeft, first_entry, "the File menu after Left", figures, "left");
 
-  MeasureKeyLatency(
-      session, settings,
-      [&](const TerminalModel& screen, int entry) { return file_entries.Shows(screen, entry); }, figures);
+  const auto highlighted = [&](const TerminalModel& screen, int entry) { return file_entries.Shows(screen, entry); };
+  MeasureKeyLatency(session, settings, highlighted, figures);
+  MeasureKeyRuns(session, settings, highlighted, kEntries, true, figures);
 
   MeasureIdle(session, settings, figures);
 
@@ -100,11 +100,14 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   figures.exit_status = session.WaitExit(Milliseconds(5000));
 }
 
+// The 16 ANSI colours, to which the bounds on bytes apply.
+const std::vector<std::string> kTerminalPalette = {"PWPALETTE=terminal"};
+
 }  // namespace
 
 Figures MeasurePaperwren(const Settings& settings, bool mouse) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, mouse ? "on" : "off", FileMenuScreen,
+  MeasureRuns(settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}}, FileMenuScreen,
               [&](PtySession& session) {
                 const std::string entry = session.Screen().RowText(5);
                 const auto open = entry.find('['), close = entry.rfind(']');
@@ -114,6 +117,27 @@ Figures MeasurePaperwren(const Settings& settings, bool mouse) {
                 Interact(session, settings, figures);
               },
               figures);
+  return figures;
+}
+
+Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette) {
+  Figures figures;
+  MeasureRuns(settings, {settings.program}, {"off", palette, {}}, FileMenuScreen,
+              [&](PtySession& session) {
+                const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
+                figures.down_bytes = BytesFor(
+                    session, settings, Key::kDown,
+                    [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
+                    "File entry 2 after Down", figures, "down");
+              },
+              figures);
+  return figures;
+}
+
+Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory) {
+  Figures figures;
+  MeasureRuns(settings, {settings.program}, {"off", kTerminalPalette, directory}, FileMenuScreen,
+              [](PtySession&) {}, figures);
   return figures;
 }
 

@@ -40,8 +40,7 @@ std::optional<ProcessSample> SampleProcess(pid_t pid) {
   if (!fields) return std::nullopt;
   ProcessSample sample;
   sample.cpu_seconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  sample.context_switches =
-      StatusField(status, "voluntary_ctxt_switches") + StatusField(status, "nonvoluntary_ctxt_switches");
+  sample.voluntary_switches = StatusField(status, "voluntary_ctxt_switches");
   sample.peak_resident_kib = StatusField(status, "VmHWM");
   return sample;
 }

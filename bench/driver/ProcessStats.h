@@ -9,7 +9,7 @@ namespace bench {
 
 struct ProcessSample {
   double cpu_seconds = 0;     // user and system time (utime + stime)
-  long context_switches = 0;  // voluntary and involuntary: the wake-ups
+  long voluntary_switches = 0;  // the process gave up the processor: its sleeps, and so its wake-ups
   long peak_resident_kib = 0; // VmHWM
 };
 

@@ -41,7 +41,13 @@ void WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 PtySession::PtySession(const Launch& launch)
-    : model_(launch.rows, launch.cols, [this](std::string_view reply) { WriteAll(master_, reply); }) {
+    : model_(launch.rows, launch.cols, [this](std::string_view reply) {
+        if (batch_) {
+          *batch_ += reply;
+        } else {
+          WriteAll(master_, reply);
+        }
+      }) {
   std::vector<std::string> argv = launch.argv;
   std::vector<std::string> env = launch.env;
   auto argv_pointers = Pointers(argv);
@@ -66,9 +72,13 @@ PtySession::~PtySession() {
   if (master_ >= 0) close(master_);
 }
 
-Clock::time_point PtySession::Press(Key key) {
+Clock::time_point PtySession::Press(Key key, int times) {
+  std::string keys;
+  batch_ = &keys;
+  for (int time = 0; time < times; ++time) model_.Press(key);
+  batch_ = nullptr;
   const auto at = Clock::now();
-  model_.Press(key);
+  WriteAll(master_, keys);
   return at;
 }
 

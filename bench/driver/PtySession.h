@@ -50,9 +50,9 @@ class PtySession {
     return std::string_view(transcript_).substr(offset);
   }
 
-  // Presses a key or types characters on the terminal; returns the time
-  // just before the bytes were written.
-  Clock::time_point Press(Key key);
+  // Presses a key (`times` times, all in one write) or types characters on
+  // the terminal; returns the time just before the bytes were written.
+  Clock::time_point Press(Key key, int times = 1);
   Clock::time_point Type(std::string_view characters);
 
   using ScreenTest = std::function<bool(const TerminalModel&)>;
@@ -82,6 +82,7 @@ class PtySession {
   bool master_closed_ = false;
   std::optional<int> exit_status_;
   std::string transcript_;  // everything the program wrote
+  std::string* batch_ = nullptr;  // where the keys go while they are gathered for one write
   Clock::time_point last_output_{};
   TerminalModel model_;
 };

@@ -35,15 +35,21 @@ Bound AtMost(double limit, const char* text) { return {text, [limit](double v) {
 Bound Under(double limit, const char* text) { return {text, [limit](double v) { return v < limit; }}; }
 Bound NoBound() { return {"—", {}}; }
 
-// One measure: how to read it from a run's figures and what it must reach
-// without and with the mouse driver.
+// One row: a figure of one run beside the reference's (none: the reference
+// has no such interaction) and the bound it must reach.
+struct Row {
+  std::string run;
+  const Figures* ours;
+  const Figures* reference;
+  Bound bound;
+};
+
+// One measure: how to read it from a run's figures, and its rows.
 struct Measure {
   std::string label;
   int decimals;
   std::function<std::optional<double>(const Figures&)> read;
-  bool reference_applies;
-  Bound without_mouse;
-  Bound with_mouse;
+  std::vector<Row> rows;
 };
 
 std::string Format(const std::optional<double>& value, int decimals) {
@@ -68,43 +74,68 @@ std::string Pad(const std::string& text, std::size_t width, bool right) {
   return right ? fill + text : text + fill;
 }
 
+std::string FilesRun(int files) {
+  return files % 1000 == 0 ? std::to_string(files / 1000) + "k files" : std::to_string(files) + " files";
+}
+
 }  // namespace
 
 void PrintTable(std::ostream& out, const Results& results) {
   const std::string runs = std::to_string(results.settings.startup_runs);
   const std::string keys = std::to_string(results.settings.latency_keys);
   const std::string idle = std::to_string(results.settings.idle.count() / 1000);
+  const Figures* const off = &results.without_mouse;
+  const Figures* const on = &results.with_mouse;
+  const Figures* const dialog = &results.reference;
+  // The mouse-off and mouse-on rows, the reference beside them when it has the interaction.
+  const auto both = [&](bool reference, Bound without_mouse, Bound with_mouse) {
+    return std::vector<Row>{{"mouse off", off, reference ? dialog : nullptr, std::move(without_mouse)},
+                            {"mouse on", on, reference ? dialog : nullptr, std::move(with_mouse)}};
+  };
+  // The mouse rows, then one row for each palette.
+  const auto with_palettes = [&](std::vector<Row> rows, const Bound& palette_bound) {
+    for (const PaletteRun& palette : results.palettes) rows.push_back({palette.name, &palette.paperwren, dialog, palette_bound});
+    return rows;
+  };
+  std::vector<Row> first_screen_ms = with_palettes(both(true, AtMost(30, "≤ 30"), AtMost(30, "≤ 30")), AtMost(30, "≤ 30"));
+  for (const BigDirectoryRun& big : results.big_directories) {
+    first_screen_ms.push_back({FilesRun(big.files), &big.paperwren, &big.reference,
+                               big.files <= 10000 ? AtMost(50, "≤ 50") : AtMost(300, "≤ 300")});
+  }
+
   const std::vector<Measure> measures = {
       {"first screen, ms from start (median of " + runs + ")", 1,
-       [](const Figures& f) { return Percentile(f.startup_ms, 50); }, true, AtMost(30, "≤ 30"),
-       AtMost(30, "≤ 30")},
-      {"first screen, bytes", 0, [](const Figures& f) { return Number(f.first_screen_bytes); }, true,
-       AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")},
+       [](const Figures& f) { return Percentile(f.startup_ms, 50); }, first_screen_ms},
+      {"first screen, bytes", 0, [](const Figures& f) { return Number(f.first_screen_bytes); },
+       with_palettes(both(true, AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")), NoBound())},
       {"Esc, a pass ending on the same screen, bytes", 0,
-       [](const Figures& f) { return Number(f.unchanged_pass_bytes); }, false, AtMost(16, "≤ 16"),
-       AtMost(16, "≤ 16")},
-      {"Down in the File menu, bytes", 0, [](const Figures& f) { return Number(f.down_bytes); }, true,
-       AtMost(160, "≤ 160"), AtMost(160, "≤ 160")},
+       [](const Figures& f) { return Number(f.unchanged_pass_bytes); },
+       both(false, AtMost(16, "≤ 16"), AtMost(16, "≤ 16"))},
+      {"Down in the File menu, bytes", 0, [](const Figures& f) { return Number(f.down_bytes); },
+       with_palettes(both(true, AtMost(160, "≤ 160"), AtMost(160, "≤ 160")), AtMost(220, "≤ 220"))},
       {"Right, File to Printer, bytes", 0, [](const Figures& f) { return Number(f.menu_switch_bytes); },
-       false, AtMost(1000, "≤ 1000"), AtMost(1000, "≤ 1000")},
+       both(false, AtMost(1000, "≤ 1000"), AtMost(1000, "≤ 1000"))},
       {"F then 7, the quit question, bytes", 0,
-       [](const Figures& f) { return Number(f.quit_question_bytes); }, false, NoBound(), NoBound()},
+       [](const Figures& f) { return Number(f.quit_question_bytes); }, both(false, NoBound(), NoBound())},
       {"key latency, Down, ms (median of " + keys + ")", 2,
-       [](const Figures& f) { return Percentile(f.latency_ms, 50); }, true, Under(2, "< 2"), NoBound()},
+       [](const Figures& f) { return Percentile(f.latency_ms, 50); }, both(true, Under(2, "< 2"), Under(2, "< 2"))},
       {"key latency, Down, ms (95th percentile)", 2,
-       [](const Figures& f) { return Percentile(f.latency_ms, 95); }, true, Under(2, "< 2"), NoBound()},
-      {"idle CPU over " + idle + " s, % of one core", 2,
-       [](const Figures& f) { return f.idle_cpu_percent; }, true, Under(0.5, "< 0.5"), Under(1, "< 1")},
-      {"idle wake-ups per second", 1, [](const Figures& f) { return f.idle_wakeups_per_second; }, true,
-       NoBound(), NoBound()},
+       [](const Figures& f) { return Percentile(f.latency_ms, 95); }, both(true, Under(2, "< 2"), Under(5, "< 5"))},
+      {"21 Down keys in one write, ms to settle", 1, [](const Figures& f) { return f.burst_settle_ms; },
+       both(true, AtMost(100, "≤ 100"), AtMost(100, "≤ 100"))},
+      {"Down held (30/s for 1 s), ms to settle after", 1, [](const Figures& f) { return f.held_settle_ms; },
+       both(true, AtMost(100, "≤ 100"), AtMost(100, "≤ 100"))},
+      {"idle CPU over " + idle + " s, % of one core", 2, [](const Figures& f) { return f.idle_cpu_percent; },
+       both(true, Under(0.5, "< 0.5"), Under(1, "< 1"))},
+      {"idle wake-ups per second (voluntary switches)", 1,
+       [](const Figures& f) { return f.idle_wakeups_per_second; }, both(true, AtMost(1, "≤ 1"), AtMost(1, "≤ 1"))},
       {"idle output over " + idle + " s, bytes", 0, [](const Figures& f) { return Number(f.idle_bytes); },
-       true, NoBound(), NoBound()},
-      {"peak resident memory (VmHWM), KiB", 0,
-       [](const Figures& f) { return Number(f.peak_resident_kib); }, true, Under(4096, "< 4096"),
-       Under(4096, "< 4096")},
+       both(true, NoBound(), NoBound())},
+      {"peak resident memory (VmHWM), KiB", 0, [](const Figures& f) { return Number(f.peak_resident_kib); },
+       both(true, Under(4096, "< 4096"), Under(4096, "< 4096"))},
   };
 
-  const std::vector<std::size_t> widths = {46, 5, 9, 9, 6, 7, 4};
+  const std::vector<std::size_t> widths = {46, 10, 9, 9, 6, 7, 4};
   const auto line = [&](const std::vector<std::string>& cells) {
     std::string text;
     for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -113,25 +144,27 @@ void PrintTable(std::ostream& out, const Results& results) {
     }
     out << text << "\n";
   };
-  line({"measure", "mouse", "paperwren", "dialog", "ratio", "bound", "met"});
-  line({std::string(46, '-'), "-----", "---------", "---------", "------", "-------", "----"});
+  line({"measure", "run", "paperwren", "dialog", "ratio", "bound", "met"});
+  line({std::string(46, '-'), std::string(10, '-'), "---------", "---------", "------", "-------", "----"});
   for (const Measure& measure : measures) {
-    const auto reference = measure.reference_applies ? measure.read(results.reference) : std::nullopt;
-    for (const bool mouse : {false, true}) {
-      const Figures& ours = mouse ? results.with_mouse : results.without_mouse;
-      const Bound& bound = mouse ? measure.with_mouse : measure.without_mouse;
-      const auto value = measure.read(ours);
+    bool first = true;
+    for (const Row& row : measure.rows) {
+      const auto value = measure.read(*row.ours);
+      const auto reference = row.reference ? measure.read(*row.reference) : std::nullopt;
       std::string met = "—";
-      if (bound.holds) met = !value ? "?" : bound.holds(*value) ? "yes" : "NO";
-      line({mouse ? "" : measure.label, mouse ? "on" : "off", Format(value, measure.decimals),
-            Format(reference, measure.decimals), Ratio(value, reference), bound.text, met});
+      if (row.bound.holds) met = !value ? "?" : row.bound.holds(*value) ? "yes" : "NO";
+      line({first ? measure.label : "", row.run, Format(value, measure.decimals),
+            Format(reference, measure.decimals), Ratio(value, reference), row.bound.text, met});
+      first = false;
     }
   }
 
   out << "\n"
-      << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in both rows.\n"
-      << "With a mouse driver the menu reads a key after each mouse status request, which opens with a\n"
-      << "pause of about 83 ms: the key latency is then what is left of that pause.\n\n";
+      << "mouse off, mouse on: PWMOUSE=off or on, with the terminal palette (PWPALETTE=terminal, the 16\n"
+      << "ANSI colours), to which the bounds on bytes apply. pc 256: PWPALETTE=pc, mouse off; pc direct:\n"
+      << "the same with COLORTERM=truecolor. 10k files, 100k files: mouse off, terminal palette, started\n"
+      << "in a directory of that many empty files (dialog too).\n"
+      << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in every row.\n\n";
   for (const bool mouse : {false, true}) {
     const Figures& ours = mouse ? results.with_mouse : results.without_mouse;
     out << "paperwren, mouse " << (mouse ? "on" : "off") << ": exit status after the quit "
@@ -146,6 +179,11 @@ void PrintTable(std::ostream& out, const Results& results) {
   report("paperwren (mouse off)", results.without_mouse);
   report("paperwren (mouse on)", results.with_mouse);
   report("dialog", results.reference);
+  for (const PaletteRun& palette : results.palettes) report(("paperwren (" + palette.name + ")").c_str(), palette.paperwren);
+  for (const BigDirectoryRun& big : results.big_directories) {
+    report(("paperwren (" + FilesRun(big.files) + ")").c_str(), big.paperwren);
+    report(("dialog (" + FilesRun(big.files) + ")").c_str(), big.reference);
+  }
 }
 
 }  // namespace bench

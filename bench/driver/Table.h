@@ -3,15 +3,32 @@
 // ratio, the bound ours must reach and whether it does.
 
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 #include "Figures.h"
 
 namespace bench {
 
+// The first screen and Down with one of the backend's palettes.
+struct PaletteRun {
+  std::string name;  // as the table's run column shows it
+  Figures paperwren;
+};
+
+// The first screen in a directory of many files.
+struct BigDirectoryRun {
+  int files = 0;
+  Figures paperwren;
+  Figures reference;
+};
+
 struct Results {
   Figures without_mouse;
   Figures with_mouse;
   Figures reference;
+  std::vector<PaletteRun> palettes;
+  std::vector<BigDirectoryRun> big_directories;
   Settings settings;
 };
 

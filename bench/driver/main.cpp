@@ -14,6 +14,8 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Table.h"
 
@@ -27,6 +29,16 @@ std::string LoadAverage() {
   in >> one >> five >> fifteen;
   return one + " " + five + " " + fifteen;
 }
+
+// The palettes of the terminal backend beside the terminal's own 16 colours
+// of the main runs: the PC's colours in 256 colours and in direct colour.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kPalettes = {
+    {"pc 256", {"PWPALETTE=pc"}},
+    {"pc direct", {"PWPALETTE=pc", "COLORTERM=truecolor"}},
+};
+
+// Start-up where the start-directory listing has much to list.
+constexpr int kBigDirectories[] = {10000, 100000};
 
 int Usage() {
   std::cerr << "usage: pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]"
@@ -76,6 +88,16 @@ int main(int argc, char** argv) {
   results.with_mouse = bench::MeasurePaperwren(settings, true);
   std::cerr << "measuring dialog...\n";
   results.reference = bench::MeasureDialog(settings);
+  for (const auto& [name, palette] : kPalettes) {
+    std::cerr << "measuring paperwren with the palette " << name << "...\n";
+    results.palettes.push_back({name, bench::MeasurePaperwrenPalette(settings, palette)});
+  }
+  for (const int files : kBigDirectories) {
+    std::cerr << "measuring the start in a directory of " << files << " files...\n";
+    const bench::ScratchDirectory directory(files);
+    results.big_directories.push_back({files, bench::MeasurePaperwrenStart(settings, directory.Path()),
+                                       bench::MeasureDialogStart(settings, directory.Path())});
+  }
 
   std::cout << "load average after:  " << LoadAverage() << "\n\n";
   bench::PrintTable(std::cout, results);
@@ -83,8 +105,17 @@ int main(int argc, char** argv) {
     WriteRecordings(record_directory, "paperwren-mouse-off", results.without_mouse);
     WriteRecordings(record_directory, "paperwren-mouse-on", results.with_mouse);
     WriteRecordings(record_directory, "dialog", results.reference);
+    for (const auto& palette : results.palettes) {
+      std::string prefix = "paperwren-" + palette.name;
+      for (char& c : prefix) c = c == ' ' ? '-' : c;
+      WriteRecordings(record_directory, prefix, palette.paperwren);
+    }
   }
-  const bool complete = results.without_mouse.error.empty() && results.with_mouse.error.empty() &&
-                        results.reference.error.empty();
+  bool complete = results.without_mouse.error.empty() && results.with_mouse.error.empty() &&
+                  results.reference.error.empty();
+  for (const auto& palette : results.palettes) complete = complete && palette.paperwren.error.empty();
+  for (const auto& big : results.big_directories) {
+    complete = complete && big.paperwren.error.empty() && big.reference.error.empty();
+  }
   return complete ? 0 : 1;
 }

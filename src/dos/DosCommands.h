@@ -41,7 +41,8 @@ void ShellToDos(Program& program);
 void SendFormFeed(Program& program);
 void SendPrinterReset(Program& program);
 // The companion programs in HomeDir: the catalogue over the menu screen
-// (skipped without a word when it cannot be started), and the manual.
+// (skipped without a word when it cannot be started), and the manual (the
+// viewer installed with the program when HomeDir holds none).
 void RunCatalog(Program& program);
 void ReadManual(Program& program);
 

@@ -1,13 +1,55 @@
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
 #include "dos/DosCommands.h"
+#include "platform/Companions.h"
+#include "platform/Failure.h"
 
 namespace pw {
+namespace {
 
+// Whether a DOS path names a file; on a drive that is not there it names none.
+bool NamesFile(const platform::Dos& dos, const std::string& dos_path) {
+  try {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(dos.HostPath(dos_path), ignored);
+  } catch (const platform::Failure&) {
+    return false;
+  }
+}
+
+// The viewer installed with the program is started by its host path, not
+// through the interpreter: no DOS path has to name it, whatever the install
+// directory is called. It fails as the interpreter's start would.
+void RunInstalledViewer(Program& program, const std::filesystem::path& viewer) {
+  platform::Dos& dos = program.pc.dos;
+  const platform::ChildSpec child{viewer, {}, dos.directories().CurrentHostDirectory(), dos.env()};
+  try {
+    program.pc.children.Run(child);
+  } catch (const platform::StartError& error) {
+    const bool short_of_memory = error.error == ENOMEM || error.error == EAGAIN;
+    throw platform::Failure(short_of_memory ? "Out of memory" : "Illegal function call");
+  }
+}
+
+}  // namespace
+
+// The home directory's own viewer comes first; without one, the viewer
+// installed with the program, and without that the interpreter says what
+// it says about the missing file.
 void ReadManual(Program& program) {
   ShellState& state = program.state;
   const std::string ManualPath = state.HomeDir + "PWMAN.COM";
   program.pc.screen.SetColors(state.ForeColor, state.BackColor);
   program.pc.screen.Clear();
-  RunCommand(program, ManualPath);
+  const std::optional<std::filesystem::path> installed =
+      NamesFile(program.pc.dos, ManualPath) ? std::nullopt : platform::CompanionProgram("PWMAN.COM");
+  if (installed) {
+    RunInstalledViewer(program, *installed);
+  } else {
+    RunCommand(program, ManualPath);
+  }
   OpenOnFileMenu(state);
 }
 

@@ -3,21 +3,19 @@
 
 #include "dos/DosCommands.h"
 #include "platform/CodePage437.h"
+#include "platform/Companions.h"
 #include "platform/DosStateHandOver.h"
 #include "platform/Failure.h"
 
 namespace pw {
 namespace {
 
-// The bundled interpreter beside the running program, as DOS names its own
-// command interpreter when nothing else is set. When the program cannot tell
-// where it runs from, no path: a bare name would be looked for in the
-// child's directory.
+// The bundled interpreter installed with the program, as DOS names its own
+// command interpreter when nothing else is set. Not found, the path stays
+// empty and the start fails; a bare name would be looked for in the child's
+// directory.
 std::filesystem::path BundledInterpreter() {
-  std::error_code unknown;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", unknown);
-  if (unknown) return {};
-  return self.parent_path() / "pwcmd";
+  return platform::CompanionProgram("pwcmd").value_or(std::filesystem::path());
 }
 
 std::filesystem::path Interpreter(const platform::Dos& dos) {

@@ -6,7 +6,7 @@ namespace pw {
 void SendPrinterReset(Program& program) {
   program.pc.printer.Write(program.state.PrinterReset + "\r\n");
   OpenOnFileMenu(program.state);
-  PauseLoop();
+  PauseLoop(program);
 }
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 // the program. Paths are DOS paths (code page 437 on screen, UTF-8 on the
 // host; character 219 is the full block).
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -46,7 +47,7 @@ class Dos {
   std::filesystem::path HostPath(std::string_view dos_path) const;
 
   // Text files under file numbers; names are DOS paths.
-  void Open(int number, std::string_view dos_path, FileMode mode);
+  void Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit = kWholeFile);
 
   // A scratch file in the current directory, named there by its bare name;
   // where that directory takes none, in the user's temporary directory

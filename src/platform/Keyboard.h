@@ -29,7 +29,8 @@ class KeySource {
  public:
   virtual ~KeySource() = default;
   // The next typed key, or nothing when none waits. Must not spin: a backend
-  // may wait briefly for input before answering nothing.
+  // may wait briefly for input before answering nothing, and, once the
+  // program has polled in vain for a while, until input comes.
   virtual std::optional<Key> TakeKey() = 0;
   // Waits until a key is typed.
   virtual Key WaitKey() = 0;

@@ -14,7 +14,7 @@ void MouseDriver::Interrupt(RegisterBlock& registers) {
       break;
     case 1:  // show: shows never raise the counter above visible
       show_counter_ = std::min(show_counter_ + 1, 0);
-      if (PointerShown()) ShowPointerAt(col_, row_);
+      if (PointerShown()) DrawPointer();
       break;
     case 2:  // hide
       --show_counter_;
@@ -23,12 +23,10 @@ void MouseDriver::Interrupt(RegisterBlock& registers) {
       break;
     case 3: {  // position and buttons
       const MouseSample sample = source_.Sample();
-      col_ = std::clamp(sample.col, 0, Screen::kCols - 1);
-      row_ = std::clamp(sample.row, 0, Screen::kRows - 1);
       registers.bx = sample.buttons & 7;
-      registers.cx = static_cast<std::uint16_t>(col_ * 8);
-      registers.dx = static_cast<std::uint16_t>(row_ * 8);
-      if (PointerShown()) ShowPointerAt(col_, row_);
+      registers.cx = static_cast<std::uint16_t>(std::clamp(sample.col, 0, Screen::kCols - 1) * 8);
+      registers.dx = static_cast<std::uint16_t>(std::clamp(sample.row, 0, Screen::kRows - 1) * 8);
+      if (PointerShown()) DrawPointer();
       break;
     }
     default:
@@ -36,8 +34,16 @@ void MouseDriver::Interrupt(RegisterBlock& registers) {
   }
 }
 
-void MouseDriver::ShowPointerAt(int col, int row) {
-  screen_.SetPointer(CellPosition{row + 1, col + 1});
+void MouseDriver::Moved() {
+  if (PointerShown()) DrawPointer();
+}
+
+void MouseDriver::DrawPointer() {
+  // A sample may name the cell of a quick click already left; the pointer
+  // stands where the mouse is.
+  const MouseSample now = source_.Peek();
+  screen_.SetPointer(CellPosition{std::clamp(now.row, 0, Screen::kRows - 1) + 1,
+                                  std::clamp(now.col, 0, Screen::kCols - 1) + 1});
 }
 
 }  // namespace pw::platform

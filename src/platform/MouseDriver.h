@@ -30,6 +30,9 @@ class PointerSource {
   virtual ~PointerSource() = default;
   // The state for one status request (function 3).
   virtual MouseSample Sample() = 0;
+  // Where the pointer is now, without taking a sample (clicks not yet
+  // sampled stay for the next): the driver draws its pointer there.
+  virtual MouseSample Peek() const = 0;
   // The pointer is being hidden: a click that no status request has seen by
   // now was made where the program shows no pointer and must not count later.
   virtual void ForgetClicks() {}
@@ -40,15 +43,18 @@ class MouseDriver : public InterruptHandler {
   MouseDriver(PointerSource& source, Screen& screen) : source_(source), screen_(screen) {}
   void Interrupt(RegisterBlock& registers) override;
   bool PointerShown() const { return show_counter_ == 0; }
+  // The mouse has moved. Like the PC's driver, which moves its pointer on
+  // its own whatever the program is doing, the shown pointer follows it
+  // between requests; the backend calls this as mouse reports arrive.
+  void Moved();
 
  private:
-  void ShowPointerAt(int col, int row);
+  // Draws the pointer where the mouse is now.
+  void DrawPointer();
 
   PointerSource& source_;
   Screen& screen_;
   int show_counter_ = -1;
-  int col_ = MouseSample{}.col;
-  int row_ = MouseSample{}.row;
 };
 
 }  // namespace pw::platform

@@ -31,7 +31,7 @@ double ReadDots(std::string_view music, std::size_t& pos) {
 
 }  // namespace
 
-void PlayMusic(Sound& sound, std::string_view music) {
+void PlayMusic(Sound& sound, std::string_view music, Rests rests) {
   int tempo = 120;   // quarter notes a minute
   int length = 4;    // a quarter note
   int octave = 4;
@@ -40,6 +40,13 @@ void PlayMusic(Sound& sound, std::string_view music) {
   auto duration = [&](int n, double dots) {
     return std::chrono::milliseconds(
         std::lround(60000.0 / tempo * 4.0 / std::max(n, 1) * dots));
+  };
+  auto rest = [&](std::chrono::milliseconds rest_length) {
+    if (rests == Rests::kPacing) {
+      sound.PacingRest(rest_length);
+    } else {
+      sound.Rest(rest_length);
+    }
   };
   while (pos < music.size()) {
     const char command = static_cast<char>(std::toupper(static_cast<unsigned char>(music[pos++])));
@@ -61,14 +68,14 @@ void PlayMusic(Sound& sound, std::string_view music) {
         break;
       case 'P': {
         const int n = std::clamp(ReadNumber(music, pos, length), 1, 64);
-        sound.Rest(duration(n, ReadDots(music, pos)));
+        rest(duration(n, ReadDots(music, pos)));
         break;
       }
       case 'N': {
         const int note = ReadNumber(music, pos, 0);
         const auto length_ms = duration(length, ReadDots(music, pos));
         if (note == 0) {
-          sound.Rest(length_ms);
+          rest(length_ms);
         } else {
           const double hz = 440.0 * std::pow(2.0, (note - 46) / 12.0);
           sound.Tone(static_cast<int>(std::lround(hz)), length_ms.count() / 1000.0 * kTicksPerSecond);

@@ -77,8 +77,10 @@ void ColorSetup(Program& program) {
     DrawColorChoices(screen);
     state.ForeColor = AskColor(program, "Enter the number for the foreground color (0-15):");
     state.BackColor = AskColor(program, "Enter the number for the background color (0-7):");
-    // An equal pair, or numbers the screen does not offer, are asked again.
-    if (!IsUsableColorPair(state.ForeColor, state.BackColor)) continue;
+    // Two equal numbers, or a pair the program cannot draw with, are asked
+    // again. A background of 8-15 is taken as the colour it shows.
+    if (state.BackColor == state.ForeColor || !IsUsableColorPair(state.ForeColor, state.BackColor)) continue;
+    state.BackColor = static_cast<std::int16_t>(ShownBackground(state.BackColor));
     screen.Locate(23, 24);
     screen.SetColors(state.ForeColor, state.BackColor);
     const std::string confirm = platform::InputText(
@@ -91,8 +93,8 @@ void ColorSetup(Program& program) {
   const std::string save = platform::InputText(
       screen, keyboard, "Save this color set to disk (Y/N)? ", platform::AfterEnter::kNextRow);
   if (platform::UpperCase(save) == "Y") {
-    // The platform writes the new file beside the old one and puts it in its
-    // place only at Close, so a failed save leaves the old colours whole.
+    // The platform puts the new file in place of the old one only at Close,
+    // so a failed save leaves the old colours whole.
     platform::Dos& dos = program.pc.dos;
     dos.Open(kColorFileNumber, state.HomeDir + std::string(kColorFileName), platform::FileMode::kOutput);
     dos.files().WriteNumber(kColorFileNumber, state.ForeColor);

@@ -14,7 +14,7 @@ void LoadConfig(Program& program) {
   platform::TextFiles& files = dos.files();
   try {
     const std::string ConfigPath = state.HomeDir + "PAPRWREN.CFG";
-    dos.Open(kConfigFile, ConfigPath, platform::FileMode::kInput);
+    dos.Open(kConfigFile, ConfigPath, platform::FileMode::kInput, kSettingsFileLimit);
     state.ConfigNumber1 = files.ReadNumber(kConfigFile);
     state.ConfigNumber2 = files.ReadNumber(kConfigFile);
     state.HomeDir = files.ReadText(kConfigFile);

@@ -8,9 +8,9 @@ namespace pw {
 namespace {
 
 // A placeholder entry: nothing drawn, a short pause over the menu screen.
-void Placeholder(ShellState& state) {
-  OpenOnFileMenu(state);
-  PauseLoop();
+void Placeholder(Program& program) {
+  OpenOnFileMenu(program.state);
+  PauseLoop(program);
 }
 
 }  // namespace
@@ -27,7 +27,7 @@ void DispatchChoice(Program& program) {
     case 12: SendFormFeed(program); break;
     case 13: SendPrinterReset(program); break;
     case 14: OkDemo(program); break;
-    case 34: ColorSetup(program); OpenOnFileMenu(state); PauseLoop(); break;
+    case 34: ColorSetup(program); OpenOnFileMenu(state); PauseLoop(program); break;
     case 36: SaveConfig(program); break;
     case 37: DeleteConfig(program); break;
     case 52: RunCatalog(program); break;
@@ -43,12 +43,12 @@ void DispatchChoice(Program& program) {
     case 41: case 42: case 43: case 44: case 45: case 46: case 47:
     case 51: case 54: case 55: case 56: case 57:
     case 63: case 64: case 65: case 66: case 67:
-      Placeholder(state);
+      Placeholder(program);
       break;
 
     default:  // Esc, and any code no entry has
       state.MenuStart = 0;
-      PauseLoop();
+      PauseLoop(program);
       break;
   }
 }

@@ -23,8 +23,9 @@ void OkBox(Program& program);
 // the box; otherwise one key. Returns the answer: the box's (Answer or OkKey)
 // or the key. Where the answer goes is the caller's business.
 std::string Ask(Program& program, AskBox box, const std::array<std::string_view, 3>& lines = {});
-// A busy pause of 30,000 counting steps.
-void PauseLoop();
+// A short pause, about a tenth of a second, with what was drawn on the
+// screen; keys typed meanwhile wait in the keyboard buffer.
+void PauseLoop(Program& program);
 // A 1000 Hz tone of one clock tick.
 void ErrorBeep(Program& program);
 

@@ -44,8 +44,9 @@ void MouseHide(platform::Platform& pc) {
 void MouseStatus(platform::Platform& pc, std::int16_t& col, std::int16_t& row,
                  std::string& button, const std::string& found) {
   button = "UP";
-  // A sixteenth-note rest: the only pacing of the polling loops.
-  platform::PlayMusic(pc.sound, "T180p16");
+  // A sixteenth-note rest, the only pacing of the polling loops. It paces
+  // them, not the user: a key or a mouse report ends it at once.
+  platform::PlayMusic(pc.sound, "T180p16", platform::Rests::kPacing);
   if (found == "YES") MouseShow(pc);
   std::int16_t ax = 3, bx = 0, cx = 0, dx = 0;
   MouseCall(pc, ax, bx, cx, dx);

@@ -1,13 +1,21 @@
 #include "ui/Dialogs.h"
 
+#include <chrono>
+
 namespace pw {
 
-void PauseLoop() {
-  // The counter is volatile so that the counting really happens.
-  volatile int counter = 1;
-  while (counter <= 30000) {
-    counter = counter + 1;
-  }
+namespace {
+
+// Long enough to see what the command drew (a chosen entry's highlight),
+// short enough not to hold the user up.
+constexpr std::chrono::milliseconds kPauseLength{100};
+
+}  // namespace
+
+void PauseLoop(Program& program) {
+  // The rest sends the screen first; keys typed meanwhile stay in the
+  // keyboard buffer.
+  program.pc.sound.Rest(kPauseLength);
 }
 
 }  // namespace pw

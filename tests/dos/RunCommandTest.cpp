@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
+#include "platform/Companions.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
@@ -89,7 +90,7 @@ TEST(RunCommand, ComspecThatNamesNoInterpreter) {
   }
 }
 
-TEST(RunCommand, WithoutComspecTheInterpreterBesideTheProgram) {
+TEST(RunCommand, WithoutComspecTheInterpreterInstalledWithTheProgram) {
   for (const bool empty_comspec : {false, true}) {
     platform::Environment environment({{"PATH", test::TestEnvironment().Get("PATH").value_or("")}});
     if (empty_comspec) environment.Set("COMSPEC", "");
@@ -99,8 +100,7 @@ TEST(RunCommand, WithoutComspecTheInterpreterBesideTheProgram) {
     Program program(pc);
     RunCommand(program, "dir");
     ASSERT_EQ(children.started.size(), 1u);
-    EXPECT_EQ(children.started.front().program,
-              fs::read_symlink("/proc/self/exe").parent_path() / "pwcmd")
+    EXPECT_EQ(children.started.front().program, platform::CompanionProgram("pwcmd").value_or(fs::path()))
         << empty_comspec;
   }
 }

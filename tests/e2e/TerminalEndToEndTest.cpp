@@ -240,6 +240,32 @@ INSTANTIATE_TEST_SUITE_P(
                      [](HeadlessMachine& m) { m.Click(10, 1); }}),
     [](const ::testing::TestParamInfo<EndToEndCase>& info) { return std::string(info.param.name); });
 
+// The mouse driver moves its pointer on its own: at the colour screen's
+// prompt, with the program waiting for a typed line, the pointer follows
+// the mouse.
+TEST(EndToEndMouseTest, PointerMovesDuringTheColourScreensPrompts) {
+  TempDir dir;
+  // Two status requests with the mouse where it starts: the menu shows the
+  // pointer again after the hide of its first drawing.
+  const auto settled = [](HeadlessMachine& m) { m.Mouse(40, 12, 0).Mouse(40, 12, 0); };
+  const auto menu = RunHeadlessIn(dir.path(), true, settled);
+  const auto at_prompt = RunHeadlessIn(dir.path(), true, [&](HeadlessMachine& m) {
+    settled(m);
+    m.Type("s4");
+  });
+  const auto moved = RunHeadlessIn(dir.path(), true, [&](HeadlessMachine& m) {
+    settled(m);
+    m.Type("s4").Mouse(30, 22, 0);
+  });
+  ASSERT_FALSE(SameCells(at_prompt->screen(), *EmulatorShowing(moved->screen())));
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(PaneComesToShow(pane, menu->screen()));
+  pane.Send("s4");
+  ASSERT_TRUE(PaneComesToShow(pane, at_prompt->screen()));
+  pane.Send("\x1b[<35;31;23M");  // motion without a button to column 31, row 23
+  EXPECT_TRUE(PaneComesToShow(pane, moved->screen()));
+}
+
 // The screen's rows as text against the pane's, but for rows holding
 // skipped (text that may change between the two runs).
 ::testing::AssertionResult SameText(const platform::Screen& screen, const std::string& pane_text,

@@ -2,11 +2,14 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <variant>
 
+#include "support/ChildProcess.h"
 #include "support/Failures.h"
 #include "support/Files.h"
 #include "platform/TextFiles.h"
@@ -45,6 +48,8 @@ TEST_F(TextFilesTest, LinesEndAtCarriageReturnOrLineFeed) {
       {"one\rtwo\n\r\n", {"one", "two", ""}},
       {"\r\n\n", {"", ""}},
       {"  Directory of C:\\WORK  \r\n", {"  Directory of C:\\WORK  "}},
+      {"one\r\ntwo\x1Athree\r\n", {"one", "two"}},  // a Ctrl-Z ends the file
+      {"\x1A\r\nnothing\r\n", {}},
   };
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
@@ -66,6 +71,8 @@ TEST_F(TextFilesTest, NumberFields) {
       {"2.5\r\n3.5\r\n", {2, 4}},  // halves to the even neighbour
       {"32767,-32768", {32767, -32768}},
       {",4", {0, 4}},  // an empty field is 0
+      {"14\r\n1\x1A", {14, 1}},  // a value directly before a Ctrl-Z counts
+      {"14\x1A\r\n1\r\n", {14}},
   };
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
@@ -123,6 +130,8 @@ TEST_F(TextFilesTest, TextFieldEdges) {
       {"\"x\" , y", {"x", "y"}},
       {"\"unclosed, quote", {"unclosed, quote"}},
       {"\xC3\xA9t\xC3\xA9", {"\x82t\x82"}},  // read from UTF-8 into code page 437
+      {"D:\\HOME\\\x1A\r\nfour", {"D:\\HOME\\"}},
+      {"\"in \x1A quotes\"", {"in "}},
   };
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
@@ -130,6 +139,73 @@ TEST_F(TextFilesTest, TextFieldEdges) {
     EXPECT_EQ(FailureOf([&] { files.ReadText(1); }), "Input past end of file") << one.bytes;
     files.Close(1);
   }
+}
+
+TEST_F(TextFilesTest, LongLinesAndFieldsAreCutAt255Characters) {
+  const std::string x300(300, 'x');
+  const std::string x255(255, 'x');
+  std::string e300;
+  for (int i = 0; i < 300; ++i) e300 += "\xC3\xA9";  // two bytes each on the host
+  OpenHolding(x300 + "\r\nnext\r\n");
+  EXPECT_EQ(files.ReadLine(1), x255);
+  EXPECT_EQ(files.ReadLine(1), "next");
+  files.Close(1);
+  OpenHolding(x300 + ",\"" + e300 + "\"," + x300 + "   \r\n7");
+  EXPECT_EQ(files.ReadText(1), x255);
+  EXPECT_EQ(files.ReadText(1), std::string(255, '\x82'));
+  EXPECT_EQ(files.ReadText(1), x255);
+  EXPECT_EQ(files.ReadNumber(1), 7);
+}
+
+TEST_F(TextFilesTest, ReadingStopsAtTheReadLimit) {
+  WriteBytes(file, "12345\r\n67890\r\n");
+  files.Open(1, file, FileMode::kInput, 10);
+  EXPECT_EQ(files.ReadLine(1), "12345");
+  EXPECT_EQ(files.ReadLine(1), "678");
+  EXPECT_EQ(FailureOf([&] { files.ReadLine(1); }), "Input past end of file");
+}
+
+// Anything but a regular file is refused at once, and a huge file costs no
+// more memory than a small one.
+TEST_F(TextFilesTest, OddFilesAreReadSafely) {
+  fs::create_directory(dir.path() / "SUB");
+  ASSERT_EQ(mkfifo((dir.path() / "FIFO").c_str(), 0666), 0);
+  fs::create_symlink("/dev/zero", dir.path() / "ZERO");
+  WriteBytes(dir.path() / "SECRET", "7\r\n");
+  fs::permissions(dir.path() / "SECRET", fs::perms::none);
+  WriteBytes(file, "");
+  fs::resize_file(file, 8 << 20);  // sparse: no real writes
+  test::GiveToOrdinaryUser(dir.path());
+  const std::pair<const char*, const char*> cases[] = {
+      {"SUB", "Path/File access error"},
+      {"FIFO", "Path/File access error"},
+      {"ZERO", "Path/File access error"},
+      {"SECRET", "Path/File access error"},
+      {"FILE.TXT", ""},
+  };
+  for (const auto& [name, message] : cases) {
+    const std::string failure = test::InChild(test::RunAs::kOrdinaryUser, [&, name = name] {
+      TextFiles reader;
+      return FailureOf([&] { reader.Open(1, dir.path() / name, FileMode::kInput); });
+    });
+    EXPECT_EQ(failure, message) << name;
+  }
+
+  // The whole huge file read line by line, in a child to see its memory.
+  const std::string read = test::InChild(test::RunAs::kThisUser, [&] {
+    TextFiles reader;
+    reader.Open(2, file, FileMode::kInput, 1 << 16);  // the same work in little, for a fair start
+    reader.ReadLine(2);
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    reader.Open(1, file, FileMode::kInput);
+    const std::size_t length = reader.ReadLine(1).size();
+    const std::string end = FailureOf([&] { reader.ReadLine(1); });
+    getrusage(RUSAGE_SELF, &after);
+    const bool flat = after.ru_maxrss - before.ru_maxrss < 4 * 1024;  // kilobytes
+    return std::to_string(length) + " " + end + (flat ? "" : " and memory grew");
+  });
+  EXPECT_EQ(read, "255 Input past end of file");
 }
 
 TEST_F(TextFilesTest, WritesLinesAndNumbersInHostText) {
@@ -147,6 +223,7 @@ TEST_F(TextFilesTest, WritesLinesAndNumbersInHostText) {
 
 TEST_F(TextFilesTest, OpenFailures) {
   fs::create_directory(dir.path() / "SUB");
+  ASSERT_EQ(mkfifo((dir.path() / "FIFO").c_str(), 0666), 0);
   const struct {
     fs::path path;
     FileMode mode;
@@ -157,11 +234,12 @@ TEST_F(TextFilesTest, OpenFailures) {
       {dir.path() / "NODIR" / "FILE.TXT", FileMode::kOutput, "Path not found"},
       {dir.path() / "SUB", FileMode::kInput, "Path/File access error"},
       {dir.path() / "SUB", FileMode::kOutput, "Path/File access error"},
+      {dir.path() / "FIFO", FileMode::kOutput, "Device I/O error"},  // nobody reads it
   };
   for (const auto& one : cases) {
     EXPECT_EQ(FailureOf([&] { files.Open(1, one.path, one.mode); }), one.message) << one.path;
   }
-  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"SUB"});
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"FIFO", "SUB"}));
 
   files.Open(1, file, FileMode::kOutput);
   EXPECT_EQ(FailureOf([&] { files.Open(1, file, FileMode::kInput); }), "File already open");
@@ -228,14 +306,119 @@ TEST_F(ReplacedFile, SymbolicLinkIsWrittenThrough) {
   EXPECT_EQ(ReadBytes(file), "new\r\n");
 }
 
-TEST_F(ReplacedFile, ReadOnlyDirectoryRefusesTheNewFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes into every directory";
-  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-  const std::string message = FailureOf([&] { files.Open(1, file, FileMode::kOutput); });
-  fs::permissions(dir.path(), fs::perms::owner_all);
-  EXPECT_EQ(message, "Path/File access error");
+// Where the directory takes no new file but the file may be written, the
+// file is written in place, as one write at Close.
+class WrittenInPlace : public ReplacedFile {
+ protected:
+  // Saves text into the file as an ordinary user, the directory read-only
+  // (and, with sticky, owned by root and open to all, the file root's too:
+  // only its owner could rename over it); the failure's message or "".
+  std::string SaveAsOrdinaryUser(const std::string& text, bool sticky = false,
+                                 rlim_t size_limit = RLIM_INFINITY) {
+    const fs::perms others = sticky ? fs::perms::others_read | fs::perms::others_write : fs::perms::none;
+    if (fs::exists(file)) fs::permissions(file, others, fs::perm_options::add);
+    if (!sticky) test::GiveToOrdinaryUser(dir.path());
+    fs::permissions(dir.path(), sticky ? fs::perms::all | fs::perms::sticky_bit
+                                       : fs::perms::owner_read | fs::perms::owner_exec);
+    const std::string message = test::InChild(test::RunAs::kOrdinaryUser, [&] {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{size_limit, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      TextFiles saver;
+      std::string failure = FailureOf([&] { saver.Open(1, file, FileMode::kOutput); });
+      if (failure.empty()) failure = FailureOf([&] { saver.WriteLine(1, text); });
+      if (failure.empty()) failure = FailureOf([&] { saver.Close(1); });
+      return failure;
+    });
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    return message;
+  }
+};
+
+TEST_F(WrittenInPlace, ReadOnlyDirectoryWithAWritableFile) {
+  const fs::perms permissions = fs::status(file).permissions();
+  struct stat before;
+  stat(file.c_str(), &before);
+  EXPECT_EQ(SaveAsOrdinaryUser("new"), "");
+  EXPECT_EQ(ReadBytes(file), "new\r\n");
+  struct stat after;
+  stat(file.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(fs::status(file).permissions(), permissions);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"FILE.TXT"});
+  // A longer and a shorter text both leave exactly what was written.
+  EXPECT_EQ(SaveAsOrdinaryUser("a longer line than before"), "");
+  EXPECT_EQ(ReadBytes(file), "a longer line than before\r\n");
+  EXPECT_EQ(SaveAsOrdinaryUser("x"), "");
+  EXPECT_EQ(ReadBytes(file), "x\r\n");
+}
+
+TEST_F(WrittenInPlace, StickyDirectoryWithAnotherUsersFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a file of another user";
+  EXPECT_EQ(SaveAsOrdinaryUser("new", true), "");
+  EXPECT_EQ(ReadBytes(file), "new\r\n");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::others_write, fs::perms::others_write);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"FILE.TXT"});
+}
+
+TEST_F(WrittenInPlace, FailureLeavesTheOldFileWhole) {
+  // The disk fills up after 8 bytes: the first 8 are written over the old.
+  EXPECT_EQ(SaveAsOrdinaryUser("far more than eight bytes", false, 8), "Disk full");
   EXPECT_EQ(ReadBytes(file), "old\r\n");
   EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"FILE.TXT"});
+}
+
+TEST_F(WrittenInPlace, NoNewFileInAReadOnlyDirectory) {
+  fs::remove(file);
+  EXPECT_EQ(SaveAsOrdinaryUser("new"), "Path/File access error");
+  EXPECT_TRUE(NamesIn(dir.path()).empty());
+}
+
+// A save killed before it is complete leaves the old file and nothing else.
+TEST_F(ReplacedFile, KilledSaveLeavesTheOldFileAlone) {
+  for (const bool read_only : {false, true}) {
+    SCOPED_TRACE(read_only ? "written in place" : "replaced");
+    test::GiveToOrdinaryUser(dir.path());
+    if (read_only) fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    const bool killed = test::KilledInChild(test::RunAs::kOrdinaryUser, [&](const auto& ready) {
+      TextFiles saver;
+      saver.Open(1, file, FileMode::kOutput);
+      saver.WriteLine(1, "new");
+      ready();
+    });
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_TRUE(killed);
+    EXPECT_EQ(ReadBytes(file), "old\r\n");
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"FILE.TXT"});
+  }
+}
+
+// What a save killed between naming its new version and renaming it left
+// is removed by the next save, and nothing else is.
+TEST_F(ReplacedFile, NextSaveRemovesWhatAKilledSaveLeft) {
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string dead = std::to_string(gone);
+  const std::vector<std::string> kept = {
+      ".FILE.TXT.save-1-0",             // its process still runs
+      ".FILE.TXT.save-" + dead,         // not a name of that kind
+      ".FILE.TXT.save-" + dead + "-x",
+      ".OTHER.TXT.save-" + dead + "-0",  // another file's
+      "FILE.TXT.save-" + dead + "-0",
+  };
+  for (const std::string& name : kept) WriteBytes(dir.path() / name, "someone's\r\n");
+  fs::create_directory(dir.path() / (".FILE.TXT.save-" + dead + "-1"));
+  WriteBytes(dir.path() / (".FILE.TXT.save-" + dead + "-0"), "new\r\n");
+  files.Open(1, file, FileMode::kOutput);
+  files.WriteLine(1, "newer");
+  files.Close(1);
+  EXPECT_EQ(ReadBytes(file), "newer\r\n");
+  std::vector<std::string> expected = kept;
+  expected.push_back(".FILE.TXT.save-" + dead + "-1");
+  expected.push_back("FILE.TXT");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(dir.path()), expected);
 }
 
 TEST(TextFilesDevice, FullDeviceIsWrittenInPlaceAndFails) {

@@ -6,6 +6,7 @@
 #include "platform/headless/ScreenDump.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
+#include "support/ChildProcess.h"
 #include "support/Files.h"
 #include "support/ScreenExpect.h"
 #include "ui/Mouse.h"
@@ -101,16 +102,21 @@ Enter the number for the background color (0-7):1                               
 }
 
 TEST(ColorSetup, ConfirmsInTheNewColours) {
-  SettingsMachine m;
-  EXPECT_EQ(RunColorSetup(m, "14\r4\rno"), RunOutcome::Kind::kInputExhausted);
-  EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 23, .rows = R"(
+  // A background of 8-15 is taken as the colour it shows, that number minus 8.
+  for (const char* pair : {"14\r4\r", "14\r12\r"}) {
+    SettingsMachine m;
+    EXPECT_EQ(RunColorSetup(m, std::string(pair) + "no"), RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 23, .rows = R"(
                        {W:This is your choice. OK? (Y/N): no}                       |
 )",
-                                       .keys = {{'W', Attr(14, 4)}}}));
+                                         .keys = {{'W', Attr(14, 4)}}}));
+    EXPECT_EQ(m.program.state.BackColor, 4) << pair;
+  }
 }
 
-TEST(ColorSetup, AsksAgainForAnEqualPairOrOneItDoesNotOffer) {
-  for (const char* replies : {"3\r3\r", "\r\r", "16\r1\r", "1\r8\r", "-1\r2\r", "7\r-8\r"}) {
+TEST(ColorSetup, AsksAgainForAnEqualPairOrOneItCannotDrawWith) {
+  for (const char* replies : {"3\r3\r", "\r\r", "12\r12\r", "4\r12\r", "16\r1\r", "1\r16\r", "-1\r2\r",
+                              "7\r-8\r"}) {
     SettingsMachine m;
     EXPECT_EQ(RunColorSetup(m, replies), RunOutcome::Kind::kInputExhausted);
     EXPECT_TRUE(AsksForTheForegroundAnew(m.screen())) << testing::PrintToString(replies);
@@ -208,6 +214,21 @@ TEST(ColorSetup, AFailedSaveFailsAndLeavesTheOldFileWhole) {
   }
 }
 
+TEST(ColorSetup, SavesIntoAWritableFileInAReadOnlyHomeDirectory) {
+  SettingsMachine m;
+  WriteBytes(m.Home() / "COLOR.DAT", " 14 \r\n 1 \r\n");
+  test::GiveToOrdinaryUser(m.Home());
+  namespace fs = std::filesystem;
+  fs::permissions(m.Home(), fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string outcome = test::InChild(test::RunAs::kOrdinaryUser, [&] {
+    return RunColorSetup(m, "15\r1\r\ry\r") == RunOutcome::Kind::kExited ? "saved" : "not saved";
+  });
+  fs::permissions(m.Home(), fs::perms::owner_all);
+  EXPECT_EQ(outcome, "saved");
+  EXPECT_EQ(ReadBytes(m.Home() / "COLOR.DAT"), " 15 \r\n 1 \r\n");
+  EXPECT_EQ(test::NamesIn(m.Home()), std::vector<std::string>{"COLOR.DAT"});
+}
+
 TEST(ColorSetup, ShowsThePointerForTheScreenOnlyWithAMouse) {
   for (const std::string found : {"YES", "NO"}) {
     SettingsMachine m({}, true);
@@ -220,6 +241,16 @@ TEST(ColorSetup, ShowsThePointerForTheScreenOnlyWithAMouse) {
     EXPECT_EQ(RunColorSetup(m, "1\r\r\r\r"), RunOutcome::Kind::kExited);
     EXPECT_FALSE(m.screen().Pointer()) << found;
   }
+}
+
+// The driver moves a shown pointer on its own, also while a prompt waits
+// for the typed line.
+TEST(ColorSetup, PointerFollowsTheMouseAtItsPrompts) {
+  SettingsMachine m({}, true);
+  MouseReset(m.program.pc, m.program.state.MouseFound);
+  m.t.machine.Type("15\r").Mouse(3, 4, 0);
+  EXPECT_EQ(RunColorSetup(m, ""), RunOutcome::Kind::kInputExhausted);
+  EXPECT_EQ(m.screen().Pointer(), (platform::CellPosition{5, 4}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // Setup menu.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,28 @@ TEST(SettingsInTheProgram, ASettingTooLargeFor16BitsDoesNotStopStartUp) {
   WriteBytes(m.Home() / "COLOR.DAT", " 14 \r\n 1 \r\n");
   EXPECT_EQ(RunWhole(m.t.machine).kind, RunOutcome::Kind::kInputExhausted);
   EXPECT_TRUE(MenuShownIn(m.screen(), 14, 1));
+}
+
+TEST(SettingsInTheProgram, OddSettingsFilesAndBackgrounds8To15) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    int fore, back;
+  };
+  const Case cases[] = {
+      {"FIFOs", [](const auto& home) {
+         ASSERT_EQ(mkfifo((home / "COLOR.DAT").c_str(), 0666), 0);
+         ASSERT_EQ(mkfifo((home / "PAPRWREN.CFG").c_str(), 0666), 0);
+       }, 7, 0},
+      {"14 and 12", [](const auto& home) { WriteBytes(home / "COLOR.DAT", "14\r\n12\r\n"); }, 14, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsMachine m;
+    c.make(m.Home());
+    EXPECT_EQ(RunWhole(m.t.machine).kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(MenuShownIn(m.screen(), c.fore, c.back));
+  }
 }
 
 TEST(SettingsInTheProgram, SavedColoursOpenTheNextStart) {

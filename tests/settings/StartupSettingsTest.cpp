@@ -2,6 +2,9 @@
 // and the colour file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "platform/TextFiles.h"
 #include "settings/Settings.h"
@@ -75,6 +78,11 @@ TEST(LoadConfig, ReadsSixFieldsAndKeepsWhatWasReadWhenItFails) {
       {"number out of range", "40000\r\n6\r\nD:\\OTHER\\\r\n4\r\n5\r\n6\r\n", 0, 0, kept, "", "",
        "", 1},
       {"second number out of range", "1\r\n-32769\r\nD:\\OTHER\\\r\n", 1, 0, kept, "", "", "", 1},
+      // A Ctrl-Z ends the file: the field before it counts, nothing after it.
+      {"Ctrl-Z after the third field", "1\r\n2\r\nD:\\OTHER\\\x1A\r\n4\r\n5\r\n6\r\n", 1, 2,
+       "D:\\OTHER\\", "", "", "", 1},
+      {"Ctrl-Z after the sixth field", "1\r\n2\r\nD:\\X\\\r\n4\r\n5\r\n6\x1A" "7\r\n", 1, 2,
+       "D:\\X\\", "4", "5", "6", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,11 +127,19 @@ TEST(LoadColors, TakesAUsablePairAndOtherwiseKeepsTheDefaults) {
       {"empty", "", 7, 0, false},
       {"beyond 16 bits", "99999\r\n1\r\n", 7, 0, false},
       {"background beyond 16 bits", "4\r\n99999\r\n", 4, 0, false},
-      // Pairs the colour screen does not offer are not drawn with.
+      {"Ctrl-Z after the second value", "14\r\n1\x1A", 14, 1, true},
+      {"Ctrl-Z after the first value", "14\x1A\r\n1\r\n", 14, 0, false},
+      // A background of 8-15 shows as that number minus 8.
+      {"background 12", "14\r\n12\r\n", 14, 4, true},
+      {"background 8", "1\r\n8\r\n", 1, 0, true},
+      {"equal numbers, different colours", "12\r\n12\r\n", 12, 4, true},
+      // Pairs that draw text in its own background colour, or numbers
+      // outside 0-15, are not drawn with.
       {"equal pair", "3\r\n3\r\n", 7, 0, false},
+      {"text in its background colour", "4\r\n12\r\n", 7, 0, false},
       {"one number 0", "0\r\n", 7, 0, false},
       {"foreground 16", "16\r\n1\r\n", 7, 0, false},
-      {"background 8", "1\r\n8\r\n", 7, 0, false},
+      {"background 16", "1\r\n16\r\n", 7, 0, false},
       {"negative", "-1\r\n2\r\n", 7, 0, false},
   };
   for (const Case& c : cases) {
@@ -143,6 +159,42 @@ TEST(LoadColors, TakesAUsablePairAndOtherwiseKeepsTheDefaults) {
     if (c.file) {
       EXPECT_NO_THROW(m.program.pc.dos.Open(1, "COLOR.DAT", platform::FileMode::kInput));
     }
+  }
+}
+
+// A settings file that is no regular file reads as one that cannot be
+// opened, and a huge one is read no further than its start.
+TEST(StartUpSettings, OddFilesAreReadSafely) {
+  const std::string config = "1\r\n2\r\nD:\\OTHER\\\r\n4\r\n5\r\n6\r\n";
+  const std::string colors = " 14 \r\n 1 \r\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&, const std::string&)> make;
+    bool read;
+  };
+  const Case cases[] = {
+      {"FIFO", [](const auto& file, const auto&) { ASSERT_EQ(mkfifo(file.c_str(), 0666), 0); }, false},
+      {"directory", [](const auto& file, const auto&) { std::filesystem::create_directory(file); }, false},
+      {"link to /dev/zero",
+       [](const auto& file, const auto&) { std::filesystem::create_symlink("/dev/zero", file); }, false},
+      {"100 MB", [](const auto& file, const auto& start) {
+         WriteBytes(file, start);
+         std::filesystem::resize_file(file, 100 << 20);  // sparse
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsMachine m;
+    c.make(m.Home() / "PAPRWREN.CFG", config);
+    c.make(m.Home() / "COLOR.DAT", colors);
+    LoadConfig(m.program);
+    const ShellState& state = m.program.state;
+    EXPECT_EQ(state.ConfigFailed, c.read ? 0 : 1);
+    EXPECT_EQ(state.HomeDir, c.read ? "D:\\OTHER\\" : "");
+    m.program.state.HomeDir.clear();
+    LoadColors(m.program);
+    EXPECT_EQ(state.ForeColor, c.read ? 14 : 7);
+    EXPECT_EQ(state.BackColor, c.read ? 1 : 0);
   }
 }
 

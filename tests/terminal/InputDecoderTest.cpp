@@ -20,6 +20,8 @@ MouseReport Mouse(MouseReport::Action action, std::uint16_t button, int col, int
 constexpr auto kPress = MouseReport::Action::kPress;
 constexpr auto kRelease = MouseReport::Action::kRelease;
 constexpr auto kMotion = MouseReport::Action::kMotion;
+constexpr auto kWheelUp = MouseReport::Action::kWheelUp;
+constexpr auto kWheelDown = MouseReport::Action::kWheelDown;
 
 std::vector<InputEvent> Drain(InputDecoder& decoder) {
   std::vector<InputEvent> events;
@@ -96,7 +98,9 @@ const std::vector<DecoderCase>& Cases() {
         Mouse(kRelease, 1, 79, 24)}},
       {"sgr motion with and without a button", {"\x1b[<35;3;4M\x1b[<32;5;6M\x1b[<36;1;2M"},
        {Mouse(kMotion, 0, 2, 3), Mouse(kMotion, 1, 4, 5), Mouse(kMotion, 1, 0, 1)}},
-      {"wheel ignored", {"\x1b[<64;1;1M\x1b[<65;1;1Mz"}, {Char('z')}},
+      {"wheel steps; extra buttons and wheel releases ignored",
+       {"\x1b[<64;1;1M\x1b[<65;3;2M\x1b[<64;1;1m\x1b[<66;1;1M\x1b[<128;1;1Mz"},
+       {Mouse(kWheelUp, 0, 0, 0), Mouse(kWheelDown, 0, 2, 1), Char('z')}},
       {"x10 reports", {X10(0, 10, 5) + X10(3, 10, 5) + X10(34, 2, 2)},
        {Mouse(kPress, 1, 9, 4), Mouse(kRelease, 0, 9, 4), Mouse(kMotion, 2, 1, 1)}},
       {"x10 report bytes are no keys", {"\x1b[M", " !", "\""}, {Mouse(kPress, 1, 0, 1)}},

@@ -4,10 +4,12 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <thread>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include "platform/MouseDriver.h"
 #include "platform/terminal/TerminalPointer.h"
 #include "platform/terminal/TerminalSound.h"
 #include "terminal/TerminalEmulator.h"
@@ -38,7 +40,7 @@ struct PtyPair {
 class PtyTerminal : public ::testing::Test {
  protected:
   PtyTerminal() : master_(pty_.master), tty_(pty_.slave, pty_.slave), display_(tty_, screen_), input_(tty_, resize_, 25ms),
-                  keyboard_(display_, input_), pointer_([this] { input_.Pump(0ms); }) {
+                  waits_(display_, input_), keyboard_(display_, input_, waits_), pointer_([this] { input_.Pump(0ms); }) {
     input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
     input_.OnResize([this] { display_.RepaintAll(); });
     screen_.SetBell([this] { display_.Bell(); });
@@ -67,6 +69,7 @@ class PtyTerminal : public ::testing::Test {
   Screen screen_;
   TerminalDisplay display_;
   TerminalInput input_;
+  InputWait waits_;
   TerminalKeyboard keyboard_;
   TerminalPointer pointer_;
 };
@@ -141,7 +144,7 @@ TEST_F(PtyTerminal, WindowSizeChangeRepaintsEverything) {
 }
 
 TEST_F(PtyTerminal, SoundSendsTheScreenFirstAndRingsTheBell) {
-  TerminalSound sound(display_, tty_);
+  TerminalSound sound(display_, waits_, tty_);
   screen_.Write("pause");
   sound.Rest(1ms);
   EXPECT_NE(Sent().find("pause"), std::string::npos);
@@ -156,7 +159,7 @@ TEST_F(PtyTerminal, SoundSendsTheScreenFirstAndRingsTheBell) {
 }
 
 TEST_F(PtyTerminal, PointerHiddenAndShownAgainAroundAPauseCostsNothing) {
-  TerminalSound sound(display_, tty_);
+  TerminalSound sound(display_, waits_, tty_);
   screen_.Write("menu");
   screen_.SetPointer(CellPosition{1, 2});
   keyboard_.TakeKey();
@@ -173,6 +176,96 @@ TEST_F(PtyTerminal, PointerHiddenAndShownAgainAroundAPauseCostsNothing) {
   EXPECT_EQ(Sent(100ms), "");
   keyboard_.TakeKey();
   EXPECT_NE(Sent(), "");
+}
+
+// The pause that opens a mouse status request paces the program's polling
+// loop; it must not hold up the user.
+TEST_F(PtyTerminal, PacingRestEndsWhenInputComesAndTakesTypedAheadKeysOnePerPass) {
+  using Clock = std::chrono::steady_clock;
+  constexpr auto kLong = 30s;  // a rest that ends sooner was ended by input
+  TerminalSound sound(display_, waits_, tty_);
+  const auto start = Clock::now();
+  Type("\x1b[B\x1b[B\x1b[A");
+  for (const std::uint8_t scan : {scan::kDown, scan::kDown, scan::kUp}) {
+    sound.PacingRest(kLong);
+    EXPECT_EQ(keyboard_.TakeKey(), (Key{0, scan}));
+  }
+  std::thread typist([this] {
+    std::this_thread::sleep_for(50ms);
+    Type("x");
+  });
+  sound.PacingRest(kLong);
+  typist.join();
+  EXPECT_LT(Clock::now() - start, kLong);
+  EXPECT_EQ(keyboard_.TakeKey(), (Key{'x', 0}));
+}
+
+TEST_F(PtyTerminal, PacingRestWithNothingComingLastsItsLengthAndOnceIdleUntilInput) {
+  using Clock = std::chrono::steady_clock;
+  TerminalSound sound(display_, waits_, tty_);
+  constexpr auto kRest = 20ms;
+  constexpr int kRests = InputWait::kQuietBeforeBlocking / kRest + 1;
+  auto start = Clock::now();
+  for (int rest = 0; rest < kRests; ++rest) sound.PacingRest(kRest);
+  EXPECT_GE(Clock::now() - start, kRests * kRest);  // no spinning
+
+  // Idle now: the next rest lasts until a key comes.
+  std::thread typist([this] {
+    std::this_thread::sleep_for(600ms);
+    Type("q");
+  });
+  start = Clock::now();
+  sound.PacingRest(kRest);
+  typist.join();
+  EXPECT_GE(Clock::now() - start, 500ms);
+  EXPECT_TRUE(input_.HasKey());
+
+  // A loop that takes no keys (a mouse button held) is not woken by the one
+  // waiting: its rest lasts its length.
+  start = Clock::now();
+  sound.PacingRest(kRest);
+  EXPECT_GE(Clock::now() - start, kRest);
+}
+
+// The PC's mouse driver moves its pointer whatever the program does: a
+// shown pointer follows the mouse while the program waits for a key.
+TEST_F(PtyTerminal, ShownPointerFollowsTheMouseWhileAKeyIsAwaited) {
+  MouseDriver driver(pointer_, screen_);
+  input_.OnMouse([&](const MouseReport& report) {
+    pointer_.Apply(report);
+    driver.Moved();
+  });
+  RegisterBlock reset{.ax = 0}, show{.ax = 1};
+  driver.Interrupt(reset);
+  driver.Interrupt(show);
+  display_.RepaintAll();
+  test::Emulator emulator(25, 80);
+  emulator.Feed(Sent());
+
+  std::thread waiting([this] { EXPECT_EQ(keyboard_.WaitKey(), (Key{'k', 0})); });
+  Type("\x1b[<35;5;3M");  // motion to column 5, row 3
+  emulator.Feed(Sent());   // sent while the key is still awaited
+  Type("k");
+  waiting.join();
+  EXPECT_EQ(screen_.Pointer(), (CellPosition{3, 5}));
+  EXPECT_TRUE(test::SameCells(screen_, emulator));
+}
+
+// A pause keeps a pointer hidden for a redraw where it was, also when the
+// window size changes meanwhile: what shows during the pause is what shows
+// once the pointer is shown again after it.
+TEST_F(PtyTerminal, RepaintDuringAPauseKeepsTheHiddenPointer) {
+  TerminalSound sound(display_, waits_, tty_);
+  screen_.SetPointer(CellPosition{1, 2});
+  display_.Flush();
+  Sent();
+  screen_.SetPointer(std::nullopt);  // hidden for a redraw
+  ::raise(SIGWINCH);
+  sound.Rest(1ms);
+  test::Emulator emulator(25, 80);
+  emulator.Feed(Sent());
+  screen_.SetPointer(CellPosition{1, 2});  // shown again after the pause
+  EXPECT_TRUE(test::SameCells(screen_, emulator));
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ TEST(PauseAndBeep, BeepIsOneTickAt1000Hz) {
   ASSERT_EQ(t.machine.tones().size(), 1u);
   EXPECT_EQ(t.machine.tones()[0].frequency, 1000);
   EXPECT_EQ(t.machine.tones()[0].ticks, 1.0);
-  PauseLoop();
-  EXPECT_TRUE(t.machine.rests().empty());
+  PauseLoop(program);
+  EXPECT_EQ(t.machine.rests(), std::vector{std::chrono::milliseconds(100)});
 }
 
 TEST(MouseServices, StatusCellsAndButtons) {

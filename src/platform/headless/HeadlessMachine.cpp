@@ -50,6 +50,7 @@ struct HeadlessMachine::Impl {
         platform{screen, keyboard, sound, dos, printer, children,
                  config.mouse_driver ? &mouse : nullptr} {
     screen.SetBell([this] { sound.Tone(800, 4); });
+    input.OnMouseMoved([this] { mouse.Moved(); });
   }
 
   Screen screen;

@@ -8,7 +8,8 @@
 // the program has read the keys ahead of it (they are typed into the
 // keyboard buffer first), or at once while a button is held, when the
 // program reads no keys. Between mouse states the pointer and buttons stay
-// as they were.
+// as they were. While the program waits for a key, the mouse states before
+// it pass by, and a shown pointer follows them.
 // Child input is handed to the next child program as its standard input;
 // the child's output lands on the screen at the cursor.
 //

@@ -34,6 +34,7 @@ Key ScriptedInput::WaitKey() {
     if (!mouse) throw InputExhausted{};  // child input, but no child runs
     mouse_ = mouse->sample;
     timeline_.pop_front();
+    if (moved_) moved_();
   }
 }
 

@@ -3,6 +3,7 @@
 // keys, mouse states and child input.
 
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "platform/Keyboard.h"
@@ -20,6 +21,9 @@ class ScriptedInput : public KeySource, public PointerSource {
   Key WaitKey() override;
   void DiscardTyped() override { typed_.clear(); }
   MouseSample Sample() override;
+  MouseSample Peek() const override { return mouse_; }
+  // Called when the mouse moves while the program waits for a key.
+  void OnMouseMoved(std::function<void()> moved) { moved_ = std::move(moved); }
 
   // The child input queued at the head of the timeline, taken off it.
   std::string TakeChildInput();
@@ -36,6 +40,7 @@ class ScriptedInput : public KeySource, public PointerSource {
   std::deque<ScriptEvent> timeline_;
   std::deque<Key> typed_;  // keys typed while the program did not read them
   MouseSample mouse_;
+  std::function<void()> moved_;
   int idle_ = 0;
   int status_requests_ = 0;
 };

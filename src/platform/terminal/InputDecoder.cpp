@@ -29,15 +29,19 @@ std::vector<int> Parameters(std::string_view text) {
 }
 
 // A mouse report from the button code of the X10, SGR and 1015 forms;
-// nothing for the wheel and the extra buttons.
+// nothing for the extra buttons and a wheel's release.
 std::optional<MouseReport> ReportOf(int code, int col, int row, bool released) {
-  if (code & (64 | 128)) return std::nullopt;
+  const bool wheel = (code & (64 | 128)) == 64 && (code & 3) < 2;
+  if ((code & (64 | 128)) && !wheel) return std::nullopt;
   static constexpr std::uint16_t kBits[] = {1, 4, 2, 0};  // left, middle, right, none
   MouseReport report;
-  report.button = kBits[code & 3];
+  report.button = wheel ? 0 : kBits[code & 3];
   report.col = col - 1;
   report.row = row - 1;
-  if (code & 32) {
+  if (wheel) {
+    if (released || (code & 32)) return std::nullopt;
+    report.action = (code & 1) ? MouseReport::Action::kWheelDown : MouseReport::Action::kWheelUp;
+  } else if (code & 32) {
     report.action = MouseReport::Action::kMotion;
   } else if (released || (code & 3) == 3) {
     report.action = MouseReport::Action::kRelease;

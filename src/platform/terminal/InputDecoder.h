@@ -20,7 +20,8 @@
 namespace pw::platform::terminal {
 
 struct MouseReport {
-  enum class Action { kPress, kRelease, kMotion };
+  // A wheel turned one step away from the user (up) or towards the user.
+  enum class Action { kPress, kRelease, kMotion, kWheelUp, kWheelDown };
   Action action = Action::kMotion;
   // PC button bits: 1 left, 2 right, 4 middle; 0 for motion without a button
   // and for a release that does not tell which button (all are released).

@@ -4,8 +4,13 @@ namespace pw::platform::terminal {
 
 void TerminalDisplay::Flush(CursorPlacement placement) {
   if (!covered_) {
+    const std::optional<CellPosition> kept =
+        pausing_ && !screen_.Pointer() ? sent_pointer_ : std::nullopt;
+    if (kept) screen_.SetPointer(kept);
     pending_ += renderer_.Render(screen_, placement);
     sent_pointer_ = screen_.Pointer();
+    // Hidden again: its cell counts as changed for the next flush.
+    if (kept) screen_.SetPointer(std::nullopt);
   }
   if (pending_.empty()) return;
   tty_.Write(pending_);
@@ -13,15 +18,8 @@ void TerminalDisplay::Flush(CursorPlacement placement) {
 }
 
 void TerminalDisplay::FlushForPause() {
-  if (screen_.Pointer() || !sent_pointer_) {
-    Flush();
-    return;
-  }
-  const CellPosition kept = *sent_pointer_;
-  screen_.SetPointer(kept);
+  pausing_ = true;
   Flush();
-  // Hidden again: its cell counts as changed for the next flush.
-  screen_.SetPointer(std::nullopt);
 }
 
 void TerminalDisplay::StartBlank() {

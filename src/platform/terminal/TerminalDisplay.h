@@ -18,11 +18,13 @@ class TerminalDisplay {
   TerminalDisplay(const Tty& tty, Screen& screen) : tty_(tty), screen_(screen) {}
 
   void Flush(CursorPlacement placement = CursorPlacement::kAsScreen);
-  // The flush before a pause. A pointer hidden since the last flush stays
-  // drawn through it: the program hides the pointer while it redraws and
-  // shows it again after the pause, and sending both would only flicker.
-  // The next ordinary flush sends whatever the pointer is then.
+  // The flush that begins a pause. Until EndPause a pointer hidden since the
+  // last flush stays drawn where it was, also through a repaint: the program
+  // hides the pointer while it redraws and shows it again after the pause,
+  // and sending both would only flicker. The first flush after the pause
+  // sends whatever the pointer is then.
   void FlushForPause();
+  void EndPause() { pausing_ = false; }
   // A bell rung by the program; it sounds at the next flush.
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now; drawing goes on again
@@ -44,6 +46,7 @@ class TerminalDisplay {
   Renderer renderer_;
   std::string pending_;
   bool covered_ = false;
+  bool pausing_ = false;
   std::optional<CellPosition> sent_pointer_;  // as of the last flush
 };
 

@@ -39,8 +39,10 @@ void TerminalInput::Pump(std::optional<std::chrono::milliseconds> wait) {
 
 void TerminalInput::Route(const InputEvent& event) {
   if (const Key* key = std::get_if<Key>(&event)) {
+    ++arrivals_;
     if (keys_.size() < kMaxBufferedKeys) keys_.push_back(*key);
   } else if (const MouseReport* mouse = std::get_if<MouseReport>(&event)) {
+    ++arrivals_;
     if (mouse_sink_) mouse_sink_(*mouse);
   } else {
     cursor_report_ = std::get<CursorReport>(event);
@@ -51,6 +53,7 @@ std::optional<Key> TerminalInput::TakeKey() {
   if (keys_.empty()) return std::nullopt;
   const Key key = keys_.front();
   keys_.pop_front();
+  ++taken_;
   return key;
 }
 

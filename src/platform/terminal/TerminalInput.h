@@ -4,6 +4,7 @@
 // Mouse reports go to a mouse sink; a window size change calls on_resize.
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -35,6 +36,10 @@ class TerminalInput {
   std::optional<Key> TakeKey();
   void DiscardKeys();
   bool HasKey() const { return !keys_.empty(); }
+  // How many keys and mouse reports have come so far, and how many keys the
+  // program has taken: the waits tell from them what is new.
+  std::uint64_t arrivals() const { return arrivals_; }
+  std::uint64_t taken() const { return taken_; }
 
   // Waits up to timeout for the answer to a cursor position request; keys
   // and mouse reports coming meanwhile are kept as usual. The plain form of
@@ -51,6 +56,8 @@ class TerminalInput {
   std::optional<CursorReport> cursor_report_;
   std::function<void(const MouseReport&)> mouse_sink_;
   std::function<void()> on_resize_;
+  std::uint64_t arrivals_ = 0;
+  std::uint64_t taken_ = 0;
 };
 
 }  // namespace pw::platform::terminal

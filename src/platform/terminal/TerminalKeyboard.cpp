@@ -3,13 +3,13 @@
 namespace pw::platform::terminal {
 std::optional<Key> TerminalKeyboard::TakeKey() {
   display_.Flush();
-  if (!input_.HasKey()) input_.Pump(poll_wait_);
+  if (!input_.HasKey()) waits_.ForInput(poll_wait_);
   return input_.TakeKey();
 }
 
 Key TerminalKeyboard::WaitKey() {
   display_.Flush();
-  while (!input_.HasKey()) input_.Pump(std::nullopt);
+  waits_.ForKey();
   return *input_.TakeKey();
 }
 

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/Keyboard.h"
+#include "platform/terminal/InputWait.h"
 #include "platform/terminal/TerminalDisplay.h"
 #include "platform/terminal/TerminalInput.h"
 
@@ -13,13 +14,13 @@ namespace pw::platform::terminal {
 
 class TerminalKeyboard : public KeySource {
  public:
-  // A poll that finds no key waits up to `poll_wait` on the terminal, so a
-  // program polling in a loop sleeps instead of spinning; a key ends the
-  // wait at once.
+  // A poll that finds no key waits for input up to `poll_wait` (see
+  // InputWait::ForInput), so a program polling in a loop sleeps instead of
+  // spinning; a key ends the wait at once.
   static constexpr std::chrono::milliseconds kShortPollWait{8};
-  TerminalKeyboard(TerminalDisplay& display, TerminalInput& input,
+  TerminalKeyboard(TerminalDisplay& display, TerminalInput& input, InputWait& waits,
                    std::chrono::milliseconds poll_wait = kShortPollWait)
-      : display_(display), input_(input), poll_wait_(poll_wait) {}
+      : display_(display), input_(input), waits_(waits), poll_wait_(poll_wait) {}
 
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
@@ -28,6 +29,7 @@ class TerminalKeyboard : public KeySource {
  private:
   TerminalDisplay& display_;
   TerminalInput& input_;
+  InputWait& waits_;
   std::chrono::milliseconds poll_wait_;
 };
 

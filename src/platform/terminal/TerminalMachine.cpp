@@ -25,7 +25,8 @@ constexpr std::size_t kKeptForChildren = 1;
 // Without a mouse driver the program's waiting loops poll only the keyboard,
 // and a key ends a poll's wait at once: a long wait costs no latency and
 // keeps the idle program from waking a hundred times a second. With a
-// driver the loops sample the mouse between polls, so the wait stays short.
+// driver the loops also pause before each mouse status request, so the
+// poll's own wait stays short.
 constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 
 }  // namespace
@@ -37,11 +38,12 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       modes_(in_fd, out_fd),
       display_(tty_, screen_),
       input_(tty_, resize_, EscapeDelayFrom(environment_.Get("ESCDELAY"))),
-      key_source_(display_, input_,
+      waits_(display_, input_),
+      key_source_(display_, input_, waits_,
                   mouse_wanted_ ? TerminalKeyboard::kShortPollWait : kPollWaitWithoutMouse),
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
-      sound_(display_, tty_),
+      sound_(display_, waits_, tty_),
       dos_(environment_, HostStartDirectory()),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
@@ -50,7 +52,10 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
                              mouse_driver_ ? &*mouse_driver_ : nullptr});
 
   screen_.SetBell([this] { display_.Bell(); });
-  input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
+  input_.OnMouse([this](const MouseReport& report) {
+    pointer_.Apply(report);
+    if (mouse_driver_) mouse_driver_->Moved();
+  });
   input_.OnResize([this] {
     const WindowSize size = tty_.Size();
     if (LargeEnough(size)) {

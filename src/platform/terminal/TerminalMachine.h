@@ -16,6 +16,7 @@
 #include "platform/Printer.h"
 #include "platform/Screen.h"
 #include "platform/terminal/ExitStack.h"
+#include "platform/terminal/InputWait.h"
 #include "platform/terminal/ResizeWatch.h"
 #include "platform/terminal/TerminalChildRunner.h"
 #include "platform/terminal/TerminalDisplay.h"
@@ -65,6 +66,7 @@ class TerminalMachine {
   Screen screen_;
   TerminalDisplay display_;
   TerminalInput input_;
+  InputWait waits_;
   TerminalKeyboard key_source_;
   Keyboard keyboard_;
   TerminalPointer pointer_;

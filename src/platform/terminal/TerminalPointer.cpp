@@ -22,6 +22,8 @@ void TerminalPointer::Apply(const MouseReport& report) {
       break;
     }
     case MouseReport::Action::kMotion:
+    case MouseReport::Action::kWheelUp:  // the PC driver knows no wheel
+    case MouseReport::Action::kWheelDown:
       break;
   }
 }

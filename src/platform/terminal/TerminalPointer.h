@@ -20,6 +20,7 @@ class TerminalPointer : public PointerSource {
 
   void Apply(const MouseReport& report);
   MouseSample Sample() override;
+  MouseSample Peek() const override { return {col_, row_, held_}; }
   // Reads what the terminal has sent, then drops the clicks not yet sampled.
   void ForgetClicks() override;
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
-#include <thread>
 
 namespace pw::platform::terminal {
 namespace {
@@ -13,7 +12,8 @@ constexpr long kToneClockHz = 1193180;
 
 }  // namespace
 
-TerminalSound::TerminalSound(TerminalDisplay& display, const Tty& tty) : display_(display), tty_(tty) {
+TerminalSound::TerminalSound(TerminalDisplay& display, InputWait& waits, const Tty& tty)
+    : display_(display), waits_(waits), tty_(tty) {
   // Switching the tone off succeeds only on a virtual console that lets us
   // drive its tone generator.
   console_tone_ = ::ioctl(tty_.out_fd(), KIOCSOUND, 0) == 0;
@@ -24,7 +24,7 @@ void TerminalSound::Tone(int frequency, double ticks) {
   if (console_tone_ && frequency >= 20 && frequency <= 32767) {
     display_.Flush();
     ::ioctl(tty_.out_fd(), KIOCSOUND, kToneClockHz / frequency);
-    std::this_thread::sleep_for(length);
+    waits_.Hold(length);
     ::ioctl(tty_.out_fd(), KIOCSOUND, 0);
     return;
   }
@@ -34,7 +34,14 @@ void TerminalSound::Tone(int frequency, double ticks) {
 
 void TerminalSound::Rest(std::chrono::milliseconds length) {
   display_.FlushForPause();
-  std::this_thread::sleep_for(length);
+  waits_.Hold(length);
+  display_.EndPause();
+}
+
+void TerminalSound::PacingRest(std::chrono::milliseconds length) {
+  display_.FlushForPause();
+  waits_.ForInput(length);
+  display_.EndPause();
 }
 
 }  // namespace pw::platform::terminal

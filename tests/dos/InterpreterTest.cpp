@@ -514,6 +514,31 @@ TEST(Interpreter, ShellEndsOnExitAndHandsBackItsDirectory) {
   }
 }
 
+// The state lent to the interpreter is its own: neither a program it runs
+// nor the user's shell sees its descriptor or the variable naming it.
+TEST(Interpreter, LentStateNeverReachesWhatItStarts) {
+  TempDir dir;
+  const std::string probe = "[ -e /proc/$$/fd/3 ] && echo descriptor; env | grep PWDOSSTATE; echo probed\n";
+  WriteBytes(dir.path() / "probe.sh", "#!/bin/sh\n" + probe, true);
+  for (const bool shell : {false, true}) {
+    platform::Environment environment = test::TestEnvironment();
+    environment.Set("SHELL", "/bin/sh");
+    platform::DosDirectories directories(platform::DriveMap(environment), dir.path());
+    const platform::DosStateLoan loan(directories);
+    loan.Announce(environment);
+    TempDir io;
+    WriteBytes(io.path() / "in", shell ? probe : "");
+    const int in = open((io.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::vector<std::string> tail = shell ? std::vector<std::string>{} : std::vector<std::string>{"/C", "probe.sh"};
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, dir.path(), environment, loan.fd()};
+    EXPECT_EQ(platform::SpawnAndWait(child, in, out, out), 0);
+    close(in);
+    close(out);
+    EXPECT_EQ(ReadBytes(io.path() / "out"), "probed\n") << shell;
+  }
+}
+
 // A SHELL that cannot be started is said, and a key awaited, before the
 // program's menu comes back.
 TEST(Interpreter, UnusableShellIsReported) {

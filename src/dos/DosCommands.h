@@ -9,15 +9,24 @@
 
 namespace pw {
 
-// Hands a command line (code page 437, at most 124 characters) to the
-// command interpreter COMSPEC names, as "/C line", or an empty line for the
-// interactive interpreter, and waits until it ends. Failure "Illegal
-// function call" for a longer line or an interpreter that cannot be
-// started, "Out of memory" when the system lacks the memory to start it.
+// Hands a command line (code page 437) to the command interpreter COMSPEC
+// names (the bundled one when COMSPEC is unset or empty), as "/C line", or
+// an empty line for the interactive interpreter, and waits until it ends.
+// The line goes over whole: the interpreter takes its arguments as they
+// are, so no DOS limit on the command tail applies. The current drive and
+// directories go with it, and a change the interpreter made to them stays
+// in effect. Failure "Illegal function call" for an interpreter that cannot
+// be started, "Out of memory" when the system lacks the memory to start it.
 void RunCommand(Program& program, const std::string& command_line);
 
+// A piece of a command line as the interpreter must read it: in double
+// quotes, with a quote inside doubled, when it holds a blank, a tab or one
+// of < > | " that would split it or redirect; else as it is.
+std::string InterpreterWord(const std::string& text);
+
 // Start-up: StartDir and CurrentDir from the header of a DIR listing of the
-// start directory, written to a temporary file and read back.
+// start directory, written to a scratch file of the program's own and read
+// back.
 void FindStartDir(Program& program);
 
 // File menu entries 1-3: the paged wide listing of CurrentDir with

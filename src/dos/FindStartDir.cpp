@@ -7,16 +7,21 @@ namespace pw {
 // stands just before it and the directory's full name runs to the line's end.
 // Everything that reaches the screen meanwhile is written in BackColor on
 // BackColor and stays invisible.
+//
+// The listing file is the program's own: made anew for this run under a
+// name of its own (in the temporary directory when the start directory
+// takes none), read back through the program's own descriptor, and removed
+// only while its name still names it. A failure leaves it behind.
 void FindStartDir(Program& program) {
   ShellState& state = program.state;
   platform::Platform& pc = program.pc;
-  const std::string listing_file = "direct\xDB.txt";
 
   pc.screen.SetColors(state.BackColor, state.BackColor);
   pc.screen.Clear();
-  RunCommand(program, "dir >" + listing_file);
+  platform::NamedScratchFile listing = pc.dos.MakeScratchFile("direct\xDB", ".txt");
+  RunCommand(program, "dir >" + InterpreterWord(listing.dos_name));
 
-  pc.dos.Open(1, listing_file, platform::FileMode::kInput);
+  pc.dos.files().OpenInput(1, listing.file.fd());
   std::string ListingLine = pc.dos.files().ReadLine(1);
   while (ListingLine.find(':') == std::string::npos) ListingLine = pc.dos.files().ReadLine(1);
   const int ColonPos = static_cast<int>(ListingLine.find(':')) + 1;
@@ -30,7 +35,7 @@ void FindStartDir(Program& program) {
 
   state.StartDir = FoundDir;
   state.CurrentDir = state.StartDir;
-  pc.dos.DeleteFile(listing_file);
+  listing.file.Remove();
 }
 
 }  // namespace pw

@@ -10,9 +10,12 @@ void ListDirectory(Program& program) {
   pc.screen.Locate(1, 1);
 
   // A directory name of three characters is taken for a drive's root, which
-  // already ends with its backslash.
-  std::string DirCommand = "dir " + state.CurrentDir + "\\" + state.FileMask + "/w/p";
-  if (state.CurrentDir.size() == 3) DirCommand = "dir " + state.CurrentDir + state.FileMask + "/w/p";
+  // already ends with its backslash. A host name may hold what the
+  // interpreter would take for a redirection or a pipe: quoted, it is listed.
+  std::string DirCommand = "dir " + InterpreterWord(state.CurrentDir + "\\" + state.FileMask) + "/w/p";
+  if (state.CurrentDir.size() == 3) {
+    DirCommand = "dir " + InterpreterWord(state.CurrentDir + state.FileMask) + "/w/p";
+  }
   RunCommand(program, DirCommand);
 
   pc.screen.Write("Press Any Key . . .");

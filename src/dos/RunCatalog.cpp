@@ -8,7 +8,7 @@ void RunCatalog(Program& program) {
   const std::string CatalogPath = program.state.HomeDir + "programs.com";
   program.pc.screen.Locate(1, 1);
   // A catalogue that cannot be started is passed over without a word.
-  platform::ResumeNext([&] { RunCommand(program, CatalogPath); });
+  platform::ResumeNext([&] { RunCommand(program, InterpreterWord(CatalogPath)); });
   OpenOnFileMenu(program.state);
 }
 

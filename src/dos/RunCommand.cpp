@@ -4,13 +4,11 @@
 #include "dos/DosCommands.h"
 #include "platform/CodePage437.h"
 #include "platform/Companions.h"
+#include "platform/DosStateHandOver.h"
 #include "platform/Failure.h"
 
 namespace pw {
 namespace {
-
-// The longest line a command tail holds after "/C ".
-constexpr std::size_t kLongestCommandLine = 124;
 
 // The bundled interpreter installed with the program, as DOS names its own
 // command interpreter when nothing else is set. Not found, the path stays
@@ -22,7 +20,7 @@ std::filesystem::path BundledInterpreter() {
 
 std::filesystem::path Interpreter(const platform::Dos& dos) {
   const std::optional<std::string> comspec = dos.GetEnv("COMSPEC");
-  if (!comspec) return BundledInterpreter();
+  if (!comspec || comspec->empty()) return BundledInterpreter();
   const platform::DosPathParts parts = platform::SplitDosPath(*comspec);
   if (parts.drive != 0 && !dos.directories().Drives().Root(parts.drive)) {
     throw platform::Failure("Illegal function call");
@@ -30,23 +28,39 @@ std::filesystem::path Interpreter(const platform::Dos& dos) {
   return dos.HostPath(*comspec);
 }
 
+// The child starts in the current directory; one that has gone away leaves
+// it in the drive's root, or the host's, and the interpreter, which knows
+// the current directories, says what it finds.
+std::filesystem::path StartingDirectory(const platform::DosDirectories& directories) {
+  std::error_code unknown;
+  try {
+    const std::filesystem::path current = directories.CurrentHostDirectory();
+    if (std::filesystem::is_directory(current, unknown)) return current;
+  } catch (const platform::Failure&) {
+  }
+  const auto root = directories.Drives().Root(directories.CurrentDrive());
+  return root && std::filesystem::is_directory(*root, unknown) ? *root : "/";
+}
+
 }  // namespace
 
 void RunCommand(Program& program, const std::string& command_line) {
   platform::Platform& pc = program.pc;
-  if (command_line.size() > kLongestCommandLine) throw platform::Failure("Illegal function call");
-
   platform::ChildSpec interpreter;
   interpreter.program = Interpreter(pc.dos);
   if (!command_line.empty()) interpreter.args = {"/C", platform::Cp437ToUtf8(command_line)};
-  interpreter.directory = pc.dos.directories().CurrentHostDirectory();
+  interpreter.directory = StartingDirectory(pc.dos.directories());
   interpreter.environment = pc.dos.env();
+  const platform::DosStateLoan state(pc.dos.directories());
+  state.Announce(interpreter.environment);
+  interpreter.passed_fd = state.fd();
   try {
     pc.children.Run(interpreter);  // the interpreter's exit status is its own business
   } catch (const platform::StartError& error) {
     const bool short_of_memory = error.error == ENOMEM || error.error == EAGAIN;
     throw platform::Failure(short_of_memory ? "Out of memory" : "Illegal function call");
   }
+  state.TakeBack(pc.dos.directories());
 }
 
 }  // namespace pw

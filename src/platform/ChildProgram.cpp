@@ -140,8 +140,13 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
       posix_spawn_file_actions_adddup2(&setup.actions, standard_fds[target], target);
     }
   }
-  // The child gets its standard descriptors and nothing else of ours.
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, 3);
+  // The child gets its standard descriptors, the one passed, and nothing
+  // else of ours.
+  constexpr int kPassedFd = 3;
+  if (child.passed_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&setup.actions, child.passed_fd, kPassedFd);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, child.passed_fd >= 0 ? kPassedFd + 1 : kPassedFd);
   if (!child.directory.empty()) {
     posix_spawn_file_actions_addchdir_np(&setup.actions, child.directory.c_str());
   }

@@ -19,6 +19,9 @@ struct ChildSpec {
   std::vector<std::string> args;   // argv[1...]
   std::filesystem::path directory; // the child's working directory
   Environment environment;
+  // A descriptor the child gets as its descriptor 3 (-1: none); it has no
+  // other of ours beyond its standard three.
+  int passed_fd = -1;
   // A process group of its own, for a child that does not take part in the
   // terminal (a print spooler): the terminal's signals do not reach it, and
   // it is ended with everything it started.

@@ -1,5 +1,6 @@
 #include "platform/CodePage437.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -115,6 +116,12 @@ std::optional<Utf8Char> NextUtf8(std::string_view text) {
     if ((next & 0xC0) != 0x80) return Utf8Char{U'\uFFFD', i};
     c = (c << 6) | (next & 0x3F);
   }
+  // An overlong form (a "/" in two bytes), a surrogate or a code past
+  // U+10FFFF is no character: its lead byte is malformed.
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (c < kShortest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+    return Utf8Char{U'\uFFFD', 1};
+  }
   return Utf8Char{c, length};
 }
 
@@ -122,6 +129,13 @@ std::string Utf8ToCp437(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
+    // Runs of ASCII go over as they are.
+    const auto ascii_end = std::find_if(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+    if (ascii_end != text.begin()) {
+      out.append(text.begin(), ascii_end);
+      text.remove_prefix(static_cast<std::size_t>(ascii_end - text.begin()));
+      continue;
+    }
     auto next = NextUtf8(text);
     if (!next) {  // cut short at the end
       out += '?';
@@ -133,6 +147,69 @@ std::string Utf8ToCp437(std::string_view text) {
     text.remove_prefix(next->length);
   }
   return out;
+}
+
+std::string DosSpelling(std::string_view host_name) {
+  if (std::all_of(host_name.begin(), host_name.end(),
+                  [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; })) {
+    return std::string(host_name);
+  }
+  std::string out;
+  out.reserve(host_name.size());
+  while (!host_name.empty()) {
+    // A sequence cut short at the end is malformed byte by byte.
+    const auto next = NextUtf8(host_name);
+    const std::size_t length = next ? next->length : 1;
+    const char32_t c = next ? next->code : U'\uFFFD';
+    host_name.remove_prefix(length);
+    if (c >= 0x20 && c < 0x7F) {
+      out += c == U'\\' ? kSubstitute : static_cast<char>(c);
+      continue;
+    }
+    // A glyph of the code page; controls (C0, DEL, C1) and U+FFFD have none.
+    const auto code = c >= 0xA0 ? CodeOf(c) : std::nullopt;
+    out += code ? static_cast<char>(*code) : kSubstitute;
+  }
+  return out;
+}
+
+std::string HostSpelling(std::string_view dos_name) {
+  if (std::all_of(dos_name.begin(), dos_name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return std::string(dos_name);
+  }
+  std::string out;
+  out.reserve(dos_name.size());
+  for (const unsigned char code : dos_name) {
+    if (code >= 0x20 && code < 0x7F) {
+      out += static_cast<char>(code);
+    } else {
+      AppendUtf8(out, kGlyphs[code]);
+    }
+  }
+  return out;
+}
+
+std::uint8_t FoldCase(std::uint8_t code) {
+  if (code >= 'a' && code <= 'z') return static_cast<std::uint8_t>(code - 'a' + 'A');
+  switch (code) {
+    case 0x87: return 0x80;  // c cedilla
+    case 0x81: return 0x9A;  // u diaeresis
+    case 0x82: return 0x90;  // e acute
+    case 0x84: return 0x8E;  // a diaeresis
+    case 0x86: return 0x8F;  // a ring
+    case 0x91: return 0x92;  // ae
+    case 0x94: return 0x99;  // o diaeresis
+    case 0xA4: return 0xA5;  // n tilde
+    case 0xE5: return 0xE4;  // sigma
+    case 0xED: return 0xE8;  // phi
+    default: return code;
+  }
+}
+
+std::string FoldCase(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(FoldCase(static_cast<std::uint8_t>(c)));
+  return folded;
 }
 
 }  // namespace pw::platform

@@ -30,4 +30,21 @@ struct Utf8Char {
 };
 std::optional<Utf8Char> NextUtf8(std::string_view text);
 
+// File names. The DOS spelling of a host name (UTF-8 bytes as the host holds
+// them) has every character code page 437 has as its code, glyphs of codes
+// 1-31 and 127 included, and kSubstitute for the rest: characters the code
+// page lacks, control characters, bytes that are no UTF-8, and the
+// backslash, which separates DOS names. Every spelling without kSubstitute
+// belongs to exactly one host name, HostSpelling gives it back.
+inline constexpr char kSubstitute = '?';
+std::string DosSpelling(std::string_view host_name);
+// The host name of a DOS name: codes below 32 and 127 as their glyphs.
+std::string HostSpelling(std::string_view dos_name);
+
+// Upper case for every letter of code page 437 that has both cases (a-z,
+// the accented letters, sigma and phi); other codes unchanged. Names are
+// compared without regard to case through it.
+std::uint8_t FoldCase(std::uint8_t code);
+std::string FoldCase(std::string_view text);
+
 }  // namespace pw::platform

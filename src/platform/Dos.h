@@ -12,12 +12,25 @@
 
 #include "platform/DriveMap.h"
 #include "platform/Environment.h"
+#include "platform/ScratchFile.h"
 #include "platform/TextFiles.h"
 
 namespace pw::platform {
 
+// The process's current directory, or an empty path when the host cannot
+// name it (it has been removed).
+std::filesystem::path HostStartDirectory();
+
+// A scratch file and the DOS name that reaches it.
+struct NamedScratchFile {
+  ScratchFile file;
+  std::string dos_name;
+};
+
 class Dos {
  public:
+  // A start directory that no drive holds gets a drive of its own, which
+  // the environment then maps (PWDRIVE_x) for the child programs too.
   Dos(Environment environment, const std::filesystem::path& host_start);
 
   // Environment lookup; names compared exactly.
@@ -35,6 +48,13 @@ class Dos {
 
   // Text files under file numbers; names are DOS paths.
   void Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit = kWholeFile);
+
+  // A scratch file in the current directory, named there by its bare name;
+  // where that directory takes none, in the user's temporary directory
+  // (TMPDIR, else /tmp) under its full DOS name. Failure "Path not found"
+  // when the current directory is lost, "File not found" when neither
+  // place takes one.
+  NamedScratchFile MakeScratchFile(std::string_view stem, std::string_view extension);
   TextFiles& files() { return files_; }
 
   // Ends the program with an exit status (throws ProgramEnd).

@@ -1,6 +1,9 @@
 #pragma once
-// A host text file read as code page 437 characters, one chunk at a time, so
-// that reading costs the same memory whatever the file holds.
+// Reading host files: a whole file as bytes through a descriptor, and a text
+// file as code page 437 characters.
+//
+// The text is read one chunk at a time, so that reading costs the same
+// memory whatever the file holds.
 //
 // Only regular files are read, and they are opened without waiting: a pipe,
 // a device or a directory under the name is refused before anything is read
@@ -11,8 +14,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <string>
 
 namespace pw::platform {
+
+// Reads the file from its start into bytes, leaving the descriptor's offset
+// where it was; 0, or the errno value of a failed read.
+int ReadAllBytes(int fd, std::string& bytes);
 
 inline constexpr std::uint64_t kWholeFile = std::numeric_limits<std::uint64_t>::max();
 
@@ -22,6 +30,9 @@ class HostTextReader {
   // found", "Path not found", "Path/File access error" (refused, or not a
   // regular file), "Too many files".
   HostTextReader(const std::filesystem::path& host, std::uint64_t limit);
+  // Reads, from where it stands, the regular file behind a descriptor that
+  // stays the caller's ("Path/File access error" for anything else).
+  HostTextReader(int fd, std::uint64_t limit);
   ~HostTextReader();
   HostTextReader(const HostTextReader&) = delete;
   HostTextReader& operator=(const HostTextReader&) = delete;

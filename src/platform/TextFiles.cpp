@@ -76,6 +76,13 @@ void TextFiles::Open(int number, const fs::path& host, FileMode mode, std::uint6
   files_[number] = std::move(file);
 }
 
+void TextFiles::OpenInput(int number, int fd) {
+  if (files_.contains(number)) throw Failure("File already open");
+  auto file = std::make_unique<OpenFile>();
+  file->in.emplace(fd, kWholeFile);
+  files_[number] = std::move(file);
+}
+
 TextFiles::OpenFile& TextFiles::Get(int number, FileMode mode) {
   const auto found = files_.find(number);
   if (found == files_.end()) throw Failure("Bad file number");

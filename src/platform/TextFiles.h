@@ -49,6 +49,9 @@ class TextFiles {
   // "File already open".
   void Open(int number, const std::filesystem::path& host, FileMode mode,
             std::uint64_t read_limit = kWholeFile);
+  // Opens for reading the regular file behind a descriptor that stays the
+  // caller's, from where its offset stands.
+  void OpenInput(int number, int fd);
 
   std::string ReadLine(int number);  // "Input past end of file" at the end
   std::int16_t ReadNumber(int number);

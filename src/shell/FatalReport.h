@@ -9,7 +9,8 @@
 namespace pw {
 
 // Writes "<message> in module RERODIZO at address SSSS:OOOO" and "Hit any
-// key to return to system" in the current colours, waits a moment, empties
+// key to return to system" in the current colours (7 on 0 when they would
+// hide it, as during start-up), waits a moment, empties
 // the keyboard buffer and waits for one key. The caller then ends with 1.
 void FatalReport(platform::Platform& pc, const platform::Failure& failure);
 

@@ -1,12 +1,29 @@
 #include <array>
 #include <string>
 
+#include "menubar/MenuBar.h"
 #include "shell/Shell.h"
 #include "platform/UpperCase.h"
 
 namespace pw {
 
 namespace {
+
+// The directory as the first File entry shows it: a name too long for the
+// pull-down keeps its drive and its end, and loses the middle, so that
+// C:\WORK\...\DIR00009 still says where the user is.
+std::string ShownDirectory(const std::string& directory, std::size_t room) {
+  if (directory.size() <= room) return directory;
+  const std::string gap = "...";
+  const std::size_t root_end = directory.find('\\');
+  const std::string head = root_end == std::string::npos ? "" : directory.substr(0, root_end + 1);
+  if (head.size() + gap.size() >= room) return gap + directory.substr(directory.size() - (room - gap.size()));
+  const std::size_t tail_room = room - head.size() - gap.size();
+  std::string tail = directory.substr(directory.size() - tail_room);
+  // Whole names when one fits, else the end of the last.
+  if (const std::size_t cut = tail.find('\\'); cut != std::string::npos) tail = tail.substr(cut);
+  return head + gap + tail;
+}
 
 // The placeholder labels. They differ in capitals and trailing blanks, and
 // each is used where it is because a pull-down is as wide as its longest
@@ -56,7 +73,8 @@ void FillMenuTable(Program& program) {
     table[menu][0] = kTitles[menu];
     table[menu][kHelpRow] = kHelpLines[menu];
   }
-  table[0][1] = " Display directory of files [" + platform::UpperCase(state.CurrentDir) + "]";
+  const std::string label = " Display directory of files [";
+  table[0][1] = label + ShownDirectory(platform::UpperCase(state.CurrentDir), kMaxEntryWidth - label.size() - 1) + "]";
   state.FileMask = state.MaskInput.empty() ? "*.*" : state.MaskInput;
   table[0][2] = " Select file mask [" + platform::UpperCase(state.FileMask) + "]";
   for (int menu = 0; menu < kMenus; ++menu) {

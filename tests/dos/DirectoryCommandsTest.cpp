@@ -30,6 +30,10 @@ TEST(ListDirectory, CommandLineJoinsDirectoryAndMask) {
       {"ABC", "*.*", "dir ABC*.*/w/p"},  // three characters: taken for a root
       {"C:\\WORK", "*.TXT", "dir C:\\WORK\\*.TXT/w/p"},
       {"d:\\data", "*.txt", "dir d:\\data\\*.txt/w/p"},
+      // What the interpreter would split at or redirect is quoted.
+      {"C:\\A>B", "*.*", "dir \"C:\\A>B\\*.*\"/w/p"},
+      {"C:\\", "x|y <z", "dir \"C:\\x|y <z\"/w/p"},
+      {"C:\\SAY \"HI\"", "*.*", "dir \"C:\\SAY \"\"HI\"\"\\*.*\"/w/p"},
   };
   for (const Case& c : cases) {
     test::TestMachine t;

@@ -44,14 +44,23 @@ TEST(DosMenu, TypedMaskIsShownInCapitalsAndListedAsTyped) {
   EXPECT_TRUE(FileMenuOpenOnEntry1(t.machine.screen()));
 }
 
-TEST(DosMenu, ListingLineTooLongEndsInTheFatalReport) {
-  test::TestMachine t;
-  t.machine.Type("2").Type(std::string(130, '?') + "\r").Type("1").Type("x");
-  const RunOutcome outcome = RunWholeProgram(t.machine);
-  EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_TRUE(Shows(t.machine.screen(), "Illegal function call in module RERODIZO at address "));
-  EXPECT_EQ(t.machine.children().size(), 1u);
+// The command tail's limit is DOS's: a directory deep enough, or a mask long
+// enough, for a listing line past 124 characters is listed all the same.
+TEST(DosMenu, DeepDirectoryAndLongMaskAreListed) {
+  test::TempDir root;
+  fs::path deep = root.path();
+  for (int i = 0; i < 12; ++i) deep /= "DIRECTORY" + std::to_string(i);
+  test::WriteBytes(deep / "here.txt", "x");
+  platform::headless::HeadlessConfig config;
+  config.environment = test::TestEnvironment();
+  config.start_dir = deep;
+  platform::headless::HeadlessMachine machine(config);
+  machine.Type("2").Type(std::string(130, '?') + "\r").Type("1");
+  EXPECT_EQ(RunWholeProgram(machine).kind, RunOutcome::Kind::kInputExhausted);
+  ASSERT_EQ(machine.children().size(), 2u);
+  EXPECT_GT(machine.children()[1].args[1].size(), 124u + 130u);
+  EXPECT_TRUE(Shows(machine.screen(), "here.txt")) << platform::headless::DumpScreen(machine.screen());
+  EXPECT_TRUE(Shows(machine.screen(), "Press Any Key . . ."));
 }
 
 TEST(DosMenu, ChangedDirectoryOnAnotherDriveShowsInTheFileMenu) {

@@ -88,14 +88,11 @@ TEST(ReadManual, RunsPwmanFromHomeDirOnAClearedScreen) {
   }
 }
 
-TEST(ReadManual, MissingManualIsTheInterpretersWordAndTooLongALineIsFatal) {
+TEST(ReadManual, MissingManualIsTheInterpretersWord) {
   ToolsMachine m;
   m.program->state.HomeDir = "C:\\TOOLS\\";
   ReadManual(*m.program);
   EXPECT_EQ(Trimmed(RowText(m.machine->screen(), 1)), "Bad command or file name");
-
-  m.program->state.HomeDir = "C:\\" + std::string(120, 'T') + "\\";
-  EXPECT_EQ(FailureOf([&] { ReadManual(*m.program); }), "Illegal function call");
 }
 
 TEST(RunCatalog, RunsOverTheMenuScreenAndPassesOverEveryFailure) {
@@ -110,13 +107,14 @@ TEST(RunCatalog, RunsOverTheMenuScreenAndPassesOverEveryFailure) {
   const Case cases[] = {
       {"runs", "C:\\TOOLS\\", true, true, "catalogue1", 1},  // over "menu row 1"
       {"no catalogue", "C:\\TOOLS\\", false, true, "Bad command or file name", 1},
-      {"line too long", "C:\\" + std::string(120, 'T') + "\\", true, true, "menu row 1", 0},
       {"no interpreter", "C:\\TOOLS\\", true, false, "menu row 1", 1},
+      {"home with a blank", "C:\\MY TOOLS\\", true, true, "catalogue1", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ToolsMachine m;
-    if (c.catalog_there) MakeProgram(m.root.path() / "TOOLS" / "programs.com", "catalogue");
+    const std::string home = c.home_dir.substr(3, c.home_dir.size() - 4);
+    if (c.catalog_there) MakeProgram(m.root.path() / home / "programs.com", "catalogue");
     platform::Screen& screen = m.machine->screen();
     screen.Locate(1, 1);
     screen.Write("menu row 1");

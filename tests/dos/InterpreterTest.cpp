@@ -18,6 +18,7 @@
 #include "support/Failures.h"
 #include "support/Files.h"
 #include "platform/ChildProgram.h"
+#include "platform/DosStateHandOver.h"
 
 namespace pw {
 namespace {
@@ -151,6 +152,30 @@ TEST(Interpreter, DirMasksPickNamesWithoutRegardToCase) {
   }
 }
 
+// Name and extension are matched apart, as DOS matches them.
+TEST(Interpreter, DirMasksFollowDos) {
+  TempDir dir;
+  for (const char* name : {"noext", "a.txt", "ab.txt", "abc.txt", "x.c", "x.cc", "\xC3\xA9t\xC3\xA9.md"}) {
+    WriteBytes(dir.path() / name, "");
+  }
+  struct Case {
+    std::string mask;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"*.", {".", "..", "noext"}},
+      {"noext.", {"noext"}},
+      {"a?.txt", {"a.txt", "ab.txt"}},
+      {"*.?", {".", "..", "noext", "x.c"}},
+      {"*.C", {"x.c"}},
+      {"?.*", {".", "a.txt", "x.c", "x.cc"}},  // "." has one character too
+      {"\xC3\x89T\xC3\x89.*", {"\xC3\xA9t\xC3\xA9.md"}},  // ÉTÉ.* finds été.md
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListedNames(RunLine(dir.path(), "dir " + c.mask).output), c.names) << c.mask;
+  }
+}
+
 TEST(Interpreter, DirTakesADirectoryNameWithBlanks) {
   TempDir dir;
   fs::create_directory(dir.path() / "My Docs");
@@ -173,15 +198,24 @@ TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
   }
 }
 
-// A host name may hold control characters that no DOS name can; they show
-// as "?", so that an escape sequence in a name cannot take over the screen.
+// A host name may hold control characters (C0 and C1) and bytes that are no
+// UTF-8, which no DOS name can; they show as "?", so that an escape sequence
+// in a name cannot take over the screen.
 TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
   TempDir dir;
   WriteBytes(dir.path() / "clear\x1b[2Jscreen", "");
   WriteBytes(dir.path() / "tab\tname", "");
-  const Finished run = RunLine(dir.path(), "dir");
-  EXPECT_EQ(ListedNames(run.output), (std::vector<std::string>{".", "..", "clear?[2Jscreen", "tab?name"}));
-  EXPECT_EQ(run.output.find_first_of("\x1b\t"), std::string::npos) << run.output;
+  WriteBytes(dir.path() / "c1\xC2\x9B" "2J", "");  // CSI as a C1 character
+  WriteBytes(dir.path() / "bad\xFF", "");
+  for (const std::string line : {"dir", "dir /w"}) {
+    const Finished run = RunLine(dir.path(), line);
+    EXPECT_EQ(run.output.find_first_of("\x1b\t\xFF"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\xC2\x9B"), std::string::npos) << run.output;
+    if (line == "dir") {
+      EXPECT_EQ(ListedNames(run.output), (std::vector<std::string>{".", "..", "bad?", "c1?2J",
+                                                                   "clear?[2Jscreen", "tab?name"}));
+    }
+  }
 }
 
 // A directory that may not be read has nothing to show, not even "." and "..".
@@ -292,6 +326,51 @@ TEST(Interpreter, RedirectsOutputAndInput) {
   EXPECT_EQ(RunLine(dir, "dir >").output, "Syntax error\n");
 }
 
+// NUL discards, CON is the screen, PRN and LPT1 the printer the printer
+// commands use; "|" pipes one command into the next.
+TEST(Interpreter, DevicesAndPipes) {
+  SampleDir sample;
+  const fs::path& dir = sample.dir.path();
+  TempDir io;
+  WriteBytes(io.path() / "lpt1", "");
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("PWLPT1", (io.path() / "lpt1").string());
+  const auto run = [&](const std::string& line) { return Interpret(dir, {"/C", line}, {}, environment); };
+
+  EXPECT_EQ(run("dir > NUL").output, "");
+  EXPECT_EQ(run("dir >nul.txt").output, "");
+  EXPECT_EQ(run("cat < NUL").output, "");
+  EXPECT_EQ(run("echo on the screen > con").output, "on the screen\n");
+  EXPECT_EQ(run("echo printed > PRN").output, "");
+  EXPECT_EQ(run("dir /w >> LPT1:").status, 0);
+  const std::string printed = ReadBytes(io.path() / "lpt1").value_or("");
+  EXPECT_TRUE(printed.starts_with("printed\r\n\r\n Volume in drive C")) << printed;
+  EXPECT_NE(printed.find("readme.txt      [Sub]\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{".hidden", "Makefile", "Sub", "readme.txt"}));
+
+  EXPECT_EQ(run("echo b a | tr \" \" \"\\n\" | sort").output, "a\nb\n");
+  EXPECT_EQ(Count(run("dir | cat | cat").output, " Directory of "), 1);
+  EXPECT_EQ(run("dir |").output, "Syntax error\n");
+  EXPECT_EQ(run("| sort").output, "Syntax error\n");
+}
+
+// A directory or mask whose name holds a sign the line would split at is
+// listed when quoted, and nothing is created.
+TEST(Interpreter, QuotedSignsAreNames) {
+  TempDir dir;
+  const std::string odd = "a>b|c<d\"e f";
+  WriteBytes(dir.path() / odd / "in.txt", "");
+  const std::string dos = DosPathOf(dir.path() / odd);
+  std::string quoted;
+  for (const char c : dos + "\\*.*") quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  const Finished run = RunLine(dir.path(), "dir \"" + quoted + "\"/w/p");
+  EXPECT_NE(run.output.find(" Directory of " + dos + "\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("in.txt"), std::string::npos) << run.output;
+  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{odd});
+  WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  EXPECT_EQ(RunLine(dir.path(), "show.sh \"x\"\"y\" \"\"").output, "[x\"y]\n[]\n");
+}
+
 TEST(Interpreter, OutputNeverGoesThroughAPlantedLink) {
   TempDir dir;
   WriteBytes(dir.path() / "victim.txt", "keep");
@@ -322,6 +401,18 @@ TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
   EXPECT_EQ(RunLine(dir.path(), "PWMAN.COM page").output, "[page]\n");
 }
 
+// A program gets its host path as argv[0]; a file the system cannot run is
+// the shell's only when it is text, so no line planted in a DOS program
+// ever runs.
+TEST(Interpreter, ProgramsGetTheirHostPathAndBinariesNeverGoToTheShell) {
+  TempDir dir;
+  WriteBytes(dir.path() / "who.sh", "#!/bin/sh\necho \"$0\"\n", true);
+  EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\WHO.SH").output, (dir.path() / "who.sh").string() + "\n");
+  WriteBytes(dir.path() / "PROG.COM", std::string("\xB4\x09\x00\x00\ntouch MARK\n", 10), true);
+  EXPECT_EQ(RunLine(dir.path(), "PROG.COM").output, "Bad command or file name\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "MARK"));
+}
+
 TEST(Interpreter, ShellSignsStartNoSecondCommand) {
   TempDir dir;
   WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
@@ -334,7 +425,6 @@ TEST(Interpreter, ShellSignsStartNoSecondCommand) {
       {"show.sh one && touch MARK", "[one]\n[&&]\n[touch]\n[MARK]\n"},
       {"show.sh $(touch MARK)", "[$(touch]\n[MARK)]\n"},
       {"show.sh `touch MARK`", "[`touch]\n[MARK`]\n"},
-      {"show.sh one | touch MARK", "[one]\n[|]\n[touch]\n[MARK]\n"},
       {"show.sh one\ntouch MARK", "[one\ntouch]\n[MARK]\n"},
   };
   for (const Case& c : cases) {
@@ -361,6 +451,7 @@ TEST(Interpreter, CdAndExitBuiltIns) {
   EXPECT_EQ(RunLine(sample.dir.path(), "cd NoSuchDir").output, "Invalid directory\n");
   EXPECT_EQ(RunLine(sample.dir.path(), "exit").output, "");
   EXPECT_EQ(RunLine(sample.dir.path(), "").status, 0);
+  EXPECT_EQ(RunLine(sample.dir.path(), "q:").output, "Invalid drive specification\n");
 }
 
 TEST(Interpreter, EmptyTailHandsOverToTheUsersShellInTheCurrentDirectory) {
@@ -372,39 +463,93 @@ TEST(Interpreter, EmptyTailHandsOverToTheUsersShellInTheCurrentDirectory) {
   EXPECT_EQ(run.output, fs::canonical(dir.path()).string() + "\n");
 }
 
-// The screen before the shell says "Enter Exit to return to Paperwren", so
-// the user's shell must end on Exit however it is spelt.
-TEST(Interpreter, UsersShellEndsOnExitInAnyCase) {
-  if (!fs::exists("/bin/bash")) GTEST_SKIP() << "no bash on this machine";
-  for (const char* word : {"Exit", "EXIT", "exit"}) {
+// A terminal for the interactive shell, with keys typed ahead.
+struct Terminal {
+  explicit Terminal(const std::string& typed) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) slave = -1;
+  }
+  ~Terminal() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+  int master = -1, slave = -1;
+};
+
+// The screen before the shell says "Enter Exit to return to Paperwren": a
+// POSIX shell ends on Exit however it is spelt, and where it was when it
+// ended becomes the current directory; another shell keeps the old one.
+TEST(Interpreter, ShellEndsOnExitAndHandsBackItsDirectory) {
+  TempDir tools;
+  WriteBytes(tools.path() / "othershell", "#!/bin/sh\ncd sub\n", true);
+  struct Case {
+    std::string shell;  // empty: SHELL unset
+    const char* word;
+    bool hands_back;
+  };
+  const Case cases[] = {
+      {"", "Exit", true},         {"/bin/sh", "EXIT", true},  {"/bin/bash", "Exit", true},
+      {"/bin/dash", "exit", true}, {"bash", "EXIT", true},    {(tools.path() / "othershell").string(), "exit", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shell + " " + c.word);
+    if (c.shell.find("bash") != std::string::npos && !fs::exists("/bin/bash")) continue;
     TempDir dir;
+    fs::create_directory(dir.path() / "sub");
+    // Should the word not end the shell, the next line ends it with 7.
+    Terminal terminal("cd sub\n" + std::string(c.word) + "\nexit 7\n");
+    if (terminal.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
     platform::Environment environment = test::TestEnvironment();
-    environment.Set("SHELL", "/bin/bash");
-    const Finished run = Interpret(dir.path(), {}, std::string(word) + "\necho after exit\n", environment);
-    EXPECT_EQ(run.status, 0) << word;
-    EXPECT_EQ(run.output, "") << word;
+    if (!c.shell.empty()) environment.Set("SHELL", c.shell);
+    environment.Set("HOME", dir.path().string());  // no start-up files of the user's
+    platform::DosDirectories directories(platform::DriveMap(environment), dir.path());
+    const platform::DosStateLoan loan(directories);
+    loan.Announce(environment);
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {}, dir.path(), environment, loan.fd()};
+    EXPECT_EQ(platform::SpawnAndWait(child, terminal.slave, terminal.slave, terminal.slave), 0);
+    loan.TakeBack(directories);
+    EXPECT_EQ(directories.CurrentHostDirectory(), c.hands_back ? dir.path() / "sub" : dir.path());
   }
 }
 
-// With no SHELL the interactive shell is /bin/sh, which knows no Exit of its
-// own; typed at a terminal, Exit and EXIT still end it.
-TEST(Interpreter, PlainShellAtATerminalEndsOnExitInAnyCase) {
-  for (const char* word : {"Exit", "EXIT"}) {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    ASSERT_GE(terminal, 0);
-    // Should the word not end the shell, the next line ends it with 7.
-    const std::string typed = std::string(word) + "\nexit 7\n";
-    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+// The state lent to the interpreter is its own: neither a program it runs
+// nor the user's shell sees its descriptor or the variable naming it.
+TEST(Interpreter, LentStateNeverReachesWhatItStarts) {
+  TempDir dir;
+  const std::string probe = "[ -e /proc/$$/fd/3 ] && echo descriptor; env | grep PWDOSSTATE; echo probed\n";
+  WriteBytes(dir.path() / "probe.sh", "#!/bin/sh\n" + probe, true);
+  for (const bool shell : {false, true}) {
+    platform::Environment environment = test::TestEnvironment();
+    environment.Set("SHELL", "/bin/sh");
+    platform::DosDirectories directories(platform::DriveMap(environment), dir.path());
+    const platform::DosStateLoan loan(directories);
+    loan.Announce(environment);
+    TempDir io;
+    WriteBytes(io.path() / "in", shell ? probe : "");
+    const int in = open((io.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::vector<std::string> tail = shell ? std::vector<std::string>{} : std::vector<std::string>{"/C", "probe.sh"};
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, dir.path(), environment, loan.fd()};
+    EXPECT_EQ(platform::SpawnAndWait(child, in, out, out), 0);
+    close(in);
+    close(out);
+    EXPECT_EQ(ReadBytes(io.path() / "out"), "probed\n") << shell;
+  }
+}
 
-    TempDir dir;
-    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {}, dir.path(), test::TestEnvironment()};
-    EXPECT_EQ(platform::SpawnAndWait(child, terminal, terminal, terminal), 0) << word;
-    close(terminal);
-    close(master);
+// A SHELL that cannot be started is said, and a key awaited, before the
+// program's menu comes back.
+TEST(Interpreter, UnusableShellIsReported) {
+  TempDir dir;
+  platform::Environment environment = test::TestEnvironment();
+  for (const std::string& shell : {std::string("/no/such/shell"), dir.path().string()}) {
+    environment.Set("SHELL", shell);
+    const Finished run = Interpret(dir.path(), {}, "k", environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.output.starts_with("Cannot start the shell " + shell + " (SHELL): ")) << run.output;
+    EXPECT_NE(run.output.find("Press any key to continue . . ."), std::string::npos) << run.output;
   }
 }
 

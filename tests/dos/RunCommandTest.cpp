@@ -33,7 +33,10 @@ TEST(RunCommand, HandsTheLineOverAsASlashCTailInTheCurrentDirectory) {
   // Code page 437 in the program, UTF-8 for the child.
   EXPECT_EQ(child.args, (std::vector<std::string>{"/C", "dir >direct\xE2\x96\x88.txt"}));
   EXPECT_EQ(child.directory, t.dir.path() / "Sub");
-  EXPECT_EQ(child.environment.Variables(), test::TestEnvironment().Variables());
+  // The environment is the program's, and names the state lent with it.
+  platform::Environment expected = test::TestEnvironment();
+  expected.Set("PWDOSSTATE", "3");
+  EXPECT_EQ(child.environment.Variables(), expected.Variables());
   EXPECT_TRUE(fs::exists(t.dir.path() / "Sub" / "direct\xE2\x96\x88.txt"));
 }
 
@@ -49,15 +52,15 @@ TEST(RunCommand, EmptyLineStartsTheInterpreterWithAnEmptyTail) {
   EXPECT_TRUE(t.machine.ScriptUsedUp());
 }
 
-TEST(RunCommand, LinesUpTo124CharactersRun) {
+// The 124 characters of a DOS command tail are no limit here: the
+// interpreter takes the line whole.
+TEST(RunCommand, LongLinesRunWhole) {
   test::TestMachine t;
   Program program(t.machine.platform());
-  const std::string longest = "echo " + std::string(119, 'x');
-  ASSERT_EQ(longest.size(), 124u);
-  EXPECT_EQ(FailureOf(program, longest), "");
-  EXPECT_EQ(t.machine.children().size(), 1u);
-  EXPECT_EQ(FailureOf(program, longest + "x"), "Illegal function call");
-  EXPECT_EQ(t.machine.children().size(), 1u);  // nothing started
+  EXPECT_EQ(FailureOf(program, "echo " + std::string(300, 'x') + " end"), "");
+  ASSERT_EQ(t.machine.children().size(), 1u);
+  EXPECT_EQ(t.machine.children().front().args[1].size(), 309u);
+  EXPECT_NE(test::ScreenText(t.machine.screen()).find("x end"), std::string::npos);
 }
 
 TEST(RunCommand, StartFailuresReadAsDosWouldReportThem) {
@@ -88,14 +91,64 @@ TEST(RunCommand, ComspecThatNamesNoInterpreter) {
 }
 
 TEST(RunCommand, WithoutComspecTheInterpreterInstalledWithTheProgram) {
-  const platform::Environment without_comspec({{"PATH", test::TestEnvironment().Get("PATH").value_or("")}});
-  test::TestMachine t(false, without_comspec);
-  test::RecordingChildren children;
-  platform::Platform pc = test::WithChildren(t.machine.platform(), children);
-  Program program(pc);
-  RunCommand(program, "dir");
-  ASSERT_EQ(children.started.size(), 1u);
-  EXPECT_EQ(children.started.front().program, platform::CompanionProgram("pwcmd").value_or(fs::path()));
+  for (const bool empty_comspec : {false, true}) {
+    platform::Environment environment({{"PATH", test::TestEnvironment().Get("PATH").value_or("")}});
+    if (empty_comspec) environment.Set("COMSPEC", "");
+    test::TestMachine t(false, environment);
+    test::RecordingChildren children;
+    platform::Platform pc = test::WithChildren(t.machine.platform(), children);
+    Program program(pc);
+    RunCommand(program, "dir");
+    ASSERT_EQ(children.started.size(), 1u);
+    EXPECT_EQ(children.started.front().program, platform::CompanionProgram("pwcmd").value_or(fs::path()))
+        << empty_comspec;
+  }
+}
+
+// The interpreter works on the program's drives and directories, and what
+// it changes stays changed, as the DOS state is one.
+TEST(RunCommand, InterpreterSharesTheCurrentDrivesAndDirectories) {
+  test::TempDir d;
+  fs::create_directories(d.path() / "DATA" / "sub2");
+  fs::create_directories(d.path() / "sub2");
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("PWDRIVE_D", d.path().string());
+  test::TestMachine t(false, environment);
+  platform::DosDirectories& directories = t.machine.dos().directories();
+  Program program(t.machine.platform());
+  directories.ChangeDirectory("D:\\DATA");
+
+  RunCommand(program, "dir D:sub2");
+  EXPECT_NE(test::ScreenText(t.machine.screen()).find(" Directory of D:\\DATA\\sub2"),
+            std::string::npos)
+      << test::ScreenText(t.machine.screen());
+
+  RunCommand(program, "D:");
+  EXPECT_EQ(directories.CurrentDrive(), 'D');
+  RunCommand(program, "cd sub2");
+  EXPECT_EQ(directories.CurrentFullName(), "D:\\DATA\\sub2");
+  EXPECT_EQ(directories.CurrentDirectory('C'), test::DosPathOf(t.dir.path()).substr(2));
+  // A change inside a pipeline is that process's own, as in a subshell.
+  RunCommand(program, "cd .. | sort");
+  EXPECT_EQ(directories.CurrentFullName(), "D:\\DATA\\sub2");
+}
+
+// A current directory removed behind the program's back is reported by the
+// interpreter; the program goes on.
+TEST(RunCommand, CurrentDirectoryThatWentAwayIsPathNotFound) {
+  test::TestMachine t;
+  fs::create_directory(t.dir.path() / "gone");
+  t.machine.dos().ChangeDirectory("gone");
+  fs::remove(t.dir.path() / "gone");
+  Program program(t.machine.platform());
+  for (const std::string line : {"dir", "dir *.txt"}) {
+    t.machine.screen().Clear();
+    t.machine.screen().Locate(1, 1);
+    EXPECT_EQ(FailureOf(program, line), "") << line;
+    const std::string shown = test::ScreenText(t.machine.screen());
+    EXPECT_EQ(shown.find("Path not found"), 0u) << line << "\n" << shown;
+  }
+  EXPECT_EQ(t.machine.children().back().directory, t.dir.path().root_path());
 }
 
 }  // namespace

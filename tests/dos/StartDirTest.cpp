@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <thread>
 
 #include "dos/DosCommands.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
+#include "platform/Dos.h"
 #include "platform/headless/ScreenDump.h"
 #include "shell/RunProgram.h"
 #include "support/ScreenExpect.h"
@@ -16,7 +21,16 @@ namespace pw {
 namespace {
 
 namespace fs = std::filesystem;
-const char kListingFile[] = "direct\xE2\x96\x88.txt";  // the full block, as the host names it
+const char kListingStem[] = "direct\xE2\x96\x88";  // the full block, as the host names it
+
+// The listing files of the program's runs left in a directory.
+std::vector<std::string> ListingFilesIn(const fs::path& directory) {
+  std::vector<std::string> found;
+  for (const std::string& name : test::NamesIn(directory)) {
+    if (name.starts_with(kListingStem) && name.ends_with(".txt")) found.push_back(name);
+  }
+  return found;
+}
 
 TEST(FindStartDir, TakesTheDirectoryFromTheListingAndRemovesIt) {
   test::TestMachine t;
@@ -27,7 +41,7 @@ TEST(FindStartDir, TakesTheDirectoryFromTheListingAndRemovesIt) {
 
   EXPECT_EQ(program.state.StartDir, test::DosPathOf(t.dir.path()));
   EXPECT_EQ(program.state.CurrentDir, program.state.StartDir);
-  EXPECT_FALSE(fs::exists(t.dir.path() / kListingFile));
+  EXPECT_TRUE(fs::is_empty(t.dir.path()));
   // The listing went to the file; what was written meanwhile is invisible.
   for (int row = 1; row <= platform::Screen::kRows; ++row) {
     for (int col = 1; col <= platform::Screen::kCols; ++col) {
@@ -64,13 +78,14 @@ TEST(FindStartDir, AtADriveRootKeepsTheBackslash) {
   EXPECT_TRUE(fs::is_empty(drive.path()));
 }
 
-// A stand-in interpreter that writes a given listing into the file, so the
-// reading of the header can be tried on listings of any form.
+// A stand-in interpreter that writes a given listing into the file the
+// line names, so the reading of the header can be tried on listings of any
+// form.
 struct FakeListing {
   explicit FakeListing(std::string_view listing) {
     test::WriteBytes(tools.path() / "listing", listing);
     test::WriteBytes(tools.path() / "fake",
-                    "#!/bin/sh\ncat '" + (tools.path() / "listing").string() + "' > '" + kListingFile + "'\n",
+                    "#!/bin/sh\ncat '" + (tools.path() / "listing").string() + "' > \"${2#dir >}\"\n",
                     true);
   }
   platform::Environment Environment() const {
@@ -104,7 +119,7 @@ TEST(FindStartDir, HeaderIsTheFirstLineWithAColon) {
     if (c.failure.empty()) {
       FindStartDir(program);
       EXPECT_EQ(program.state.StartDir, c.start_dir);
-      EXPECT_FALSE(fs::exists(t.dir.path() / kListingFile));
+      EXPECT_TRUE(fs::is_empty(t.dir.path()));
     } else {
       try {
         FindStartDir(program);
@@ -113,25 +128,92 @@ TEST(FindStartDir, HeaderIsTheFirstLineWithAColon) {
         EXPECT_EQ(failure.Message(), c.failure);
       }
       EXPECT_TRUE(program.state.StartDir.empty());
-      EXPECT_TRUE(fs::exists(t.dir.path() / kListingFile));  // left behind
+      EXPECT_EQ(ListingFilesIn(t.dir.path()).size(), 1u);  // left behind
     }
   }
 }
 
-// A start directory where the listing file cannot be made: a dangling link
-// sits at its name, which the interpreter will not write through.
-TEST(StartUp, ListingFileThatCannotBeMadeEndsInTheFatalReport) {
+// The listing file is the run's own: a file of the user's at the name the
+// program once used, or a link planted there, is neither read nor touched,
+// and the run leaves nothing behind.
+TEST(FindStartDir, ListingFileIsTheRunsOwn) {
   test::TestMachine t;
-  fs::create_symlink(t.dir.path() / "nowhere", t.dir.path() / kListingFile);
-  t.machine.Type("x");
-  const auto outcome = platform::headless::RunHeadless([&] { return RunProgram(t.machine.platform()); });
+  test::WriteBytes(t.dir.path() / "decoy", " Directory of Z:\\PLANTED\r\n");
+  test::WriteBytes(t.dir.path() / (std::string(kListingStem) + ".txt"), "the user's own");
+  fs::create_symlink(t.dir.path() / "decoy", t.dir.path() / (std::string(kListingStem) + "-link.txt"));
+  const std::vector<std::string> before = test::NamesIn(t.dir.path());
+  Program program(t.machine.platform());
+  FindStartDir(program);
+  EXPECT_EQ(program.state.StartDir, test::DosPathOf(t.dir.path()));
+  EXPECT_EQ(test::NamesIn(t.dir.path()), before);
+  EXPECT_EQ(test::ReadBytes(t.dir.path() / (std::string(kListingStem) + ".txt")), "the user's own");
+}
+
+// Two runs started together in one directory each read their own listing.
+TEST(FindStartDir, RunsStartedTogetherKeepApart) {
+  test::TempDir dir;
+  std::vector<std::string> found(8);
+  std::vector<std::thread> runs;
+  for (std::string& start_dir : found) {
+    runs.emplace_back([&dir, &start_dir] {
+      platform::headless::HeadlessConfig config;
+      config.environment = test::TestEnvironment();
+      config.start_dir = dir.path();
+      platform::headless::HeadlessMachine machine(config);
+      Program program(machine.platform());
+      start_dir = test::FailureOf([&] { FindStartDir(program); }) + program.state.StartDir;
+    });
+  }
+  for (std::thread& run : runs) run.join();
+  for (const std::string& start_dir : found) EXPECT_EQ(start_dir, test::DosPathOf(dir.path()));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// A start directory that takes no file of the program's (read-only for the
+// user, or one no file can be made in) has the listing made in the user's
+// temporary directory.
+TEST(FindStartDir, ReadOnlyStartDirectoryListsThroughTheTemporaryDirectory) {
+  test::TempDir dir, temporary;
+  const fs::path start = geteuid() == 0 ? fs::path("/proc/self") : dir.path();
+  if (geteuid() != 0) fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  platform::headless::HeadlessConfig config;
+  config.environment = test::TestEnvironment();
+  config.environment.Set("TMPDIR", temporary.path().string());
+  config.start_dir = fs::canonical(start);
+  platform::headless::HeadlessMachine machine(config);
+  Program program(machine.platform());
+  const std::string failure = test::FailureOf([&] { FindStartDir(program); });
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(program.state.StartDir, test::DosPathOf(fs::canonical(start)));
+  EXPECT_TRUE(fs::is_empty(temporary.path()));
+}
+
+// A start directory removed before the program could name it ends the
+// start in a report the user can read.
+TEST(StartUp, RemovedStartDirectoryIsAReadablePathNotFound) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // The host's own answer in a removed directory.
+    test::TempDir dir;
+    const bool unnamed = chdir(dir.path().c_str()) == 0 && rmdir(dir.path().c_str()) == 0 &&
+                         platform::HostStartDirectory().empty();
+    std::_Exit(unnamed ? 0 : 1);
+  }
+  int status = -1;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  platform::headless::HeadlessConfig config;
+  config.environment = test::TestEnvironment();
+  platform::headless::HeadlessMachine machine(config);  // no start directory
+  machine.Type("x");
+  const auto outcome = platform::headless::RunHeadless([&] { return RunProgram(machine.platform()); });
   EXPECT_EQ(outcome.kind, platform::headless::RunOutcome::Kind::kExited);
   EXPECT_EQ(outcome.status, 1);
-  const std::string screen = platform::headless::DumpScreen(t.machine.screen());
-  EXPECT_NE(screen.find("File not found in module RERODIZO at address "), std::string::npos) << screen;
+  const std::string screen = platform::headless::DumpScreen(machine.screen());
+  EXPECT_NE(screen.find("Path not found in module RERODIZO at address "), std::string::npos) << screen;
   EXPECT_EQ(screen.find("F)ile"), std::string::npos) << "the menu was shown\n" << screen;
-  EXPECT_TRUE(fs::is_symlink(t.dir.path() / kListingFile));
-  EXPECT_FALSE(fs::exists(t.dir.path() / "nowhere"));
 }
 
 }  // namespace

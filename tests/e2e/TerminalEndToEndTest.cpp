@@ -15,6 +15,7 @@
 
 #include "platform/CodePage437.h"
 #include "platform/Keyboard.h"
+#include "platform/UpperCase.h"
 #include "platform/terminal/ColourPalette.h"
 #include "platform/terminal/Renderer.h"
 #include "shell/RunProgram.h"
@@ -633,6 +634,55 @@ TEST(EndToEndStartTest, NotATerminalIsRefused) {
   EXPECT_NE(piped.output.find("must be a terminal"), std::string::npos) << piped.output;
   const CommandResult status = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
   EXPECT_EQ(status.output, "2\n");
+}
+
+// Started in a directory of each kind of name, the program lists it,
+// changes below it by the name the menu shows, learns where the DOS shell
+// ended, and quits with status 0.
+TEST(EndToEndHostNamesTest, EveryKindOfNameWorksAtTheTerminal) {
+  const char* const names[] = {
+      "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B",  // Документы
+      "emoji\xF0\x9F\x98\x80",
+      "a>b|c \"d\"",
+      "bad\xFF",
+  };
+  for (const std::string name : names) {
+    SCOPED_TRACE(name);
+    TempDir parent, own;
+    const std::filesystem::path dir = parent.path() / name;
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "inside.txt") << "x";
+    const std::string dos = DosPathOf(parent.path()) + "\\" + platform::DosSpelling(name);
+    const std::string typed = platform::UpperCase(dos);
+    TmuxPane pane(dir, false);
+    const auto shows = [&](const std::string& text) {
+      return WaitFor([&] { return pane.Text().find(text) != std::string::npos; });
+    };
+    ASSERT_TRUE(shows("[" + platform::HostSpelling(typed) + "]")) << pane.Text();
+    pane.Send("1");
+    EXPECT_TRUE(shows(" Directory of " + platform::HostSpelling(dos) + " ")) << pane.Text();
+    EXPECT_TRUE(shows("inside.txt")) << pane.Text();
+    pane.Send("x3");
+    ASSERT_TRUE(shows("Enter new directory:")) << pane.Text();
+    pane.Send(typed + "\\SUB\r");
+    EXPECT_TRUE(shows("[" + platform::HostSpelling(typed) + "\\SUB]")) << pane.Text();
+    // The shell starts in sub; where it ends is where the next one starts.
+    ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
+    pane.Send("cd ..\rExit\r");
+    ASSERT_TRUE(shows("Quit program")) << pane.Text();
+    ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
+    pane.Send("pwd > " + Quoted((own.path() / "where").string()) + "; exit\r");
+    ASSERT_TRUE(shows("Quit program")) << pane.Text();
+    std::string where;
+    std::getline(std::ifstream(own.path() / "where"), where);
+    EXPECT_EQ(where, dir.string());
+    pane.Send("7");
+    ASSERT_TRUE(shows("quit (Y/N)?")) << pane.Text();
+    pane.Send("y");
+    ASSERT_TRUE(shows("About Paperwren")) << pane.Text();
+    pane.Send(" ");
+    EXPECT_TRUE(pane.Ended(0)) << pane.Text();
+  }
 }
 
 }  // namespace

@@ -184,11 +184,11 @@ TEST(MenuScreen, NarrowPullDownAfterWideOneLeavesNoTrace) {
 // An entry too long for the screen is cut so that the pull-down and its frame
 // end at column 80.
 TEST(MenuScreen, EntryLongerThanTheScreenIsCutAtTheRightBorder) {
-  const std::string directory = "C:\\" + std::string(70, 'A');
-  MenuBarCall call(false, directory);
+  MenuBarCall call;
+  const std::string entry = " Display directory of files [C:\\" + std::string(70, 'A') + "]";
+  call.program.state.MenuTable[0][1] = entry;
   call.Run();
   const platform::Screen& screen = call.screen();
-  const std::string entry = " Display directory of files [" + directory + "]";
   std::string shown;
   for (int col = 5; col <= 78; ++col) shown += static_cast<char>(screen.CharAt(5, col));
   EXPECT_EQ(shown, entry.substr(0, 74));

@@ -5,6 +5,8 @@
 
 #include "support/Failures.h"
 #include "support/Files.h"
+#include "platform/CodePage437.h"
+#include "platform/DosStateHandOver.h"
 #include "platform/DriveMap.h"
 #include "support/TestMachine.h"
 
@@ -118,7 +120,7 @@ TEST_F(Drives, StartIsOnTheDeepestDriveHoldingTheStartDirectory) {
   } cases[] = {
       {Environment({{"PWDRIVE_C", c.string()}}), c, "C:\\"},
       {Environment({{"PWDRIVE_C", c.string()}}), c / "Work" / "Sub", "C:\\Work\\Sub"},
-      {Environment({{"PWDRIVE_C", c.string()}}), d / "DATA", "C:\\"},  // no drive holds it
+      {Environment({{"PWDRIVE_C", c.string()}}), d / "DATA", "D:\\"},  // no drive held it: its own
       {Environment({{"PWDRIVE_C", c.string()}, {"PWDRIVE_E", (c / "Work").string()}}),
        c / "Work" / "Sub", "E:\\Sub"},
       {Environment({{"PWDRIVE_D", c.string()}, {"PWDRIVE_C", c.string()}}), c / "Work", "C:\\Work"},
@@ -144,6 +146,87 @@ TEST_F(Drives, DosNamesOfHostPaths) {
   EXPECT_EQ(directories.DosName(dir.path()), std::nullopt);
 }
 
+// Host names as DOS spells them: what code page 437 has as itself, the
+// rest (and the backslash, and every control character) as "?".
+TEST(DosSpelling, KeepsWhatTheCodePageHasAndSubstitutesTheRest) {
+  const struct {
+    std::string host, dos;
+  } cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"caf\xC3\xA9 \xC3\x84", "caf\x82 \x8E"},                 // é, Ä
+      {"\xE2\x98\xBA\xE2\x8C\x82", "\x01\x7F"},               // ☺ and ⌂, glyphs of codes 1 and 127
+      {"\xD0\x94\xD0\xBE\xD0\xBA", "???"},                       // Cyrillic
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "??"},                        // CJK
+      {"emoji\xF0\x9F\x98\x80", "emoji?"},
+      {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "za?\xA2??"},   // ż ó ł ć
+      {"bad\xFF\xFE", "bad??"},                                     // no UTF-8
+      {"over\xC0\xAFlong", "over??long"},                           // "/" in two bytes is no "/"
+      {"ctl\x01\x1B[2J\x7F", "ctl??[2J?"},                         // C0 and DEL
+      {"c1\xC2\x9B" "2J", "c1?2J"},                                 // C1
+      {"back\\slash", "back?slash"},
+      {"a>b|c<d\"e f", "a>b|c<d\"e f"},
+  };
+  for (const auto& one : cases) {
+    EXPECT_EQ(DosSpelling(one.host), one.dos) << one.host;
+    if (one.dos.find('?') == std::string::npos) {
+      EXPECT_EQ(HostSpelling(one.dos), one.host);
+    }
+  }
+  EXPECT_EQ(FoldCase(std::string("a\x82\x87\x94\xE5z")), "A\x90\x80\x99\xE4Z");
+}
+
+// A DOS name finds its host entry by spelling: exactly, else without regard
+// to case; of entries spelt alike the start directory's side wins, else the
+// first in byte order.
+TEST_F(Drives, DosNamesFindTheirHostEntries) {
+  const fs::path top = c / "Work";
+  for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE4\xB8\xAD\xE5\x9B\xBD", "\xC3\xA9t\xC3\xA9",
+                           "bad\xFF", "a>b"}) {
+    fs::create_directories(top / name / "in");
+  }
+  const DosDirectories from_top = Start(top);
+  const struct {
+    const char* dos;
+    fs::path host;
+  } cases[] = {
+      {"??", top / "\xE4\xB8\xAD\xE5\x9B\xBD"},  // 中国 comes before 日本
+      {"??\\IN", top / "\xE4\xB8\xAD\xE5\x9B\xBD" / "in"},
+      {"\x90T\x90", top / "\xC3\xA9t\xC3\xA9"},    // ÉTÉ finds été
+      {"BAD?", top / "bad\xFF"},
+      {"A>B", top / "a>b"},
+      {"???", top / "???"},                         // nothing spelt so: a new name
+  };
+  for (const auto& one : cases) EXPECT_EQ(from_top.HostPath(one.dos), one.host) << one.dos;
+  EXPECT_EQ(from_top.DosName(top / "bad\xFF" / "in"), "C:\\Work\\bad?\\in");
+
+  // Started in 日本, its spelling leads back there, and so does quitting.
+  DosDirectories from_second = Start(top / "\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_EQ(from_second.CurrentFullName(), "C:\\Work\\??");
+  from_second.ChangeDirectory("\\WORK");
+  EXPECT_EQ(from_second.HostPath("??"), top / "\xE6\x97\xA5\xE6\x9C\xAC");
+  from_second.ChangeDirectory("C:\\Work\\??\\in");
+  EXPECT_EQ(from_second.CurrentHostDirectory(), top / "\xE6\x97\xA5\xE6\x9C\xAC" / "in");
+}
+
+TEST_F(Drives, LostStartDirectoryAndChangesOfDrive) {
+  DosDirectories lost = Start("");
+  EXPECT_EQ(FailureOf([&] { lost.CurrentHostDirectory(); }), "Path not found");
+  EXPECT_EQ(FailureOf([&] { lost.HostPath("file"); }), "Path not found");
+  EXPECT_EQ(lost.HostPath("\\Work"), c / "Work");
+  lost.ChangeDirectory("\\Work");
+  EXPECT_EQ(lost.CurrentHostDirectory(), c / "Work");
+
+  DosDirectories directories = Start(c / "Work");
+  directories.ChangeDrive('d');
+  EXPECT_EQ(directories.CurrentFullName(), "D:\\");
+  EXPECT_EQ(FailureOf([&] { directories.ChangeDrive('Q'); }), "Invalid drive specification");
+  EXPECT_TRUE(directories.Follow(c / "Work" / "Sub"));
+  EXPECT_EQ(directories.CurrentFullName(), "C:\\Work\\Sub");
+  EXPECT_FALSE(directories.Follow(dir.path()));             // on no drive
+  EXPECT_FALSE(directories.Follow(c / "Work" / "Notes.TXT"));  // no directory
+  EXPECT_EQ(directories.CurrentFullName(), "C:\\Work\\Sub");
+}
+
 TEST(DosPath, SplitsDriveRootAndNames) {
   const struct {
     const char* path;
@@ -165,6 +248,32 @@ TEST(DosPath, SplitsDriveRootAndNames) {
     EXPECT_EQ(parts.absolute, one.absolute) << one.path;
     EXPECT_EQ(parts.names, one.names) << one.path;
   }
+}
+
+// The state lent to the interpreter comes back as it went; what is no state,
+// or names what the program does not have, changes nothing.
+TEST_F(Drives, StateHandedOverComesBackWhole) {
+  DosDirectories directories = Start(c / "Work");
+  directories.ChangeDirectory("D:\\DATA\\Reports");
+  const DosState state = directories.state();
+  const auto decoded = DecodeDosState(EncodeDosState(state));
+  ASSERT_TRUE(decoded);
+  DosDirectories other = Start(c);
+  ASSERT_TRUE(other.TakeState(*decoded));
+  EXPECT_EQ(other.CurrentFullName(), "C:\\Work");
+  EXPECT_EQ(other.CurrentDirectory('D'), "\\DATA\\Reports");
+
+  for (const std::string& bytes : {std::string(""), std::string("PWDOS1"), std::string("PWDOS1\0=C", 8),
+                                  std::string("PWDOS1\0DC\0", 10), std::string("other\0=C\0", 9)}) {
+    EXPECT_FALSE(DecodeDosState(bytes)) << bytes;
+  }
+  DosState outside = state;
+  outside.directories['C'] = fs::path("../..");
+  EXPECT_FALSE(other.TakeState(outside));
+  outside = state;
+  outside.drive = 'Q';
+  EXPECT_FALSE(other.TakeState(outside));
+  EXPECT_EQ(other.CurrentFullName(), "C:\\Work");
 }
 
 }  // namespace

@@ -31,6 +31,25 @@ TEST(FatalReport, ExactTextInTheCurrentColoursThenOneKey) {
   EXPECT_FALSE(t.machine.rests().empty());
 }
 
+// Start-up writes its background colour on itself; the report is then
+// written in 7 on 0, as it would be unreadable otherwise.
+TEST(FatalReport, ColoursThatWouldHideItGiveWayTo7On0) {
+  struct Case {
+    int foreground, background;
+    std::uint8_t written;
+  };
+  for (const Case& c : {Case{4, 4, test::Attr(7, 0)}, Case{0, 0, test::Attr(7, 0)},
+                        Case{4, 12, test::Attr(7, 0)}, Case{12, 4, test::Attr(12, 4)}}) {
+    test::TestMachine t;
+    platform::Platform& pc = t.machine.platform();
+    t.machine.Type("q");
+    pc.screen.SetColors(c.foreground, c.background);
+    FatalReport(pc, platform::Failure("Path not found"));
+    EXPECT_EQ(pc.screen.At(1, 1).attr, c.written) << c.foreground << " on " << c.background;
+    EXPECT_EQ(pc.screen.At(2, 1).attr, c.written) << c.foreground << " on " << c.background;
+  }
+}
+
 TEST(FatalReport, AddressIsStablePerSite) {
   const auto first = FailAt(1), again = FailAt(1), other = FailAt(2);
   EXPECT_EQ(first.Segment(), again.Segment());

@@ -88,5 +88,29 @@ TEST(FillMenuTable, FileEntriesShowDirectoryAndMaskInCapitals) {
   EXPECT_EQ(bench.Entry(2), " Select file mask [*.*]");
 }
 
+// A directory too long for the pull-down keeps its drive and its end, so the
+// entry still says where the user is and ends with its bracket.
+TEST(FillMenuTable, DeepDirectoryIsShortenedInsideThePath) {
+  struct Case {
+    std::string current_dir, shown;
+  };
+  std::string deep = "C:";
+  for (int i = 1; i <= 9; ++i) deep += "\\DIR0000" + std::to_string(i);
+  const std::string long_name(60, 'N');
+  const Case cases[] = {
+      {deep, "C:\\...\\DIR00006\\DIR00007\\DIR00008\\DIR00009"},
+      {"C:\\" + std::string(41, 'X'), "C:\\" + std::string(41, 'X')},  // fits as it is
+      {"D:\\A\\" + long_name, "D:\\..." + long_name.substr(22)},       // the end of the last name
+  };
+  for (const Case& c : cases) {
+    Bench bench;
+    bench.program.state.CurrentDir = c.current_dir;
+    FillMenuTable(bench.program);
+    EXPECT_EQ(bench.Entry(1), " Display directory of files [" + c.shown + "]") << c.current_dir;
+    EXPECT_LE(bench.Entry(1).size(), 74u);
+    EXPECT_EQ(bench.program.state.CurrentDir, c.current_dir);
+  }
+}
+
 }  // namespace
 }  // namespace pw::test

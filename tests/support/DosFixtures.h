@@ -9,6 +9,7 @@
 
 #include "platform/ChildProgram.h"
 #include "platform/Platform.h"
+#include "platform/headless/ScreenDump.h"
 #include "support/TestMachine.h"
 
 namespace pw::test {
@@ -16,6 +17,16 @@ namespace pw::test {
 // A screen row's text without its trailing blanks.
 inline std::string Trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The screen's rows as text (UTF-8 glyphs), one line each, whatever their
+// colours.
+inline std::string ScreenText(const platform::Screen& screen) {
+  std::string text;
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    text += Trimmed(platform::headless::RowText(screen, row)) + "\n";
+  }
   return text;
 }
 

@@ -1,53 +1,56 @@
-#include "platform/CodePage437.h"
 #include "dos/interpreter/Interpreter.h"
 
 namespace pw::interpreter {
 namespace {
 
-std::u32string Folded(std::string_view utf8) {
-  std::u32string text;
-  while (const auto next = platform::NextUtf8(utf8)) {
-    char32_t c = next->code;
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    text += c;
-    utf8.remove_prefix(next->length);
-  }
-  return text;
+struct NameParts {
+  std::string_view name;
+  std::string_view extension;
+  bool dot = false;
+};
+
+// The extension follows the last dot; "." and ".." have none.
+NameParts Split(std::string_view text) {
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos || text == "." || text == "..") return {text, {}, false};
+  return {text.substr(0, dot), text.substr(dot + 1), true};
 }
 
-bool Matches(std::u32string_view mask, std::u32string_view name) {
-  // Classic wildcard walk: on a mismatch, let the last "*" take one more
-  // character and try again from there.
-  std::size_t m = 0, n = 0;
-  std::size_t star = std::u32string_view::npos, resume = 0;
-  while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == U'?' || mask[m] == name[n])) {
+// "*" takes any run, "?" any one character, and at the end of the text a
+// "?" takes nothing, as a DOS name's padding would have it.
+bool PartMatches(std::string_view mask, std::string_view text) {
+  // On a mismatch the last "*" takes one more character and the walk goes
+  // on from there.
+  std::size_t m = 0, t = 0;
+  std::size_t star = std::string_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (m < mask.size() && (mask[m] == '?' || mask[m] == text[t])) {
       ++m;
-      ++n;
-    } else if (m < mask.size() && mask[m] == U'*') {
+      ++t;
+    } else if (m < mask.size() && mask[m] == '*') {
       star = m++;
-      resume = n;
-    } else if (star != std::u32string_view::npos) {
+      resume = t;
+    } else if (star != std::string_view::npos) {
       m = star + 1;
-      n = ++resume;
+      t = ++resume;
     } else {
       return false;
     }
   }
-  while (m < mask.size() && mask[m] == U'*') ++m;
+  while (m < mask.size() && (mask[m] == '*' || mask[m] == '?')) ++m;
   return m == mask.size();
 }
 
 }  // namespace
 
 bool MaskMatches(std::string_view mask, std::string_view name) {
-  const std::u32string folded_mask = Folded(mask);
-  const std::u32string folded_name = Folded(name);
-  if (Matches(folded_mask, folded_name)) return true;
-  // A name without an extension has an empty one, which ".*" takes.
-  const std::u32string_view any_extension = U".*";
-  return folded_mask.ends_with(any_extension) && folded_name.find(U'.') == std::u32string::npos &&
-         Matches(std::u32string_view(folded_mask).substr(0, folded_mask.size() - 2), folded_name);
+  const std::string folded_mask = platform::FoldCase(mask);
+  const std::string folded_name = platform::FoldCase(name);
+  NameParts wanted = Split(folded_mask);
+  // DIR reads a mask without an extension as one for any extension.
+  if (!wanted.dot) wanted.extension = "*";
+  const NameParts given = Split(folded_name);
+  return PartMatches(wanted.name, given.name) && PartMatches(wanted.extension, given.extension);
 }
 
 }  // namespace pw::interpreter

@@ -5,21 +5,25 @@ namespace pw::interpreter {
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsRedirect(char c) { return c == '>' || c == '<'; }
+bool IsSign(char c) { return c == '>' || c == '<' || c == '|'; }
 
-// One word from the front of rest: text up to a blank or a redirection sign,
-// with quoted stretches kept whole and their quotes dropped.
+// One word from the front of rest: text up to a blank, a redirection or a
+// pipe, with quoted stretches kept whole and their quotes dropped; inside
+// quotes two quotes stand for one.
 std::string TakeWord(std::string_view& rest) {
   std::string word;
   bool quoted = false;
   while (!rest.empty()) {
     const char c = rest.front();
-    if (!quoted && (IsBlank(c) || IsRedirect(c))) break;
+    if (!quoted && (IsBlank(c) || IsSign(c))) break;
     rest.remove_prefix(1);
-    if (c == '"') {
-      quoted = !quoted;
-    } else {
+    if (c != '"') {
       word += c;
+    } else if (quoted && !rest.empty() && rest.front() == '"') {
+      word += c;
+      rest.remove_prefix(1);
+    } else {
+      quoted = !quoted;
     }
   }
   return word;
@@ -31,11 +35,18 @@ void SkipBlanks(std::string_view& rest) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::string_view line) {
-  CommandLine parsed;
+std::vector<CommandLine> ParseCommandLine(std::string_view line) {
+  std::vector<CommandLine> pipeline(1);
   std::string_view rest = line;
   for (SkipBlanks(rest); !rest.empty(); SkipBlanks(rest)) {
-    if (!IsRedirect(rest.front())) {
+    CommandLine& parsed = pipeline.back();
+    if (rest.front() == '|') {
+      if (parsed.words.empty() && parsed.redirections.empty()) throw platform::Failure("Syntax error");
+      rest.remove_prefix(1);
+      pipeline.emplace_back();
+      continue;
+    }
+    if (!IsSign(rest.front())) {
       const bool quoted = rest.front() == '"';
       std::string word = TakeWord(rest);
       if (!word.empty() || quoted) parsed.words.push_back(std::move(word));
@@ -54,7 +65,10 @@ CommandLine ParseCommandLine(std::string_view line) {
     if (redirection.target.empty()) throw platform::Failure("Syntax error");
     parsed.redirections.push_back(std::move(redirection));
   }
-  return parsed;
+  if (pipeline.size() > 1 && pipeline.back().words.empty() && pipeline.back().redirections.empty()) {
+    throw platform::Failure("Syntax error");
+  }
+  return pipeline;
 }
 
 }  // namespace pw::interpreter

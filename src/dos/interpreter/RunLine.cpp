@@ -1,12 +1,17 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cctype>
+#include <cstdlib>
 
+#include "platform/Failure.h"
 #include "dos/interpreter/Interpreter.h"
 
 namespace pw::interpreter {
 namespace {
 
-enum class Builtin { kNone, kDir, kChdir, kExit };
+enum class Builtin { kNone, kDir, kChdir, kExit, kDrive };
 
 struct Recognized {
   Builtin builtin = Builtin::kNone;
@@ -15,6 +20,7 @@ struct Recognized {
 
 // A built-in's name may have its first argument glued on after a "/", "\"
 // or ".", as in dir/w, cd\ and cd.. ; names are read without regard to case.
+// A drive letter and a colon alone change the current drive.
 Recognized Recognize(const std::vector<std::string>& words) {
   struct Name {
     std::string_view text;
@@ -26,6 +32,9 @@ Recognized Recognize(const std::vector<std::string>& words) {
                                                {"EXIT", Builtin::kExit}}};
   std::string command = words.front();
   for (char& c : command) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (words.size() == 1 && command.size() == 2 && command[1] == ':' && std::isalpha(static_cast<unsigned char>(command[0]))) {
+    return {Builtin::kDrive, {command}};
+  }
   for (const Name& name : kNames) {
     if (!command.starts_with(name.text)) continue;
     const std::string glued = words.front().substr(name.text.size());
@@ -38,23 +47,70 @@ Recognized Recognize(const std::vector<std::string>& words) {
   return {};
 }
 
+int RunCommandLine(platform::DosDirectories& directories, const CommandLine& line, bool may_replace) {
+  const Redirected redirected = ApplyRedirections(directories, line.redirections);
+  int status = 0;
+  if (!line.words.empty()) {
+    const Recognized recognized = Recognize(line.words);
+    switch (recognized.builtin) {
+      case Builtin::kDir:
+        status = DirCommand(directories, recognized.args);
+        break;
+      case Builtin::kChdir:
+        status = ChdirCommand(directories, recognized.args);
+        break;
+      case Builtin::kDrive:
+        directories.ChangeDrive(recognized.args.front()[0]);
+        break;
+      case Builtin::kExit:
+        break;
+      case Builtin::kNone:
+        // Output for the printer is sent after the program ends.
+        status = StartProgram(directories, line.words, may_replace && redirected.printer_output < 0);
+        break;
+    }
+  }
+  FinishRedirections(redirected);
+  return status;
+}
+
+// Each command of a pipeline in a process of its own, the output of one the
+// input of the next; the status is the last one's.
+int RunPipeline(platform::DosDirectories& directories, const std::vector<CommandLine>& pipeline) {
+  std::vector<pid_t> children;
+  int input = -1;
+  for (std::size_t at = 0; at < pipeline.size(); ++at) {
+    int pipe_fds[2] = {-1, -1};
+    const bool last = at + 1 == pipeline.size();
+    if (!last && pipe2(pipe_fds, O_CLOEXEC) != 0) throw platform::Failure("Out of memory");
+    const pid_t child = ForkChild();
+    if (child == 0) {
+      if (input >= 0) dup2(input, STDIN_FILENO);
+      if (!last) dup2(pipe_fds[1], STDOUT_FILENO);
+      int status = 1;
+      try {
+        status = RunCommandLine(directories, pipeline[at], true);
+      } catch (const platform::Failure& failure) {
+        Say(failure.Message());
+      }
+      std::fflush(stdout);
+      std::_Exit(status);
+    }
+    if (input >= 0) close(input);
+    if (!last) close(pipe_fds[1]);
+    input = pipe_fds[0];
+    if (child > 0) children.push_back(child);
+  }
+  int status = 1;
+  for (const pid_t child : children) status = AwaitChild(child);
+  return status;
+}
+
 }  // namespace
 
-int RunLine(platform::DosDirectories& directories, const CommandLine& line) {
-  ApplyRedirections(directories, line.redirections);
-  if (line.words.empty()) return 0;
-  const Recognized recognized = Recognize(line.words);
-  switch (recognized.builtin) {
-    case Builtin::kDir:
-      return DirCommand(directories, recognized.args);
-    case Builtin::kChdir:
-      return ChdirCommand(directories, recognized.args);
-    case Builtin::kExit:
-      return 0;
-    case Builtin::kNone:
-      break;
-  }
-  return StartProgram(directories, line.words);
+int RunLine(platform::DosDirectories& directories, const std::vector<CommandLine>& pipeline) {
+  if (pipeline.size() == 1) return RunCommandLine(directories, pipeline.front(), true);
+  return RunPipeline(directories, pipeline);
 }
 
 }  // namespace pw::interpreter

@@ -1,10 +1,10 @@
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 
 #include "dos/interpreter/Interpreter.h"
@@ -24,12 +24,46 @@ bool IsFile(const fs::path& path) {
 std::optional<fs::path> FindProgram(const platform::DosDirectories& directories,
                                     const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos) {
-    const platform::DosPathParts parts = platform::SplitDosPath(name);
+    const platform::DosPathParts parts = platform::SplitDosPath(DosText(name));
     if (parts.drive != 0 && !directories.Drives().Root(parts.drive)) return std::nullopt;
     const fs::path host = directories.HostPath(DosText(name));
     return IsFile(host) ? std::optional(host) : std::nullopt;
   }
   if (const fs::path here = directories.HostPath(DosText(name)); IsFile(here)) return here;
+  return FindOnPath(name);
+}
+
+// Text, as a script for the shell: no NUL byte in its first block. A DOS
+// program holds them, and no line in it may ever run as a command.
+bool IsTextFile(const fs::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char block[4096];
+  const ssize_t count = read(fd, block, sizeof block);
+  close(fd);
+  return count >= 0 && std::string_view(block, static_cast<std::size_t>(count)).find('\0') ==
+                           std::string_view::npos;
+}
+
+// Becomes the program; returns only when it cannot be started.
+void Become(const fs::path& program, const std::vector<std::string>& words) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (auto word = words.begin() + 1; word != words.end(); ++word) {
+    argv.push_back(const_cast<char*>(word->c_str()));
+  }
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  execv(program.c_str(), argv.data());
+  if (errno == ENOEXEC && IsTextFile(program)) {
+    // A script without a "#!" line is the shell's, as a shell would run it.
+    argv.insert(argv.begin(), const_cast<char*>("sh"));
+    execv("/bin/sh", argv.data());
+  }
+}
+
+}  // namespace
+
+std::optional<fs::path> FindOnPath(const std::string& name) {
   const char* search = std::getenv("PATH");
   for (std::string_view rest = search ? search : ""; !rest.empty();) {
     const std::size_t colon = rest.find(':');
@@ -42,72 +76,21 @@ std::optional<fs::path> FindProgram(const platform::DosDirectories& directories,
   return std::nullopt;
 }
 
-[[noreturn]] void Replace(const fs::path& program, const std::vector<std::string>& words) {
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  std::fflush(stdout);
-  execv(program.c_str(), argv.data());
-  if (errno == ENOEXEC) {
-    // A script without a "#!" line is the shell's, as a shell would run it.
-    argv.insert(argv.begin(), const_cast<char*>("sh"));
-    argv[1] = const_cast<char*>(program.c_str());
-    execv("/bin/sh", argv.data());
+int StartProgram(const platform::DosDirectories& directories, const std::vector<std::string>& words,
+                 bool replace) {
+  const std::optional<fs::path> program = FindProgram(directories, words.front());
+  if (program && replace) Become(*program, words);
+  if (program && !replace) {
+    const pid_t child = ForkChild();
+    if (child == 0) {
+      Become(*program, words);
+      Say("Bad command or file name");
+      std::_Exit(1);
+    }
+    if (child > 0) return AwaitChild(child);
   }
   Say("Bad command or file name");
-  std::exit(1);
-}
-
-// An interactive POSIX shell runs the file that ENV names before the first
-// prompt. Unless the user has a file of their own there, ENV names a pipe
-// that makes Exit and EXIT aliases of exit, then closes the pipe and unsets
-// ENV again, so that shells started later see nothing of it.
-void TeachPlainShellToExit(const fs::path& shell) {
-  static const std::set<std::string> kReadersOfEnv = {"sh", "dash", "ash", "ksh", "mksh"};
-  if (!kReadersOfEnv.contains(shell.filename().string())) return;
-  if (!isatty(STDIN_FILENO) || std::getenv("ENV")) return;
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return;
-  const int script_fd = pipe_fds[0];
-  // The shell closes the descriptor by its number, which it takes in one digit.
-  if (script_fd > 9) {
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    return;
-  }
-  const std::string script = "alias Exit=exit EXIT=exit\nunset ENV\nexec " +
-                             std::to_string(script_fd) + "<&-\n";
-  const bool written = write(pipe_fds[1], script.data(), script.size()) ==
-                       static_cast<ssize_t>(script.size());
-  close(pipe_fds[1]);
-  if (!written) {
-    close(script_fd);
-    return;
-  }
-  setenv("ENV", ("/dev/fd/" + std::to_string(script_fd)).c_str(), 1);
-}
-
-}  // namespace
-
-int StartProgram(const platform::DosDirectories& directories, const std::vector<std::string>& words) {
-  const std::optional<fs::path> program = FindProgram(directories, words.front());
-  if (!program) {
-    Say("Bad command or file name");
-    return 1;
-  }
-  Replace(*program, words);
-}
-
-void StartShell() {
-  // The program tells the user to enter Exit, as DOS spells it; bash takes
-  // these functions from its environment, so it ends on Exit and EXIT too.
-  for (const char* name : {"BASH_FUNC_Exit%%", "BASH_FUNC_EXIT%%"}) {
-    setenv(name, "() { builtin exit \"$@\"; }", 1);
-  }
-  const char* shell = std::getenv("SHELL");
-  const fs::path program = shell && *shell ? shell : "/bin/sh";
-  TeachPlainShellToExit(program);
-  Replace(program, {program.string()});
+  return 1;
 }
 
 }  // namespace pw::interpreter

@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 
 #include "platform/terminal/MousePresence.h"
 #include "platform/terminal/RepeatProbe.h"
@@ -56,7 +55,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
       sound_(display_, waits_, tty_),
-      dos_(environment_, std::filesystem::current_path()),
+      dos_(environment_, HostStartDirectory()),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
   children_.emplace(display_, input_, tty_, modes_, kKeptForChildren);

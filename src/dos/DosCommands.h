@@ -3,6 +3,7 @@
 // the File menu, the DOS shell, the companion programs and the printer, and
 // the one service that starts other programs.
 
+#include <filesystem>
 #include <string>
 
 #include "shell/Program.h"
@@ -18,6 +19,9 @@ namespace pw {
 // in effect. Failure "Illegal function call" for an interpreter that cannot
 // be started, "Out of memory" when the system lacks the memory to start it.
 void RunCommand(Program& program, const std::string& command_line);
+// Runs a program by its host path, without arguments, as RunCommand runs
+// the interpreter: in the current directory, with the same failures.
+void RunHostProgram(Program& program, const std::filesystem::path& host_program);
 
 // A piece of a command line as the interpreter must read it: in double
 // quotes, with a quote inside doubled, when it holds a blank, a tab or one

@@ -1,4 +1,3 @@
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -19,20 +18,6 @@ bool NamesFile(const platform::Dos& dos, const std::string& dos_path) {
   }
 }
 
-// The viewer installed with the program is started by its host path, not
-// through the interpreter: no DOS path has to name it, whatever the install
-// directory is called. It fails as the interpreter's start would.
-void RunInstalledViewer(Program& program, const std::filesystem::path& viewer) {
-  platform::Dos& dos = program.pc.dos;
-  const platform::ChildSpec child{viewer, {}, dos.directories().CurrentHostDirectory(), dos.env()};
-  try {
-    program.pc.children.Run(child);
-  } catch (const platform::StartError& error) {
-    const bool short_of_memory = error.error == ENOMEM || error.error == EAGAIN;
-    throw platform::Failure(short_of_memory ? "Out of memory" : "Illegal function call");
-  }
-}
-
 }  // namespace
 
 // The home directory's own viewer comes first; without one, the viewer
@@ -45,10 +30,13 @@ void ReadManual(Program& program) {
   program.pc.screen.Clear();
   const std::optional<std::filesystem::path> installed =
       NamesFile(program.pc.dos, ManualPath) ? std::nullopt : platform::CompanionProgram("PWMAN.COM");
+  // The installed viewer is started by its host path, not through the
+  // interpreter: no DOS path has to name it, whatever the install directory
+  // is called.
   if (installed) {
-    RunInstalledViewer(program, *installed);
+    RunHostProgram(program, *installed);
   } else {
-    RunCommand(program, ManualPath);
+    RunCommand(program, InterpreterWord(ManualPath));
   }
   OpenOnFileMenu(state);
 }

@@ -42,25 +42,36 @@ std::filesystem::path StartingDirectory(const platform::DosDirectories& director
   return root && std::filesystem::is_directory(*root, unknown) ? *root : "/";
 }
 
-}  // namespace
-
-void RunCommand(Program& program, const std::string& command_line) {
-  platform::Platform& pc = program.pc;
-  platform::ChildSpec interpreter;
-  interpreter.program = Interpreter(pc.dos);
-  if (!command_line.empty()) interpreter.args = {"/C", platform::Cp437ToUtf8(command_line)};
-  interpreter.directory = StartingDirectory(pc.dos.directories());
-  interpreter.environment = pc.dos.env();
-  const platform::DosStateLoan state(pc.dos.directories());
-  state.Announce(interpreter.environment);
-  interpreter.passed_fd = state.fd();
+// Starts the child in the current directory and waits for it; it fails as
+// DOS fails to start a program.
+void StartAndWait(Program& program, platform::ChildSpec& child) {
+  child.directory = StartingDirectory(program.pc.dos.directories());
   try {
-    pc.children.Run(interpreter);  // the interpreter's exit status is its own business
+    program.pc.children.Run(child);  // the child's exit status is its own business
   } catch (const platform::StartError& error) {
     const bool short_of_memory = error.error == ENOMEM || error.error == EAGAIN;
     throw platform::Failure(short_of_memory ? "Out of memory" : "Illegal function call");
   }
-  state.TakeBack(pc.dos.directories());
+}
+
+}  // namespace
+
+void RunCommand(Program& program, const std::string& command_line) {
+  platform::Dos& dos = program.pc.dos;
+  platform::ChildSpec interpreter;
+  interpreter.program = Interpreter(dos);
+  if (!command_line.empty()) interpreter.args = {"/C", platform::Cp437ToUtf8(command_line)};
+  interpreter.environment = dos.env();
+  const platform::DosStateLoan state(dos.directories());
+  state.Announce(interpreter.environment);
+  interpreter.passed_fd = state.fd();
+  StartAndWait(program, interpreter);
+  state.TakeBack(dos.directories());
+}
+
+void RunHostProgram(Program& program, const std::filesystem::path& host_program) {
+  platform::ChildSpec child{host_program, {}, {}, program.pc.dos.env()};
+  StartAndWait(program, child);
 }
 
 }  // namespace pw

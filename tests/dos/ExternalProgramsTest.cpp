@@ -73,6 +73,7 @@ TEST(ReadManual, RunsPwmanFromHomeDirOnAClearedScreen) {
   const Case cases[] = {
       {"C:\\TOOLS\\", "TOOLS/PWMAN.COM", "C:\\TOOLS\\PWMAN.COM"},
       {"", "WORK/PWMAN.COM", "PWMAN.COM"},  // a bare name is found in the current directory
+      {"C:\\MY TOOLS\\", "MY TOOLS/PWMAN.COM", "\"C:\\MY TOOLS\\PWMAN.COM\""},  // quoted whole
   };
   for (const Case& c : cases) {
     ToolsMachine m;

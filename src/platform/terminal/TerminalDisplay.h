@@ -5,7 +5,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/Screen.h"
 #include "platform/terminal/Renderer.h"

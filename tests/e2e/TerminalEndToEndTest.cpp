@@ -20,6 +20,7 @@
 #include "shell/RunProgram.h"
 #include "support/Processes.h"
 #include "support/TestMachine.h"
+#include "support/Waits.h"
 #include "terminal/TerminalEmulator.h"
 
 namespace pw::test {
@@ -50,16 +51,6 @@ std::string Quoted(std::string_view text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-// Polls a condition until it holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 // The program running in an 80x25 pane of a tmux server of its own. A

@@ -301,20 +301,20 @@ std::string FirstSentence(const std::string& text) {
   return end == std::string::npos ? text : text.substr(0, end + 1);
 }
 
-const Block* Section(const std::vector<Block>& blocks, std::string_view title, std::size_t& index) {
-  for (index = 0; index < blocks.size(); ++index) {
-    if (blocks[index].kind == BlockKind::kSection && blocks[index].term == title) return &blocks[index];
+// Where the section of this title stands among the blocks.
+std::size_t SectionIndex(const std::vector<Block>& blocks, std::string_view title) {
+  for (std::size_t index = 0; index < blocks.size(); ++index) {
+    if (blocks[index].kind == BlockKind::kSection && blocks[index].term == title) return index;
   }
   throw std::runtime_error("manual.txt: no section " + std::string(title));
 }
 
 // The items of a section: each term with the first sentence of its text.
 void UsageItems(const std::vector<Block>& blocks, std::string_view title, std::ostream& out) {
-  std::size_t index = 0;
-  Section(blocks, title, index);
   std::vector<std::pair<std::string, std::string>> items;
   std::size_t widest = 0;
-  for (++index; index < blocks.size() && blocks[index].kind != BlockKind::kSection; ++index) {
+  for (std::size_t index = SectionIndex(blocks, title) + 1;
+       index < blocks.size() && blocks[index].kind != BlockKind::kSection; ++index) {
     const Block& block = blocks[index];
     if (block.kind != BlockKind::kItem) continue;
     items.emplace_back(Plain(block.term, block.line_number), FirstSentence(Joined(block)));
@@ -336,11 +336,8 @@ void UsageItems(const std::vector<Block>& blocks, std::string_view title, std::o
 
 std::string Usage(const std::vector<Block>& blocks) {
   std::ostringstream out;
-  std::size_t index = 0;
-  Section(blocks, "SYNOPSIS", index);
-  out << "Usage: " << Joined(blocks.at(index + 1)) << "\n\n";
-  Section(blocks, "NAME", index);
-  const std::string name = Joined(blocks.at(index + 1));
+  out << "Usage: " << Joined(blocks.at(SectionIndex(blocks, "SYNOPSIS") + 1)) << "\n\n";
+  const std::string name = Joined(blocks.at(SectionIndex(blocks, "NAME") + 1));
   std::string about = name.substr(name.find(" - ") + 3);
   about.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(about.front())));
   for (const std::string& line : Fill(about + ".", 0, 0, kUsageWidth, 0)) out << line << "\n";

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -117,10 +116,7 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
 
 int main(int argc, char** argv) {
   const platform::Environment environment = platform::Environment::OfProcess();
-  std::error_code unknown;
-  std::filesystem::path here = std::filesystem::current_path(unknown);
-  if (unknown) here = "/";
-  platform::Dos dos(environment, here);
+  platform::Dos dos(environment, platform::HostStartDirectory());
 
   if (argc > 1 && std::string_view(argv[1]) == "--check") return Check(dos);
   if (!::isatty(STDOUT_FILENO)) {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 
@@ -21,6 +20,7 @@
 #include "shell/RunProgram.h"
 #include "support/Processes.h"
 #include "support/TestMachine.h"
+#include "support/Waits.h"
 #include "terminal/TerminalEmulator.h"
 
 namespace pw::test {
@@ -51,16 +51,6 @@ std::string Quoted(std::string_view text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
-}
-
-// Polls a condition until it holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
-  const auto until = std::chrono::steady_clock::now() + timeout;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 // The program running in an 80x25 pane of a tmux server of its own. A
@@ -159,7 +149,7 @@ class TmuxPane {
     return pid;
   }
   bool Ended(int status) const {
-    return WaitFor([&] { return Text().find("[exit " + std::to_string(status) + "]") != std::string::npos; });
+    return Shows("[exit " + std::to_string(status) + "]");
   }
 
  private:
@@ -169,6 +159,10 @@ class TmuxPane {
 
 // tmux-256color has 256 colours: the program draws in the PC's values.
 constexpr Palette kPanePalette = Palette::kPcIndexed;
+
+// A COLOR.DAT of bright yellow on blue: a bright colour, and blue where ANSI
+// has red.
+constexpr const char* kYellowOnBlue = " 14 \r\n 1 \r\n";
 
 struct EndToEndCase {
   const char* name;
@@ -210,10 +204,17 @@ constexpr auto kBlankForeground = BlankForeground::kIgnored;
   return same();
 }
 
+// Waits for a process id written into file; 0 when none comes in time.
+pid_t PidWrittenTo(const std::filesystem::path& file) {
+  pid_t pid = 0;
+  WaitFor([&] { return (std::ifstream(file) >> pid) && pid > 0; });
+  return pid;
+}
+
 // Opens the DOS shell from the File menu; true once its first line shows.
 bool DosShellOpened(const TmuxPane& pane) {
   pane.Send("6");
-  return WaitFor([&] { return pane.Text().find("Enter Exit to return") != std::string::npos; });
+  return pane.Shows("Enter Exit to return");
 }
 
 // An emulator fed with a headless screen, to compare two screens.
@@ -251,9 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndToEndCase{"FirstScreen", false, "", [](HeadlessMachine&) {}},
         EndToEndCase{"FirstScreenWithMouse", true, "", [](HeadlessMachine&) {}},
-        // Bright yellow on blue: the bright colours, and blue where ANSI has red.
-        EndToEndCase{"FirstScreenInBrightColours", false, "", [](HeadlessMachine&) {}, " 14 \r\n 1 \r\n"},
-        EndToEndCase{"FirstScreenInTheTerminalsColours", false, "", [](HeadlessMachine&) {}, " 14 \r\n 1 \r\n",
+        EndToEndCase{"FirstScreenInBrightColours", false, "", [](HeadlessMachine&) {}, kYellowOnBlue},
+        EndToEndCase{"FirstScreenInTheTerminalsColours", false, "", [](HeadlessMachine&) {}, kYellowOnBlue,
                      Palette::kTerminal},
         EndToEndCase{"PullDownInRedOnCyan", false, "\x1b[C", [](HeadlessMachine& m) { m.Press(platform::scan::kRight); },
                      " 4 \r\n 3 \r\n"},
@@ -327,8 +327,6 @@ platform::Screen WithPaneText(platform::Screen screen, const Emulator& pane, std
   return screen;
 }
 
-constexpr const char* kYellowOnBlue = " 14 \r\n 1 \r\n";
-
 // The child's plain output takes the colours of the screen it writes on:
 // the listing shows on the program's blue screen as on the headless one.
 TEST(EndToEndChildTest, DirectoryListingShowsInTheScreensColoursUntilAKey) {
@@ -387,7 +385,7 @@ TEST(EndToEndChildTest, DosShellGetsThePlainTerminal) {
   ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
   EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 0 1"; })) << pane.Modes();
   pane.Send("exit");
-  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("exit") != std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(pane.Shows("exit")) << pane.Text();
   EXPECT_TRUE(RowsShowIn(*pane.Cells(), {"Enter Exit to return", "exit"}, 14, 1));
   pane.Send("\r");
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
@@ -417,8 +415,8 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
   ASSERT_TRUE(DosShellOpened(pane));
   pane.Send("echo $$ > shell.pid\r");
-  pid_t shell = 0;
-  ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));
+  const pid_t shell = PidWrittenTo(dir.path() / "shell.pid");
+  ASSERT_GT(shell, 0);
   ASSERT_EQ(::kill(shell, SIGKILL), 0);
   ASSERT_TRUE(PaneComesToShow(pane, first->screen())) << pane.Text();
   pane.Send("\x1b[C");
@@ -448,7 +446,6 @@ TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
   pane.Send("\x1b[C");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen(), Palette::kTerminal));
 }
-
 
 // A child that stops itself with the terminal is continued, as nothing
 // else could continue it; one that stops again at once is ended.
@@ -551,9 +548,9 @@ TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
   ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0"; })) << pane.Modes();
   // Quit, confirm, and a key for the notice shown on the way out.
   pane.Send("7");
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("quit (Y/N)?") != std::string::npos; }));
+  ASSERT_TRUE(pane.Shows("quit (Y/N)?"));
   pane.Send("y");
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("About Paperwren") != std::string::npos; }));
+  ASSERT_TRUE(pane.Shows("About Paperwren"));
   pane.Send(" ");
   ASSERT_TRUE(pane.Ended(0)) << pane.Text();
   EXPECT_EQ(pane.Modes(), "0 0 1");
@@ -566,10 +563,9 @@ TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
 TEST(EndToEndRestoreTest, FatalReportStaysReadableAfterTheEnd) {
   TempDir dir;
   TmuxPane pane(dir.path(), false, 80, 25, {"PWLPT1=" + (dir.path() / "no-printer").string()});
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Quit program") != std::string::npos; })) << pane.Text();
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
   pane.Send("p2");
-  ASSERT_TRUE(WaitFor([&] { return pane.Text().find("Hit any key to return to system") != std::string::npos; }))
-      << pane.Text();
+  ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
   // Keys typed in the report's first moment are thrown away.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   pane.Send(" ");
@@ -602,9 +598,10 @@ TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
     ASSERT_TRUE(DosShellOpened(pane));
     // The shell runs a job of its own in the terminal's foreground.
     pane.Send("echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
-    pid_t shell = 0, job = 0;
-    ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "shell.pid") >> shell) && shell > 0; }));
-    ASSERT_TRUE(WaitFor([&] { return (std::ifstream(dir.path() / "job.pid") >> job) && job > 0; }));
+    const pid_t shell = PidWrittenTo(dir.path() / "shell.pid");
+    ASSERT_GT(shell, 0);
+    const pid_t job = PidWrittenTo(dir.path() / "job.pid");
+    ASSERT_GT(job, 0);
     ASSERT_EQ(::kill(pane.ProgramPid(), signal_number), 0);
     ASSERT_TRUE(pane.Ended(128 + signal_number)) << signal_number << "\n" << pane.Text();
     EXPECT_EQ(pane.Modes(), "0 0 1") << signal_number;
@@ -621,8 +618,8 @@ TEST(EndToEndRestoreTest, TerminateSignalEndsAPrinterCommand) {
   TmuxPane pane(dir.path(), false, 80, 25, {"PWLPT1=|echo $$ > " + Quoted(spooler) + "; sleep 100"});
   ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
   pane.Send("p2");
-  pid_t command = 0;
-  ASSERT_TRUE(WaitFor([&] { return (std::ifstream(spooler) >> command) && command > 0; }));
+  const pid_t command = PidWrittenTo(spooler);
+  ASSERT_GT(command, 0);
   ASSERT_EQ(::kill(pane.ProgramPid(), SIGTERM), 0);
   ASSERT_TRUE(pane.Ended(128 + SIGTERM)) << pane.Text();
   EXPECT_TRUE(Ends(command));
@@ -655,31 +652,28 @@ TEST(EndToEndHostNamesTest, EveryKindOfNameWorksAtTheTerminal) {
     const std::string dos = DosPathOf(parent.path()) + "\\" + platform::DosSpelling(name);
     const std::string typed = platform::UpperCase(dos);
     TmuxPane pane(dir, false);
-    const auto shows = [&](const std::string& text) {
-      return WaitFor([&] { return pane.Text().find(text) != std::string::npos; });
-    };
-    ASSERT_TRUE(shows("[" + platform::HostSpelling(typed) + "]")) << pane.Text();
+    ASSERT_TRUE(pane.Shows("[" + platform::HostSpelling(typed) + "]")) << pane.Text();
     pane.Send("1");
-    EXPECT_TRUE(shows(" Directory of " + platform::HostSpelling(dos) + " ")) << pane.Text();
-    EXPECT_TRUE(shows("inside.txt")) << pane.Text();
+    EXPECT_TRUE(pane.Shows(" Directory of " + platform::HostSpelling(dos) + " ")) << pane.Text();
+    EXPECT_TRUE(pane.Shows("inside.txt")) << pane.Text();
     pane.Send("x3");
-    ASSERT_TRUE(shows("Enter new directory:")) << pane.Text();
+    ASSERT_TRUE(pane.Shows("Enter new directory:")) << pane.Text();
     pane.Send(typed + "\\SUB\r");
-    EXPECT_TRUE(shows("[" + platform::HostSpelling(typed) + "\\SUB]")) << pane.Text();
+    EXPECT_TRUE(pane.Shows("[" + platform::HostSpelling(typed) + "\\SUB]")) << pane.Text();
     // The shell starts in sub; where it ends is where the next one starts.
     ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
     pane.Send("cd ..\rExit\r");
-    ASSERT_TRUE(shows("Quit program")) << pane.Text();
+    ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
     ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
     pane.Send("pwd > " + Quoted((own.path() / "where").string()) + "; exit\r");
-    ASSERT_TRUE(shows("Quit program")) << pane.Text();
+    ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
     std::string where;
     std::getline(std::ifstream(own.path() / "where"), where);
     EXPECT_EQ(where, dir.string());
     pane.Send("7");
-    ASSERT_TRUE(shows("quit (Y/N)?")) << pane.Text();
+    ASSERT_TRUE(pane.Shows("quit (Y/N)?")) << pane.Text();
     pane.Send("y");
-    ASSERT_TRUE(shows("About Paperwren")) << pane.Text();
+    ASSERT_TRUE(pane.Shows("About Paperwren")) << pane.Text();
     pane.Send(" ");
     EXPECT_TRUE(pane.Ended(0)) << pane.Text();
   }

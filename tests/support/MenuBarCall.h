@@ -42,9 +42,8 @@ inline void Keys(platform::headless::HeadlessMachine& machine, std::string_view 
 }
 
 struct MenuBarCall {
-  explicit MenuBarCall(bool mouse = false, std::string current_dir = "C:\\WORK")
-      : tm(mouse), program(tm.machine.platform()) {
-    program.state.CurrentDir = std::move(current_dir);
+  explicit MenuBarCall(bool mouse = false) : tm(mouse), program(tm.machine.platform()) {
+    program.state.CurrentDir = "C:\\WORK";
     FillMenuTable(program);
   }
 

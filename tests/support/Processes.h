@@ -6,7 +6,8 @@
 #include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
+
+#include "support/Waits.h"
 
 namespace pw::test {
 
@@ -24,9 +25,7 @@ inline bool Lives(pid_t pid) {
 
 // Waits up to a few seconds for the process to end; true when it has.
 inline bool Ends(pid_t pid) {
-  using namespace std::chrono_literals;
-  for (int tries = 0; tries < 500 && Lives(pid); ++tries) std::this_thread::sleep_for(10ms);
-  return !Lives(pid);
+  return WaitFor([pid] { return !Lives(pid); }, std::chrono::seconds(10), std::chrono::milliseconds(10));
 }
 
 }  // namespace pw::test

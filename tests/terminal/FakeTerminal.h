@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/terminal/InputDecoder.h"
+#include "support/Waits.h"
 
 namespace pw::test {
 
@@ -24,6 +25,9 @@ using namespace std::chrono_literals;
 // position request as a terminal would.
 class FakeTerminal {
  public:
+  // How long the waits below wait for the program.
+  static constexpr std::chrono::seconds kPatience{5};
+
   // dec_form: whether the terminal knows the DEC form of the request or
   // only the plain one.
   explicit FakeTerminal(std::optional<CursorReport> answer, bool dec_form = true)
@@ -44,22 +48,18 @@ class FakeTerminal {
   }
   // Waits (at most a few seconds) until text has come after position from.
   bool WaitFor(std::string_view text, std::size_t from = 0) {
-    for (int tries = 0; tries < 500; ++tries) {
-      if (Received().find(text, from) != std::string::npos) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
+    return test::WaitFor([&] { return Received().find(text, from) != std::string::npos; }, kPatience, 5ms);
   }
   // Bytes as the user types them.
   void Type(std::string_view bytes) { [[maybe_unused]] auto written = ::write(master_, bytes.data(), bytes.size()); }
   // Whether the program has read everything typed, waiting a few seconds.
   bool TypedIsRead() {
-    for (int tries = 0; tries < 500; ++tries) {
-      int waiting = 0;
-      if (::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
+    return test::WaitFor(
+        [&] {
+          int waiting = 0;
+          return ::ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0;
+        },
+        kPatience, 5ms);
   }
   void SetSize(int cols, int rows) {
     winsize size{};

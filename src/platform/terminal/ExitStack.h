@@ -3,9 +3,9 @@
 // knows how to switch its mode on and off again. Leaving runs the entries in
 // reverse order, so the way back is the way in, backwards.
 //
-// Leaving is async-signal-safe: the bytes and terminal settings are stored
-// in fixed buffers when a mode is pushed, and leaving uses only write, poll
-// and tcsetattr.
+// Leaving, and the stop and continue, are async-signal-safe: the bytes and
+// terminal settings are stored in fixed buffers when a mode is pushed, and
+// switching modes uses only write, poll and tcsetattr.
 
 #include <csignal>
 #include <cstddef>

@@ -5,9 +5,11 @@
 //
 // An Esc byte alone is the Esc key once escape_delay has passed without a
 // byte after it; any other sequence left unfinished that long is dropped.
-// A sequence that is not known is swallowed whole. Esc with a letter is
-// Alt with it; with a key that has no Alt form here (a digit, Enter) it is
-// both keys. Keys with Ctrl, Alt or Shift get the PC's codes for them.
+// A sequence that is not known is swallowed whole. Esc with a letter, or
+// before the sequence of a key, is Alt with it; with a key that has no Alt
+// form here (a digit, Enter) it is both keys. Keys with Ctrl, Alt or Shift
+// get the PC's codes for them. Enter is the carriage return; a line feed
+// (Ctrl+J) is character 10.
 
 #include <chrono>
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
 // The screen on the terminal: output is collected and sent in one write at
-// each flush, which the keyboard, the sound and the child hand-over call
-// whenever the program turns to the user.
+// each flush. The keyboard, the sound and the child hand-over flush whenever
+// the program turns to the user, and the waits after each batch of input
+// they take in, so that a pointer moved meanwhile shows at once.
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/Screen.h"
 #include "platform/terminal/Renderer.h"

@@ -2,8 +2,11 @@
 // The machine on a real terminal: the screen drawn on it, its keys and
 // mouse, its bell, and the children that borrow it. Building the machine
 // takes the terminal over (alternate screen, raw input, hidden cursor,
-// mouse reporting when there is a mouse driver); destroying it, or any way
-// out of the program, gives the terminal back as it was.
+// mouse reporting when there is a mouse driver), waits for a window large
+// enough, and learns from the terminal's entry and the environment how to
+// draw on it; destroying it, or any way out of the program, gives the
+// terminal back as it was, and a stop from outside gives it back until the
+// continue.
 
 #include <memory>
 #include <optional>

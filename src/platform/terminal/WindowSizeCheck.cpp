@@ -13,17 +13,18 @@ namespace {
 constexpr std::chrono::milliseconds kResizeGrace{500};
 constexpr char kCtrlC = 3;
 
+// The notice shown in place of the screen while the window is too small.
+std::string SizeNotice(WindowSize size) {
+  return "\x1b[0m\x1b[2J\x1b[H" "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) + " x " +
+         std::to_string(size.rows) + "), or press Ctrl-C to leave.";
+}
+
 }  // namespace
 
 bool LargeEnough(WindowSize size) {
   // A terminal that does not tell its size is taken as it is.
   if (size.cols == 0 && size.rows == 0) return true;
   return size.cols >= Screen::kCols && size.rows >= Screen::kRows;
-}
-
-std::string SizeNotice(WindowSize size) {
-  return "\x1b[0m\x1b[2J\x1b[H" "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) + " x " +
-         std::to_string(size.rows) + "), or press Ctrl-C to leave.";
 }
 
 bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize) {

@@ -3,16 +3,12 @@
 // asked to grow; if it stays small, a notice in its place tells the user to
 // make it larger or to leave, until the window is large enough.
 
-#include <string>
-
 #include "platform/terminal/ResizeWatch.h"
 #include "platform/terminal/Tty.h"
 
 namespace pw::platform::terminal {
 
 bool LargeEnough(WindowSize size);
-// The notice shown in place of the screen while the window is too small.
-std::string SizeNotice(WindowSize size);
 // Shows the notice until the window is large enough: true then. Keys typed
 // meanwhile are thrown away, since they would act on a screen the user
 // cannot see; Ctrl+C gives false, for the caller to end the program.

@@ -37,11 +37,8 @@ struct TextFiles::OpenFile {
   }
   // CR LF, a lone CR or a lone LF.
   void PassLineEnd() {
-    if (Pass('\r')) {
-      Pass('\n');
-    } else {
-      Pass('\n');
-    }
+    Pass('\r');
+    Pass('\n');
   }
   // What follows a field: blanks, then one comma or line end.
   void PassFieldEnd() {

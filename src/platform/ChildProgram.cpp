@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,8 +27,9 @@ constexpr int kEndWaits = 50;
 constexpr int kEndWaitMs = 10;
 
 // The children started and not yet waited for; 0 marks a free slot. One
-// thread starts children, so few are ever listed at once.
-constexpr std::size_t kMaxListed = 16;
+// thread starts children, so few are ever listed at once: the most, one for
+// each command of an interpreter's pipeline.
+constexpr std::size_t kMaxListed = 64;
 volatile std::sig_atomic_t listed_children[kMaxListed];
 
 void List(pid_t child) {
@@ -186,6 +188,24 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
   if (error == 0) List(pid);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (error != 0) throw StartError(error);
+  return pid;
+}
+
+pid_t ForkListedChild() {
+  // As in StartChild, no signal comes between the fork and the listing.
+  sigset_t all_signals;
+  sigset_t previous;
+  sigfillset(&all_signals);
+  pthread_sigmask(SIG_BLOCK, &all_signals, &previous);
+  const pid_t pid = ::fork();
+  const int fork_error = errno;
+  if (pid == 0) {
+    for (auto& slot : listed_children) slot = 0;  // its parent's children are not its own
+  } else if (pid > 0) {
+    List(pid);
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = fork_error;
   return pid;
 }
 

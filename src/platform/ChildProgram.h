@@ -61,6 +61,11 @@ std::optional<int> WaitForChildUntil(pid_t child, std::chrono::steady_clock::tim
 // is left. Returns its status as WaitForChild does.
 int EndChild(pid_t child);
 
+// A child made by fork, for a caller that runs code of its own in it before
+// it becomes another program, if ever: listed as StartChild lists its
+// children. Returns as fork does; the child starts with no children listed.
+pid_t ForkListedChild();
+
 // Every child started here is listed until it has been waited for, so that a
 // program ending on a signal, or stopping, takes its children with it. For
 // the signal handlers, async-signal-safe:

@@ -174,9 +174,7 @@ std::string DosSpelling(std::string_view host_name) {
 }
 
 std::string HostSpelling(std::string_view dos_name) {
-  if (std::all_of(dos_name.begin(), dos_name.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-    return std::string(dos_name);
-  }
+  if (IsPrintableAscii(dos_name)) return std::string(dos_name);
   std::string out;
   out.reserve(dos_name.size());
   for (const unsigned char code : dos_name) {

@@ -3,6 +3,7 @@
 // glyphs: every code 0-255 has one (0-31 and 127 included, as the display
 // draws them in a cell; 0 is drawn as a blank).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,12 @@ char32_t GlyphOf(std::uint8_t code);
 std::optional<std::uint8_t> CodeOf(char32_t glyph);
 // The glyph of a code as UTF-8.
 std::string GlyphUtf8(std::uint8_t code);
+
+// Whether text is printable ASCII alone (codes 32-126), as most names are:
+// the same bytes in UTF-8 and in code page 437, a column each.
+inline bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
 
 // Text conversions for file names and child output. Codes below 128 stay
 // bytes as they are; characters code page 437 lacks become '?'.

@@ -132,7 +132,7 @@ class Resolver {
   // How a host name's DOS spelling compares with a DOS name. A name of
   // printable ASCII, as most are, is its own spelling but for a backslash.
   static Likeness Compare(std::string_view host_name, std::string_view dos_name, std::string_view folded) {
-    const bool ascii = std::ranges::all_of(host_name, [](char c) { return c >= 0x20 && c < 0x7F; });
+    const bool ascii = IsPrintableAscii(host_name);
     if (ascii && host_name.size() != dos_name.size()) return Likeness::kOther;
     const std::string spelling = ascii ? std::string() : DosSpelling(host_name);
     const std::string_view spelt = ascii ? host_name : std::string_view(spelling);

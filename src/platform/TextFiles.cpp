@@ -18,14 +18,14 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 }  // namespace
 
+// Open for reading or for writing: one of the two is there.
 struct TextFiles::OpenFile {
-  FileMode mode = FileMode::kInput;
   std::optional<HostTextReader> in;
   std::optional<HostFileSave> out;
 
+  FileMode mode() const { return in ? FileMode::kInput : FileMode::kOutput; }
   bool AtEnd() { return in->AtEnd(); }
   char Peek() { return in->Peek(); }
-  bool AtLineEnd() { return !AtEnd() && IsLineEnd(Peek()); }
   void SkipBlanks() {
     while (!AtEnd() && IsBlank(Peek())) in->Advance();
   }
@@ -37,11 +37,8 @@ struct TextFiles::OpenFile {
   }
   // CR LF, a lone CR or a lone LF.
   void PassLineEnd() {
-    if (Pass('\r')) {
-      Pass('\n');
-    } else {
-      Pass('\n');
-    }
+    Pass('\r');
+    Pass('\n');
   }
   // What follows a field: blanks, then one comma or line end.
   void PassFieldEnd() {
@@ -67,7 +64,6 @@ TextFiles::~TextFiles() = default;
 void TextFiles::Open(int number, const fs::path& host, FileMode mode, std::uint64_t read_limit) {
   if (files_.contains(number)) throw Failure("File already open");
   auto file = std::make_unique<OpenFile>();
-  file->mode = mode;
   if (mode == FileMode::kInput) {
     file->in.emplace(host, read_limit);
   } else {
@@ -86,7 +82,7 @@ void TextFiles::OpenInput(int number, int fd) {
 TextFiles::OpenFile& TextFiles::Get(int number, FileMode mode) {
   const auto found = files_.find(number);
   if (found == files_.end()) throw Failure("Bad file number");
-  if (found->second->mode != mode) throw Failure("Bad file mode");
+  if (found->second->mode() != mode) throw Failure("Bad file mode");
   return *found->second;
 }
 
@@ -147,7 +143,7 @@ void TextFiles::WriteNumber(int number, int value) { Write(number, NumberText(va
 void TextFiles::Close(int number) {
   const auto found = files_.find(number);
   if (found == files_.end()) return;
-  if (found->second->mode == FileMode::kOutput) {
+  if (found->second->out) {
     if (const int error = found->second->out->Finish()) Abandon(number, error);
   }
   files_.erase(found);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 
 #include "support/Failures.h"
 #include "support/Files.h"
@@ -15,6 +16,7 @@ namespace pw::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using test::ReadBytes;
 using test::WriteBytes;
 
@@ -73,6 +75,34 @@ TEST(SpawnAndWait, ChildThatCannotStart) {
     } catch (const StartError& error) {
       EXPECT_EQ(error.error, one.error) << one.child.program;
     }
+  }
+}
+
+// A forked child is listed like a started one, so the signals for the
+// children reach it; its own list starts empty, so that the signals it sends
+// its children never reach its parent's.
+TEST(ForkListedChild, TheChildIsListedAndListsNoneOfItsParents) {
+  const pid_t started = StartChild(Shell("exec sleep 30"));
+  int sent[2];
+  ASSERT_EQ(pipe2(sent, O_CLOEXEC), 0);
+  const pid_t forked = ForkListedChild();
+  if (forked == 0) {
+    SignalChildren(SIGTERM);
+    (void)!write(sent[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  ASSERT_GT(forked, 0);
+  close(sent[1]);
+  char byte = 0;
+  EXPECT_EQ(read(sent[0], &byte, 1), 1);
+  close(sent[0]);
+  EXPECT_EQ(WaitForChildUntil(started, std::chrono::steady_clock::now() + 100ms), std::nullopt);
+  SignalChildren(SIGTERM);
+  for (const pid_t child : {forked, started}) {
+    const std::optional<int> status = WaitForChildUntil(child, std::chrono::steady_clock::now() + 5s);
+    if (!status) EndChild(child);
+    EXPECT_EQ(status, 128 + SIGTERM);
   }
 }
 

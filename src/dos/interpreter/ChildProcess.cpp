@@ -1,6 +1,4 @@
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,15 +9,13 @@
 namespace pw::interpreter {
 namespace {
 
-// The children running, for the handler that passes signals on to them.
-volatile pid_t running[64] = {};
+// The children forked and not yet awaited; the platform lists them for the
+// handler that passes signals on.
+int unawaited = 0;
 
 void PassOn(int signal_number) {
-  for (const volatile pid_t& pid : running) {
-    if (pid <= 0) continue;
-    kill(pid, signal_number);
-    kill(pid, SIGCONT);  // a stopped child would not see it
-  }
+  platform::SignalChildren(signal_number);
+  platform::SignalChildren(SIGCONT);  // a stopped child would not see it
 }
 
 void SetAction(int signal_number, void (*handler)(int)) {
@@ -29,11 +25,8 @@ void SetAction(int signal_number, void (*handler)(int)) {
   sigaction(signal_number, &action, nullptr);
 }
 
-bool AnyRunning() {
-  for (const volatile pid_t& pid : running) {
-    if (pid > 0) return true;
-  }
-  return false;
+void DefaultActions() {
+  for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) SetAction(signal_number, SIG_DFL);
 }
 
 }  // namespace
@@ -44,19 +37,14 @@ pid_t ForkChild() {
   // While a child runs, the keyboard's signals are its own, as with a shell.
   SetAction(SIGINT, SIG_IGN);
   SetAction(SIGQUIT, SIG_IGN);
-  const pid_t pid = fork();
+  const pid_t pid = platform::ForkListedChild();
   if (pid == 0) {
-    for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) SetAction(signal_number, SIG_DFL);
-    for (volatile pid_t& slot : running) slot = 0;
+    DefaultActions();
+    unawaited = 0;
     return 0;
   }
   if (pid > 0) {
-    for (volatile pid_t& slot : running) {
-      if (slot <= 0) {
-        slot = pid;
-        break;
-      }
-    }
+    ++unawaited;
     SetAction(SIGHUP, PassOn);
     SetAction(SIGTERM, PassOn);
   }
@@ -67,12 +55,7 @@ int AwaitChild(pid_t child) {
   // A child that stops itself (a shell's suspend) is continued, or ended
   // when it stops again at once: nothing else could continue it.
   const int status = platform::WaitForChild(child);
-  for (volatile pid_t& slot : running) {
-    if (slot == child) slot = 0;
-  }
-  if (!AnyRunning()) {
-    for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) SetAction(signal_number, SIG_DFL);
-  }
+  if (--unawaited == 0) DefaultActions();
   return status < 0 ? 1 : status;
 }
 

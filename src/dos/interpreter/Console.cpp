@@ -9,15 +9,10 @@ namespace {
 // Whether a character would act on the terminal instead of showing.
 bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-// Printable ASCII, the most of every listing, shows as it is.
-bool IsPlainAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
-}
-
 }  // namespace
 
 std::size_t DisplayWidth(std::string_view utf8) {
-  if (IsPlainAscii(utf8)) return utf8.size();
+  if (platform::IsPrintableAscii(utf8)) return utf8.size();
   std::size_t width = 0;
   while (const auto next = platform::NextUtf8(utf8)) {
     utf8.remove_prefix(next->length);
@@ -28,7 +23,8 @@ std::size_t DisplayWidth(std::string_view utf8) {
 
 void Console::Line(std::string_view text) {
   if (broken_off_) return;
-  const bool plain = IsPlainAscii(text);
+  // Printable ASCII, the most of every listing, shows as it is.
+  const bool plain = platform::IsPrintableAscii(text);
   // A line wider than the screen goes on over the rows below it.
   const std::size_t width = plain ? text.size() : DisplayWidth(text);
   const std::size_t rows = std::max<std::size_t>(1, (width + kScreenColumns - 1) / kScreenColumns);

@@ -189,13 +189,6 @@ class Listing {
   std::vector<const Entry*> in_order_;
 };
 
-// 1234567 -> "1,234,567"
-std::string Grouped(std::uintmax_t number) {
-  std::string digits = std::to_string(number);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
-}
-
 std::string RightAligned(const std::string& text, std::size_t width) {
   const std::size_t used = DisplayWidth(text);
   return used >= width ? text : std::string(width - used, ' ') + text;
@@ -222,19 +215,19 @@ class DateAndTime {
   std::string text_;
 };
 
-// A size as "1,234,567" right-aligned in 14 columns, added to line.
-void AppendSize(std::string& line, std::uintmax_t size) {
+// A number as "1,234,567" right-aligned in width columns, added to line.
+void AppendGrouped(std::string& line, std::uintmax_t number, std::size_t width) {
   char text[32];
   char* at = text + sizeof text;
   int digits = 0;
   do {
     if (digits > 0 && digits % 3 == 0) *--at = ',';
-    *--at = static_cast<char>('0' + size % 10);
-    size /= 10;
+    *--at = static_cast<char>('0' + number % 10);
+    number /= 10;
     ++digits;
-  } while (size > 0);
+  } while (number > 0);
   const auto length = static_cast<std::size_t>(text + sizeof text - at);
-  if (length < 14) line.append(14 - length, ' ');
+  if (length < width) line.append(width - length, ' ');
   line.append(at, length);
 }
 
@@ -248,7 +241,7 @@ void ListLong(Console& console, const std::vector<const Entry*>& entries) {
     if (entry.directory) {
       line += "  <DIR>       ";
     } else {
-      AppendSize(line, entry.size);
+      AppendGrouped(line, entry.size, 14);
     }
     line += ' ';
     line += HostText(entry.name);
@@ -326,10 +319,12 @@ int DirCommand(const platform::DosDirectories& directories, const std::vector<st
       bytes += entry->size;
     }
   }
-  console.Line(RightAligned(std::to_string(files), 9) + " file(s)" +
-               RightAligned(Grouped(bytes), 15) + " bytes");
-  console.Line(std::string(17, ' ') + RightAligned(Grouped(BytesFree(target.directory)), 15) +
-               " bytes free");
+  std::string line = RightAligned(std::to_string(files), 9) + " file(s)";
+  AppendGrouped(line, bytes, 15);
+  console.Line(line + " bytes");
+  line.assign(17, ' ');
+  AppendGrouped(line, BytesFree(target.directory), 15);
+  console.Line(line + " bytes free");
   return 0;
 }
 

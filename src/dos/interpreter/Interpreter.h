@@ -83,7 +83,8 @@ std::optional<std::filesystem::path> FindOnPath(const std::string& name);
 int RunShell(platform::DosDirectories& directories);
 
 // A child process of the interpreter: Ctrl+C and Ctrl+\ are the child's
-// while it runs, and a hang-up or terminate request is passed on to it.
+// while it runs, and a hang-up or terminate request is passed on to it and
+// to a process group it leads.
 // ForkChild returns as fork does, the child with the default signal
 // actions; AwaitChild continues it when it stops and gives its exit
 // status, 128 + the signal that ended it.

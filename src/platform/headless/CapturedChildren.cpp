@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/CodePage437.h"
+#include "platform/HostRead.h"
 
 namespace pw::platform::headless {
 namespace {
@@ -35,14 +36,8 @@ class MemoryFile {
   }
   std::string Contents() const {
     std::string bytes;
-    char buffer[4096];
-    for (off_t offset = 0;;) {
-      const ssize_t got = pread(fd_, buffer, sizeof buffer, offset);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return bytes;
-      bytes.append(buffer, static_cast<std::size_t>(got));
-      offset += got;
-    }
+    ReadAllBytes(fd_, bytes);
+    return bytes;
   }
 
  private:

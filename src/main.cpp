@@ -8,10 +8,10 @@
 #include <string_view>
 #include <unistd.h>
 
-#include "manual/ManualText.h"
-#include "platform/CodePage437.h"
+#include "companions/manual/ManualText.h"
+#include "platform/runtime/CodePage437.h"
 
-#include "platform/terminal/TerminalMachine.h"
+#include "platform/terminal/session/TerminalMachine.h"
 #include "shell/RunProgram.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "platform/terminal/InputDecoder.h"
+#include "platform/terminal/input/InputDecoder.h"
 
 namespace {
 

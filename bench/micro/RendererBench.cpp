@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "platform/Screen.h"
-#include "platform/terminal/Renderer.h"
+#include "platform/machine/Screen.h"
+#include "platform/terminal/output/Renderer.h"
 
 namespace {
 

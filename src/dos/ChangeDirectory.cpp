@@ -1,6 +1,6 @@
 #include "dos/DosCommands.h"
-#include "platform/Failure.h"
-#include "platform/LineInput.h"
+#include "platform/runtime/Failure.h"
+#include "platform/machine/LineInput.h"
 #include "ui/Dialogs.h"
 
 namespace pw {

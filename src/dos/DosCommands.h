@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 
 namespace pw {
 

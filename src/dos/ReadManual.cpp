@@ -2,8 +2,8 @@
 #include <optional>
 
 #include "dos/DosCommands.h"
-#include "platform/Companions.h"
-#include "platform/Failure.h"
+#include "platform/host/Companions.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw {
 namespace {

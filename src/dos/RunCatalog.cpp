@@ -1,5 +1,5 @@
 #include "dos/DosCommands.h"
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw {
 

@@ -2,10 +2,10 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "platform/CodePage437.h"
-#include "platform/Companions.h"
-#include "platform/DosStateHandOver.h"
-#include "platform/Failure.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/host/Companions.h"
+#include "platform/dos/DosStateHandOver.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw {
 namespace {

@@ -1,5 +1,5 @@
 #include "dos/DosCommands.h"
-#include "platform/LineInput.h"
+#include "platform/machine/LineInput.h"
 #include "ui/Dialogs.h"
 
 namespace pw {

@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "menubar/MenuBar.h"
-#include "platform/UpperCase.h"
+#include "platform/runtime/UpperCase.h"
 
 namespace pw {
 

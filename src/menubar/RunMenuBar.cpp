@@ -3,8 +3,8 @@
 #include <string>
 
 #include "menubar/MenuBar.h"
-#include "platform/Keyboard.h"
-#include "platform/UpperCase.h"
+#include "platform/machine/Keyboard.h"
+#include "platform/runtime/UpperCase.h"
 #include "ui/Mouse.h"
 
 namespace pw {

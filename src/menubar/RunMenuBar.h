@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
-#include "shell/ShellState.h"
+#include "platform/machine/Platform.h"
+#include "shell/record/ShellState.h"
 
 namespace pw {
 

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "platform/LineInput.h"
-#include "platform/Numbers.h"
+#include "platform/machine/LineInput.h"
+#include "platform/runtime/Numbers.h"
 #include "settings/ColorPair.h"
 #include "settings/Settings.h"
-#include "platform/UpperCase.h"
+#include "platform/runtime/UpperCase.h"
 #include "ui/Mouse.h"
 
 namespace pw {

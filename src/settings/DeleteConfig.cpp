@@ -1,8 +1,8 @@
 #include <string>
 
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 #include "settings/Settings.h"
-#include "platform/UpperCase.h"
+#include "platform/runtime/UpperCase.h"
 #include "ui/Dialogs.h"
 #include "ui/Mouse.h"
 

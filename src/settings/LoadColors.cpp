@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 #include "settings/ColorPair.h"
 #include "settings/Settings.h"
 

@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/Failure.h"
-#include "platform/Numbers.h"
+#include "platform/runtime/Failure.h"
+#include "platform/runtime/Numbers.h"
 #include "settings/Settings.h"
 
 namespace pw {

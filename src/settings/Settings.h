@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 
 namespace pw {
 

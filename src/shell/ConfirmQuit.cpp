@@ -1,7 +1,7 @@
 #include <string>
 
 #include "shell/Shell.h"
-#include "platform/UpperCase.h"
+#include "platform/runtime/UpperCase.h"
 #include "ui/Dialogs.h"
 #include "ui/Mouse.h"
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Failure.h"
-#include "platform/Platform.h"
+#include "platform/runtime/Failure.h"
+#include "platform/machine/Platform.h"
 
 namespace pw {
 

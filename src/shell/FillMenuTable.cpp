@@ -3,7 +3,7 @@
 
 #include "menubar/MenuBar.h"
 #include "shell/Shell.h"
-#include "platform/UpperCase.h"
+#include "platform/runtime/UpperCase.h"
 
 namespace pw {
 

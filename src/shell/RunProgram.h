@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/machine/Platform.h"
 
 namespace pw {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 
 namespace pw {
 

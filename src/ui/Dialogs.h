@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 
 namespace pw {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/machine/Platform.h"
 
 namespace pw {
 

@@ -1,6 +1,6 @@
 #include "ui/Mouse.h"
 
-#include "platform/Sound.h"
+#include "platform/machine/Sound.h"
 
 namespace pw {
 

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "platform/CodePage437.h"
-#include "platform/UpperCase.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/runtime/UpperCase.h"
 #include "shell/RunProgram.h"
 #include "support/DosFixtures.h"
 #include "support/Files.h"

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "platform/Companions.h"
+#include "platform/host/Companions.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"

@@ -12,7 +12,7 @@
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/Dos.h"
+#include "platform/dos/Dos.h"
 #include "platform/headless/ScreenDump.h"
 #include "shell/RunProgram.h"
 #include "support/ScreenExpect.h"

@@ -12,16 +12,16 @@
 #include <sys/wait.h>
 #include <thread>
 
-#include "platform/CodePage437.h"
-#include "platform/Keyboard.h"
-#include "platform/UpperCase.h"
-#include "platform/terminal/ColourPalette.h"
-#include "platform/terminal/Renderer.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/machine/Keyboard.h"
+#include "platform/runtime/UpperCase.h"
+#include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/Renderer.h"
 #include "shell/RunProgram.h"
 #include "support/Processes.h"
 #include "support/TestMachine.h"
 #include "support/Waits.h"
-#include "terminal/TerminalEmulator.h"
+#include "platform/terminal/TerminalEmulator.h"
 
 namespace pw::test {
 namespace {

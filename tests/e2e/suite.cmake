@@ -3,13 +3,13 @@
 # runs inside GNU screen in such a pane.
 find_program(PW_TMUX tmux REQUIRED)
 find_program(PW_SCREEN screen REQUIRED)
-include(${CMAKE_CURRENT_SOURCE_DIR}/terminal/Vterm.cmake)
+include(${CMAKE_CURRENT_SOURCE_DIR}/platform/terminal/Vterm.cmake)
 file(GLOB PW_E2E_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.cpp)
 file(GLOB PW_E2E_SUPPORT CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
 add_executable(paperwren_e2e ${PW_E2E_SOURCES} ${PW_E2E_SUPPORT}
-  ${CMAKE_CURRENT_SOURCE_DIR}/terminal/TerminalEmulator.cpp)
+  ${CMAKE_CURRENT_SOURCE_DIR}/platform/terminal/TerminalEmulator.cpp)
 target_include_directories(paperwren_e2e PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(paperwren_e2e PRIVATE shell platform_terminal platform_headless GTest::gtest GTest::gtest_main pw_vterm)
+target_link_libraries(paperwren_e2e PRIVATE shell terminal_session platform_headless GTest::gtest GTest::gtest_main pw_vterm)
 target_compile_definitions(paperwren_e2e PRIVATE
   PW_BUILD_DIR="${CMAKE_BINARY_DIR}"
   PW_PROGRAM="$<TARGET_FILE:paperwren>"

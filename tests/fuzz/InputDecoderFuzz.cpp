@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/terminal/InputDecoder.h"
+#include "platform/terminal/input/InputDecoder.h"
 
 using pw::platform::Key;
 using pw::platform::terminal::CursorReport;

@@ -7,13 +7,16 @@
 option(PW_FUZZ "Build the libFuzzer target of the input decoder (clang only)" OFF)
 set(PW_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_executable(paperwren_fuzz_replay ${PW_FUZZ_DIR}/ReplayCorpus.cpp ${PW_FUZZ_DIR}/InputDecoderFuzz.cpp)
-target_link_libraries(paperwren_fuzz_replay PRIVATE platform_terminal)
+target_link_libraries(paperwren_fuzz_replay PRIVATE terminal_input)
 add_test(NAME fuzz.InputDecoderCorpus COMMAND paperwren_fuzz_replay ${PW_FUZZ_DIR}/corpus)
 if(PW_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(paperwren_fuzz_decoder ${PW_FUZZ_DIR}/InputDecoderFuzz.cpp
-    ${PROJECT_SOURCE_DIR}/src/platform/terminal/InputDecoder.cpp
-    ${PROJECT_SOURCE_DIR}/src/platform/CodePage437.cpp)
-  target_include_directories(paperwren_fuzz_decoder PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    ${PROJECT_SOURCE_DIR}/src/platform/terminal/input/InputDecoder.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/runtime/CodePage437.cpp)
+  target_include_directories(paperwren_fuzz_decoder PRIVATE
+    $<TARGET_PROPERTY:terminal_input,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:platform_runtime,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:platform_machine,INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_options(paperwren_fuzz_decoder PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(paperwren_fuzz_decoder PRIVATE -fsanitize=fuzzer,address,undefined)
 endif()

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 #include "platform/headless/ScreenDump.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"

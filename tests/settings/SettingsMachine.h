@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 #include "support/TestMachine.h"
 
 namespace pw::settings_test {

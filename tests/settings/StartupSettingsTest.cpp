@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/TextFiles.h"
+#include "platform/dos/TextFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
 #include "support/Files.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 #include "shell/Shell.h"
 #include "support/TestMachine.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "support/MenuBarCall.h"
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 #include "shell/RunProgram.h"
 #include "shell/Shell.h"
 #include "support/ScreenExpect.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ChildProgram.h"
-#include "platform/Platform.h"
+#include "platform/host/ChildProcesses.h"
+#include "platform/machine/Platform.h"
 #include "platform/headless/ScreenDump.h"
 #include "support/TestMachine.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::test {
 

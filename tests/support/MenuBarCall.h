@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "menubar/RunMenuBar.h"
-#include "shell/Program.h"
+#include "shell/record/Program.h"
 #include "shell/Shell.h"
 #include "support/TestMachine.h"
 

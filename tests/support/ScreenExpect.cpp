@@ -4,7 +4,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/CodePage437.h"
+#include "platform/runtime/CodePage437.h"
 
 namespace pw::test {
 namespace {

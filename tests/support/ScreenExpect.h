@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Screen.h"
+#include "platform/machine/Screen.h"
 #include "platform/headless/ScreenDump.h"
 
 namespace pw::test {

@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/CodePage437.h"
-#include "platform/HostRead.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/host/HostRead.h"
 
 namespace pw::platform::headless {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "platform/ChildProgram.h"
-#include "platform/Screen.h"
+#include "platform/machine/ChildRunner.h"
+#include "platform/machine/Screen.h"
 #include "platform/headless/ScriptedInput.h"
 
 namespace pw::platform::headless {

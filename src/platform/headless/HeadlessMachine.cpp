@@ -1,6 +1,6 @@
 #include "platform/headless/HeadlessMachine.h"
 
-#include "platform/Failure.h"
+#include "platform/runtime/Failure.h"
 #include "platform/headless/CapturedChildren.h"
 #include "platform/headless/ScriptedInput.h"
 

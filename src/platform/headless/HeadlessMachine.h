@@ -26,11 +26,11 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Environment.h"
-#include "platform/Failure.h"
-#include "platform/Keyboard.h"
-#include "platform/MouseDriver.h"
-#include "platform/Platform.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/Failure.h"
+#include "platform/machine/Keyboard.h"
+#include "platform/machine/MouseDriver.h"
+#include "platform/machine/Platform.h"
 
 namespace pw::platform::headless {
 

@@ -1,6 +1,6 @@
 #include "platform/headless/ScreenDump.h"
 
-#include "platform/CodePage437.h"
+#include "platform/runtime/CodePage437.h"
 
 namespace pw::platform::headless {
 namespace {

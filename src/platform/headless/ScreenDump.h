@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Screen.h"
+#include "platform/machine/Screen.h"
 
 namespace pw::platform::headless {
 

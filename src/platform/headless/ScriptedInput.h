@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/Keyboard.h"
-#include "platform/MouseDriver.h"
+#include "platform/machine/Keyboard.h"
+#include "platform/machine/MouseDriver.h"
 #include "platform/headless/HeadlessMachine.h"
 
 namespace pw::platform::headless {

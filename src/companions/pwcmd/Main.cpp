@@ -1,0 +1,55 @@
+// pwcmd [/C line]: with /C it runs the line and ends; with no tail it runs
+// the user's shell for interactive use, ended by its exit command. The
+// program that starts it lends it the current drive and directories, and
+// gets back what became of them.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/dos/Dos.h"
+#include "platform/dos/DosStateHandOver.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/Failure.h"
+#include "companions/pwcmd/Interpreter.h"
+#include "platform/host/ProcessEnvironment.h"
+
+int main(int argc, char** argv) {
+  using namespace pw;
+  const std::vector<std::string> tail(argv + 1, argv + argc);
+  // Nothing the interpreter starts sees the loan.
+  const platform::LentDosState lent;
+  interpreter::KeepConsole();
+  // A listing into a file goes out in large pieces.
+  static char output_buffer[1 << 16];
+  if (!isatty(STDOUT_FILENO)) std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+
+  std::string line;
+  if (!tail.empty()) {
+    // The switch may stand alone or have the line glued on ("/Cdir").
+    const std::string& first = tail.front();
+    if (first.size() < 2 || first[0] != '/' || (first[1] != 'C' && first[1] != 'c')) {
+      interpreter::Say("Invalid switch - " + first);
+      return 1;
+    }
+    line = first.substr(2);
+    for (auto arg = tail.begin() + 1; arg != tail.end(); ++arg) line += " " + *arg;
+  }
+
+  const platform::DriveMap drives(platform::ProcessEnvironment());
+  platform::DosDirectories directories(drives, lent.state() ? std::filesystem::path()
+                                                             : platform::HostStartDirectory());
+  const bool shared = lent.state() && directories.TakeState(*lent.state());
+  if (lent.state() && !shared) directories = platform::DosDirectories(drives, platform::HostStartDirectory());
+  int status = 1;
+  try {
+    status = tail.empty() ? interpreter::RunShell(directories)
+                          : interpreter::RunLine(directories, interpreter::ParseCommandLine(line));
+  } catch (const platform::Failure& failure) {
+    interpreter::Say(failure.Message());
+  }
+  if (shared) lent.Return(directories.state());
+  return status;
+}

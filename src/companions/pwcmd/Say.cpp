@@ -1,0 +1,13 @@
+#include <cstdio>
+
+#include "companions/pwcmd/Interpreter.h"
+
+namespace pw::interpreter {
+
+void Say(std::string_view message) {
+  std::fflush(stdout);  // what was listed so far comes first
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fputs("\n", stderr);
+}
+
+}  // namespace pw::interpreter

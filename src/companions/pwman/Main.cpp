@@ -1,0 +1,133 @@
+// PWMAN.COM, the manual viewer: shows the user's manual full screen on the
+// terminal it is given, and gives the terminal back as it found it.
+//
+//   PWMAN.COM           the viewer
+//   PWMAN.COM --check   prints the manual's size and first line and ends,
+//                       without touching the terminal
+// With its output not on a terminal, it writes the manual as plain text.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "companions/pwman/HomeColors.h"
+#include "companions/manual/ManualText.h"
+#include "companions/pwman/Viewer.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/dos/Dos.h"
+#include "platform/runtime/Environment.h"
+#include "platform/terminal/tty/ExitStack.h"
+#include "platform/terminal/input/InputDecoder.h"
+#include "platform/terminal/input/MousePresence.h"
+#include "platform/terminal/tty/ResizeWatch.h"
+#include "platform/terminal/tty/RestoreOnExit.h"
+#include "platform/terminal/output/TerminalDisplay.h"
+#include "platform/terminal/input/TerminalInput.h"
+#include "platform/terminal/output/TerminfoReader.h"
+#include "platform/terminal/tty/Tty.h"
+#include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/ProcessEnvironment.h"
+
+namespace {
+
+using namespace pw;
+using namespace pw::platform::terminal;
+
+// The screen the viewer was handed stays as it is below the viewer's own:
+// the viewer draws on it, without a screen of its own, as on the PC. On the
+// way out it leaves the screen cleared in the terminal's own colours, the
+// cursor at the top left.
+constexpr std::string_view kClearedOnLeaving = "\x1b[0m\x1b[H\x1b[2J";
+constexpr std::string_view kCursorHidden = "\x1b[?25l";
+constexpr std::string_view kCursorShown = "\x1b[?25h";
+// Presses and releases (the wheel is a press), in the SGR form.
+constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
+
+void WritePlain() {
+  for (const manual::ManualLine& line : manual::ManualLines()) {
+    std::fputs((platform::Cp437ToUtf8(line.text) + "\n").c_str(), stdout);
+  }
+}
+
+int Check(platform::Dos& dos) {
+  const auto lines = manual::ManualLines();
+  const manual::ViewerColors colors = manual::HomeColors(dos);
+  std::printf("manual: %zu lines, first \"%s\"\ncolours: %d on %d\n", lines.size(),
+              lines.empty() ? "" : platform::Cp437ToUtf8(lines.front().text).c_str(), colors.fore,
+              colors.back);
+  return lines.empty() ? 1 : 0;
+}
+
+void View(const platform::Environment& environment, const manual::ViewerColors& colors) {
+  Tty tty(STDIN_FILENO, STDOUT_FILENO);
+  ExitStack modes(STDIN_FILENO, STDOUT_FILENO);
+  ResizeWatch resize;
+  platform::Screen screen;
+  TerminalDisplay display(tty, screen);
+  TerminalInput input(tty, resize, EscapeDelayFrom(environment.Get("ESCDELAY")));
+  manual::Viewer viewer(manual::ManualLines(), colors, "Paperwren " PW_VERSION " Manual");
+  // Drawn in the program's palette, with no erase the terminal would leave
+  // in its own background.
+  const TerminalCapabilities terminal = LearnCapabilities(environment);
+  display.UseBackgroundErase(terminal.background_erase);
+  display.UsePalette(terminal.palette);
+
+  ArmRestore(modes, tty.in_fd());
+  modes.PushSequences({}, kClearedOnLeaving);
+  modes.PushSettings(tty.Raw(), tty.original());
+  modes.PushSequences(kCursorHidden, kCursorShown);
+  // Ctrl+C at the notice of a window too small leaves the viewer.
+  bool leave = !EnsureWindowSize(tty, resize);
+  if (WantsMouseDriver(environment.Get("PWMOUSE"), environment.Get("TERM"))) {
+    modes.PushSequences(kMouseReportingOn, kMouseReportingOff);
+  }
+  input.OnMouse([&](const MouseReport& report) {
+    if (report.action == MouseReport::Action::kWheelUp) viewer.Wheel(-1);
+    if (report.action == MouseReport::Action::kWheelDown) viewer.Wheel(1);
+  });
+  input.OnResize([&] {
+    if (WaitForWindowSize(tty, resize)) {
+      display.RepaintAll();
+    } else {
+      leave = true;
+    }
+  });
+
+  if (!leave) {
+    viewer.Draw(screen);
+    display.RepaintAll();  // a window larger than the screen is cleared around it
+  }
+  while (!viewer.left() && !leave) {
+    input.Pump(std::nullopt);
+    while (const auto key = input.TakeKey()) {
+      viewer.Take(*key);
+      if (viewer.left()) break;
+    }
+    viewer.Draw(screen);
+    display.Flush();
+  }
+  RestoreTerminal();
+  DisarmRestore();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const platform::Environment environment = platform::ProcessEnvironment();
+  platform::Dos dos(environment, platform::HostStartDirectory());
+
+  if (argc > 1 && std::string_view(argv[1]) == "--check") return Check(dos);
+  if (!::isatty(STDOUT_FILENO)) {
+    WritePlain();
+    return 0;
+  }
+  if (!::isatty(STDIN_FILENO)) {
+    std::fputs("PWMAN.COM: standard input must be a terminal\n", stderr);
+    return 2;
+  }
+  View(environment, manual::HomeColors(dos));
+  return 0;
+}

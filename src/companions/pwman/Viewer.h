@@ -1,0 +1,55 @@
+#pragma once
+// The manual viewer on the 80x25 screen, in the program's look: a double
+// frame with the title in its top edge and the place in the text in its
+// bottom edge, 22 lines of the manual inside, and the key line on row 25.
+// It takes keys and wheel steps and draws itself; it knows no terminal.
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "companions/manual/ManualText.h"
+#include "companions/pwman/Pager.h"
+#include "platform/machine/Keyboard.h"
+#include "platform/machine/Screen.h"
+
+namespace pw::manual {
+
+struct ViewerColors {
+  int fore = 7;
+  int back = 0;
+  bool operator==(const ViewerColors&) const = default;
+};
+
+class Viewer {
+ public:
+  static constexpr int kPageRows = 22;
+  // Lines scrolled by one step of the mouse wheel.
+  static constexpr int kWheelRows = 3;
+
+  Viewer(std::span<const ManualLine> lines, ViewerColors colors, std::string title)
+      : pager_(lines, kPageRows), colors_(colors), title_(std::move(title)) {}
+
+  void Take(platform::Key key);
+  // Wheel steps: positive towards the end of the text.
+  void Wheel(int steps);
+  bool left() const { return left_; }
+
+  // Draws the whole screen.
+  void Draw(platform::Screen& screen) const;
+  const Pager& pager() const { return pager_; }
+
+ private:
+  void Browse(platform::Key key);
+  void TypeSearch(platform::Key key);
+  void Search(bool next);
+
+  Pager pager_;
+  ViewerColors colors_;
+  std::string title_;
+  std::optional<std::string> typing_;  // the search text while it is typed
+  std::string notice_;                 // shown in place of the key line until the next key
+  bool left_ = false;
+};
+
+}  // namespace pw::manual

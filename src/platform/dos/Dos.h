@@ -1,0 +1,69 @@
+#pragma once
+// The DOS services the program calls: environment lookup, drives and
+// directories, deleting files, text files under file numbers, and the end of
+// the program. Paths are DOS paths (code page 437 on screen, UTF-8 on the
+// host; character 219 is the full block).
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/dos/DriveMap.h"
+#include "platform/runtime/Environment.h"
+#include "platform/host/ScratchFile.h"
+#include "platform/dos/TextFiles.h"
+
+namespace pw::platform {
+
+// The process's current directory, or an empty path when the host cannot
+// name it (it has been removed).
+std::filesystem::path HostStartDirectory();
+
+// A scratch file and the DOS name that reaches it.
+struct NamedScratchFile {
+  ScratchFile file;
+  std::string dos_name;
+};
+
+class Dos {
+ public:
+  // A start directory that no drive holds gets a drive of its own, which
+  // the environment then maps (PWDRIVE_x) for the child programs too.
+  Dos(Environment environment, const std::filesystem::path& host_start);
+
+  // Environment lookup; names compared exactly.
+  std::optional<std::string> GetEnv(std::string_view name) const;
+  const Environment& env() const { return environment_; }
+
+  DosDirectories& directories() { return directories_; }
+  const DosDirectories& directories() const { return directories_; }
+  // The DOS change of directory ("Path not found", "Path/File access error").
+  void ChangeDirectory(std::string_view dos_path);
+  // Deletes a file ("File not found", "Path/File access error").
+  void DeleteFile(std::string_view dos_path);
+  // The host path of a DOS path, against the current directories.
+  std::filesystem::path HostPath(std::string_view dos_path) const;
+
+  // Text files under file numbers; names are DOS paths.
+  void Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit = kWholeFile);
+
+  // A scratch file in the current directory, named there by its bare name;
+  // where that directory takes none, in the user's temporary directory
+  // (TMPDIR, else /tmp) under its full DOS name. Failure "Path not found"
+  // when the current directory is lost, "File not found" when neither
+  // place takes one.
+  NamedScratchFile MakeScratchFile(std::string_view stem, std::string_view extension);
+  TextFiles& files() { return files_; }
+
+  // Ends the program with an exit status (throws ProgramEnd).
+  [[noreturn]] void EndProgram(int status);
+
+ private:
+  Environment environment_;
+  DosDirectories directories_;
+  TextFiles files_;
+};
+
+}  // namespace pw::platform

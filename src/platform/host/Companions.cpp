@@ -1,0 +1,33 @@
+#include "platform/host/Companions.h"
+
+#include <unistd.h>
+
+namespace pw::platform {
+namespace fs = std::filesystem;
+namespace {
+
+bool IsProgram(const fs::path& path) {
+  std::error_code ignored;
+  return fs::is_regular_file(path, ignored) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::optional<fs::path> CompanionOf(const fs::path& program_path, std::string_view name) {
+  const fs::path directory = program_path.parent_path();
+  // PW_COMPANION_DIR: where the build installs the companions, relative to
+  // the directory it installs the program in.
+  for (const fs::path& candidate : {(directory / PW_COMPANION_DIR / name).lexically_normal(), directory / name}) {
+    if (IsProgram(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> CompanionProgram(std::string_view name) {
+  std::error_code unknown;
+  const fs::path self = fs::read_symlink("/proc/self/exe", unknown);
+  if (unknown) return std::nullopt;
+  return CompanionOf(self, name);
+}
+
+}  // namespace pw::platform

@@ -1,0 +1,10 @@
+#pragma once
+// The environment this process was started with.
+
+#include "platform/runtime/Environment.h"
+
+namespace pw::platform {
+
+Environment ProcessEnvironment();
+
+}  // namespace pw::platform

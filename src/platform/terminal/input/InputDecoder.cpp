@@ -1,0 +1,379 @@
+#include "platform/terminal/input/InputDecoder.h"
+
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+#include "platform/runtime/CodePage437.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::size_t kMaxSequence = 32;
+
+// The numbers of a parameter string "1;5": an empty field is 0.
+std::vector<int> Parameters(std::string_view text) {
+  std::vector<int> numbers;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(';', start), text.size());
+    int value = 0;
+    const auto field = text.substr(start, end - start);
+    const auto [_, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (!field.empty() && error != std::errc{}) return {};
+    numbers.push_back(value);
+    start = end + 1;
+  }
+  return numbers;
+}
+
+// A mouse report from the button code of the X10, SGR and 1015 forms;
+// nothing for the extra buttons and a wheel's release.
+std::optional<MouseReport> ReportOf(int code, int col, int row, bool released) {
+  const bool wheel = (code & (64 | 128)) == 64 && (code & 3) < 2;
+  if ((code & (64 | 128)) && !wheel) return std::nullopt;
+  static constexpr std::uint16_t kBits[] = {1, 4, 2, 0};  // left, middle, right, none
+  MouseReport report;
+  report.button = wheel ? 0 : kBits[code & 3];
+  report.col = col - 1;
+  report.row = row - 1;
+  if (wheel) {
+    if (released || (code & 32)) return std::nullopt;
+    report.action = (code & 1) ? MouseReport::Action::kWheelDown : MouseReport::Action::kWheelUp;
+  } else if (code & 32) {
+    report.action = MouseReport::Action::kMotion;
+  } else if (released || (code & 3) == 3) {
+    report.action = MouseReport::Action::kRelease;
+  } else {
+    report.action = MouseReport::Action::kPress;
+  }
+  if (report.col < 0 || report.row < 0) return std::nullopt;
+  return report;
+}
+
+// The scan code of CSI <number> ~.
+std::uint8_t TildeKey(int number) {
+  switch (number) {
+    case 1: case 7: return scan::kHome;
+    case 2: return scan::kIns;
+    case 3: return scan::kDel;
+    case 4: case 8: return scan::kEnd;
+    case 5: return scan::kPgUp;
+    case 6: return scan::kPgDn;
+    case 11: case 12: case 13: case 14: case 15: return static_cast<std::uint8_t>(scan::kF1 + number - 11);
+    case 17: case 18: case 19: case 20: case 21: return static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17);
+    case 23: return scan::kF11;
+    case 24: return scan::kF12;
+    default: return 0;
+  }
+}
+
+// The scan code of the final letter of a cursor-key or F1-F4 sequence.
+std::uint8_t LetterKey(std::uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A': return scan::kUp;
+    case 'B': return scan::kDown;
+    case 'C': return scan::kRight;
+    case 'D': return scan::kLeft;
+    case 'H': return scan::kHome;
+    case 'F': return scan::kEnd;
+    case 'P': return scan::kF1;
+    case 'Q': return scan::kF1 + 1;
+    case 'R': return scan::kF1 + 2;
+    case 'S': return scan::kF1 + 3;
+    default: return 0;
+  }
+}
+
+constexpr std::uint8_t kShiftTabScan = 15;
+constexpr std::uint8_t kAltOScan = 24;
+
+// The modifier bits of the xterm forms, "CSI 1 ; m A" and "CSI n ; m ~",
+// where m is 1 + the bits.
+constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
+
+int ModifiersOf(const std::vector<int>& params) {
+  return params.size() >= 2 && params[1] > 1 ? params[1] - 1 : 0;
+}
+
+// The PC's code of a key with modifiers, Alt before Ctrl as the BIOS takes
+// them (Meta counts as Alt). Shift changes only the function keys: with
+// NumLock off the BIOS gives the cursor and editing keys their own codes
+// with Shift, so Shift+arrow moves as the arrow does.
+std::uint8_t ModifiedScan(std::uint8_t scan, int modifiers) {
+  struct Codes {
+    std::uint8_t plain, shift, ctrl, alt;
+  };
+  static constexpr Codes kCodes[] = {
+      {scan::kUp, scan::kUp, 141, 152},       {scan::kDown, scan::kDown, 145, 160},
+      {scan::kLeft, scan::kLeft, 115, 155},   {scan::kRight, scan::kRight, 116, 157},
+      {scan::kHome, scan::kHome, 119, 151},   {scan::kEnd, scan::kEnd, 117, 159},
+      {scan::kPgUp, scan::kPgUp, 132, 153},   {scan::kPgDn, scan::kPgDn, 118, 161},
+      {scan::kIns, scan::kIns, 146, 162},     {scan::kDel, scan::kDel, 147, 163},
+      {scan::kF11, 135, 137, 139},            {scan::kF12, 136, 138, 140},
+      {kShiftTabScan, kShiftTabScan, 148, 165},
+  };
+  Codes codes{scan, scan, scan, scan};
+  if (scan >= scan::kF1 && scan <= scan::kF10) {
+    const int n = scan - scan::kF1;
+    codes = {scan, static_cast<std::uint8_t>(84 + n), static_cast<std::uint8_t>(94 + n),
+             static_cast<std::uint8_t>(104 + n)};
+  }
+  for (const Codes& known : kCodes) {
+    if (known.plain == scan) codes = known;
+  }
+  if (modifiers & (kAlt | kMeta)) return codes.alt;
+  if (modifiers & kCtrl) return codes.ctrl;
+  if (modifiers & kShift) return codes.shift;
+  return codes.plain;
+}
+
+}  // namespace
+
+std::uint8_t AltScanOf(char letter) {
+  static constexpr std::uint8_t kScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                              49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  const int lower = std::tolower(static_cast<unsigned char>(letter));
+  if (lower < 'a' || lower > 'z') return 0;
+  return kScans[lower - 'a'];
+}
+
+std::chrono::milliseconds EscapeDelayFrom(const std::optional<std::string>& text) {
+  constexpr std::chrono::milliseconds kDefault{25};
+  if (!text) return kDefault;
+  int value = 0;
+  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
+  if (error != std::errc{} || end != text->data() + text->size() || value < 0) return kDefault;
+  return std::chrono::milliseconds(std::min(value, 10000));
+}
+
+void InputDecoder::Feed(std::string_view bytes, Clock::time_point now) {
+  for (char c : bytes) Take(static_cast<std::uint8_t>(c));
+  if (!bytes.empty()) last_byte_ = now;
+}
+
+std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
+  if (state_ == State::kGround) return std::nullopt;
+  return last_byte_ + escape_delay_;
+}
+
+void InputDecoder::Expire(Clock::time_point now) {
+  if (state_ == State::kGround || now < last_byte_ + escape_delay_) return;
+  EmitPrefix();
+  if (state_ == State::kEscape) {
+    EmitKey(kEsc);
+  } else if (state_ == State::kSs3 && sequence_.empty()) {
+    EmitScan(kAltOScan);  // Esc O alone is Alt+O
+  }
+  Reset();
+}
+
+void InputDecoder::EmitPrefix() {
+  if (prefix_esc_) EmitKey(kEsc);
+  prefix_esc_ = false;
+}
+
+void InputDecoder::EmitSequenceKey(std::uint8_t scan_code, int modifiers) {
+  // An Esc before the sequence is Alt, as terminals send Alt with a key
+  // that has no Alt form of its own (the console among them).
+  if (prefix_esc_) modifiers |= kAlt;
+  prefix_esc_ = false;
+  EmitScan(ModifiedScan(scan_code, modifiers));
+}
+
+std::optional<InputEvent> InputDecoder::NextEvent() {
+  if (events_.empty()) return std::nullopt;
+  InputEvent event = events_.front();
+  events_.pop_front();
+  return event;
+}
+
+void InputDecoder::Reset() {
+  state_ = State::kGround;
+  sequence_.clear();
+  too_long_ = false;
+  prefix_esc_ = false;
+}
+
+void InputDecoder::Take(std::uint8_t byte) {
+  switch (state_) {
+    case State::kGround:
+      Ground(byte);
+      return;
+    case State::kEscape:
+      if (byte == '[') {
+        state_ = State::kCsi;
+      } else if (byte == 'O') {
+        state_ = State::kSs3;
+      } else if (byte == kEsc) {
+        // Esc again: the one before is Alt if a key sequence follows, else
+        // a key of its own; one before that stands alone.
+        EmitPrefix();
+        prefix_esc_ = true;
+      } else if (const std::uint8_t alt = AltScanOf(static_cast<char>(byte)); alt != 0) {
+        EmitPrefix();
+        EmitScan(alt);
+        Reset();
+      } else {
+        // A key with no Alt form here (a digit, Enter): Esc and the key.
+        EmitPrefix();
+        EmitKey(kEsc);
+        Reset();
+        Ground(byte);
+      }
+      return;
+    case State::kCsi:
+    case State::kSs3:
+      if (state_ == State::kCsi && sequence_.empty() && byte == '[') {
+        state_ = State::kLinuxFunction;
+      } else if (byte >= 0x20 && byte <= 0x3F) {
+        if (sequence_.size() < kMaxSequence) {
+          sequence_ += static_cast<char>(byte);
+        } else {
+          too_long_ = true;
+        }
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        if (state_ == State::kCsi) {
+          FinishCsi(byte);
+        } else {
+          FinishSs3(byte);
+        }
+      } else {
+        // A control byte breaks the sequence off; the byte counts on its own.
+        EmitPrefix();
+        Reset();
+        Ground(byte);
+      }
+      return;
+    case State::kLinuxFunction:
+      if (byte >= 'A' && byte <= 'E') {
+        EmitSequenceKey(static_cast<std::uint8_t>(scan::kF1 + byte - 'A'), 0);
+      } else {
+        EmitPrefix();
+      }
+      Reset();
+      return;
+    case State::kX10Mouse:
+      sequence_ += static_cast<char>(byte);
+      if (sequence_.size() == 3) FinishX10Mouse();
+      return;
+    case State::kUtf8:
+      if ((byte & 0xC0) != 0x80) {
+        Reset();
+        Ground(byte);
+        return;
+      }
+      sequence_ += static_cast<char>(byte);
+      if (sequence_.size() == utf8_expected_) FinishUtf8();
+      return;
+  }
+}
+
+void InputDecoder::Ground(std::uint8_t byte) {
+  if (byte == kEsc) {
+    state_ = State::kEscape;
+  } else if (byte == '\r') {
+    EmitKey(13);
+  } else if (byte == 0x7F || byte == 0x08) {
+    EmitKey(8);
+  } else if (byte == 0) {
+    // NUL (Ctrl+Space) has no key of its own on the PC.
+  } else if (byte < 0x80) {
+    EmitKey(byte);
+  } else if (byte >= 0xC2 && byte <= 0xF4) {
+    state_ = State::kUtf8;
+    sequence_.assign(1, static_cast<char>(byte));
+    utf8_expected_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+  }
+  // Any other byte of 128 or more cannot start a character and is ignored.
+}
+
+void InputDecoder::FinishUtf8() {
+  const auto decoded = NextUtf8(sequence_);
+  Reset();
+  if (!decoded) return;
+  // Only characters above 127 are taken: the glyphs that stand for the
+  // control codes would otherwise act as Enter, Tab or Esc.
+  const auto code = CodeOf(decoded->code);
+  if (code && *code >= 128) EmitKey(*code);
+}
+
+void InputDecoder::FinishSs3(std::uint8_t final_byte) {
+  // Some terminals put the modifier alone before the letter: "Esc O 5 A".
+  const std::vector<int> params = Parameters(sequence_);
+  const int modifiers = params.size() == 1 && params[0] > 1 ? params[0] - 1 : 0;
+  const std::uint8_t key = too_long_ ? 0 : LetterKey(final_byte);
+  if (key != 0) {
+    EmitSequenceKey(key, modifiers);
+  } else {
+    EmitPrefix();
+  }
+  Reset();
+}
+
+void InputDecoder::FinishX10Mouse() {
+  const auto code = static_cast<std::uint8_t>(sequence_[0]);
+  const auto col = static_cast<std::uint8_t>(sequence_[1]);
+  const auto row = static_cast<std::uint8_t>(sequence_[2]);
+  Reset();
+  if (code < 32) return;
+  if (auto report = ReportOf(code - 32, col - 32, row - 32, false)) Emit(*report);
+}
+
+void InputDecoder::FinishCsi(std::uint8_t final_byte) {
+  const std::string body = sequence_;
+  const bool too_long = too_long_;
+  const bool prefixed = prefix_esc_;
+  Reset();
+  prefix_esc_ = prefixed;
+  if (!too_long && body.empty() && final_byte == 'M') {
+    EmitPrefix();
+    state_ = State::kX10Mouse;  // three raw bytes follow
+    return;
+  }
+  int modifiers = 0;
+  const std::optional<InputEvent> event = too_long ? std::nullopt : CsiEvent(body, final_byte, modifiers);
+  if (const Key* key = event ? std::get_if<Key>(&*event) : nullptr) {
+    EmitSequenceKey(key->scan, modifiers);
+    return;
+  }
+  EmitPrefix();
+  if (event) Emit(*event);
+}
+
+std::optional<InputEvent> InputDecoder::CsiEvent(const std::string& body, std::uint8_t final_byte,
+                                                 int& modifiers) const {
+  const char marker = !body.empty() && body[0] >= 0x3C && body[0] <= 0x3F ? body[0] : 0;
+  const std::vector<int> params = Parameters(std::string_view(body).substr(marker ? 1 : 0));
+  if (params.empty()) return std::nullopt;  // intermediates or malformed numbers
+
+  if (marker == '<' && (final_byte == 'M' || final_byte == 'm') && params.size() == 3) {
+    if (auto report = ReportOf(params[0], params[1], params[2], final_byte == 'm')) return *report;
+    return std::nullopt;
+  }
+  if (marker == '?' && final_byte == 'R' && params.size() >= 2) return CursorReport{params[0], params[1]};
+  if (marker) return std::nullopt;
+  if (accept_plain_reports_ && final_byte == 'R' && params.size() == 2) {
+    return CursorReport{params[0], params[1]};
+  }
+
+  if (final_byte == 'M' && params.size() == 3) {  // the 1015 form: decimal X10 fields
+    if (params[0] < 32) return std::nullopt;
+    if (auto report = ReportOf(params[0] - 32, params[1], params[2], false)) return *report;
+    return std::nullopt;
+  }
+  modifiers = ModifiersOf(params);
+  if (final_byte == '~') {
+    if (const std::uint8_t key = TildeKey(params[0]); key != 0) return Key{0, key};
+    return std::nullopt;
+  }
+  if (final_byte == 'Z') return Key{0, kShiftTabScan};
+  // Modified forms carry "1;<modifier>"; F1-F4 with any other first number
+  // would be a cursor report in the short form, which is never asked for.
+  if (params[0] > 1) return std::nullopt;
+  if (const std::uint8_t key = LetterKey(final_byte); key != 0) return Key{0, key};
+  return std::nullopt;
+}
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,108 @@
+#pragma once
+// Turns the bytes a terminal sends into PC keys, mouse reports and cursor
+// position reports. No input or output of its own: bytes and the time they
+// came are fed in, events come out.
+//
+// An Esc byte alone is the Esc key once escape_delay has passed without a
+// byte after it; any other sequence left unfinished that long is dropped.
+// A sequence that is not known is swallowed whole. Esc with a letter, or
+// before the sequence of a key, is Alt with it; with a key that has no Alt
+// form here (a digit, Enter) it is both keys. Keys with Ctrl, Alt or Shift
+// get the PC's codes for them. Enter is the carriage return; a line feed
+// (Ctrl+J) is character 10.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/machine/Keyboard.h"
+
+namespace pw::platform::terminal {
+
+struct MouseReport {
+  // A wheel turned one step away from the user (up) or towards the user.
+  enum class Action { kPress, kRelease, kMotion, kWheelUp, kWheelDown };
+  Action action = Action::kMotion;
+  // PC button bits: 1 left, 2 right, 4 middle; 0 for motion without a button
+  // and for a release that does not tell which button (all are released).
+  std::uint16_t button = 0;
+  int col = 0;  // 0-based cell
+  int row = 0;
+  bool operator==(const MouseReport&) const = default;
+};
+
+// The answer to the DEC cursor position request (1-based).
+struct CursorReport {
+  int row = 0;
+  int col = 0;
+  bool operator==(const CursorReport&) const = default;
+};
+
+using InputEvent = std::variant<Key, MouseReport, CursorReport>;
+
+class InputDecoder {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit InputDecoder(std::chrono::milliseconds escape_delay) : escape_delay_(escape_delay) {}
+
+  void Feed(std::string_view bytes, Clock::time_point now);
+  // When unfinished input will be decided, if any waits.
+  std::optional<Clock::time_point> Deadline() const;
+  // Decides unfinished input whose deadline has passed. The reader calls it
+  // only after waiting in vain for more bytes, so a sequence split across
+  // reads is never cut because the program was busy in between.
+  void Expire(Clock::time_point now);
+
+  // While set, "CSI row ; col R" is a cursor position report, the answer to
+  // the plain request of terminals that do not know the DEC form; otherwise
+  // such bytes are a function key with modifiers or swallowed.
+  void AcceptPlainCursorReports(bool accept) { accept_plain_reports_ = accept; }
+
+  bool HasEvents() const { return !events_.empty(); }
+  std::optional<InputEvent> NextEvent();
+
+ private:
+  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8 };
+
+  void Take(std::uint8_t byte);
+  void Ground(std::uint8_t byte);
+  void FinishCsi(std::uint8_t final_byte);
+  // What a finished CSI sequence stands for; a key comes unmodified, with
+  // its modifier bits in modifiers.
+  std::optional<InputEvent> CsiEvent(const std::string& body, std::uint8_t final_byte, int& modifiers) const;
+  void FinishSs3(std::uint8_t final_byte);
+  void FinishX10Mouse();
+  void FinishUtf8();
+  void Emit(InputEvent event) { events_.push_back(event); }
+  void EmitKey(std::uint8_t ch) { Emit(Key{ch, 0}); }
+  void EmitScan(std::uint8_t scan) { Emit(Key{0, scan}); }
+  // The key of a sequence, with its modifiers and an Esc before it as Alt.
+  void EmitSequenceKey(std::uint8_t scan, int modifiers);
+  // An Esc held before a sequence, as a key of its own.
+  void EmitPrefix();
+  void Reset();
+
+  std::chrono::milliseconds escape_delay_;
+  State state_ = State::kGround;
+  std::string sequence_;  // parameter and intermediate bytes, or payload
+  bool too_long_ = false;
+  bool prefix_esc_ = false;  // an Esc came before the Esc of the sequence
+  bool accept_plain_reports_ = false;
+  std::size_t utf8_expected_ = 0;
+  Clock::time_point last_byte_{};
+  std::deque<InputEvent> events_;
+};
+
+// The PC Alt scan code of a letter (either case), or 0.
+std::uint8_t AltScanOf(char letter);
+
+// The escape delay: ESCDELAY in milliseconds when it is set to a number,
+// else 25 ms.
+std::chrono::milliseconds EscapeDelayFrom(const std::optional<std::string>& escdelay);
+
+}  // namespace pw::platform::terminal

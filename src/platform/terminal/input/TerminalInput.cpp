@@ -1,0 +1,84 @@
+#include "platform/terminal/input/TerminalInput.h"
+
+#include <csignal>
+
+namespace pw::platform::terminal {
+namespace {
+
+// A generous bound for type-ahead; as in the PC's keyboard buffer, keys
+// typed into a full buffer are lost.
+constexpr std::size_t kMaxBufferedKeys = 4096;
+// Reads taken to empty the terminal of what has been typed.
+constexpr int kMaxDiscardReads = 64;
+
+}  // namespace
+
+void TerminalInput::Pump(std::optional<std::chrono::milliseconds> wait) {
+  using Clock = InputDecoder::Clock;
+  // Unfinished input shortens the wait to its deadline.
+  if (const auto deadline = decoder_.Deadline()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()) +
+                      std::chrono::milliseconds(1);
+    if (!wait || left < *wait) wait = std::max(left, std::chrono::milliseconds(0));
+  }
+  const Tty::Ready ready = tty_.Wait(wait, resize_.Fd());
+  if (ready.extra && resize_.Acknowledge() && on_resize_) on_resize_();
+  if (ready.input) {
+    bool hung_up = false;
+    const std::string bytes = tty_.ReadAvailable(hung_up);
+    if (hung_up) {
+      // The terminal is gone: end as the hang-up signal ends the program.
+      std::raise(SIGHUP);
+    }
+    decoder_.Feed(bytes, Clock::now());
+  } else {
+    decoder_.Expire(Clock::now());
+  }
+  while (auto event = decoder_.NextEvent()) Route(*event);
+}
+
+void TerminalInput::Route(const InputEvent& event) {
+  if (const Key* key = std::get_if<Key>(&event)) {
+    ++arrivals_;
+    if (keys_.size() < kMaxBufferedKeys) keys_.push_back(*key);
+  } else if (const MouseReport* mouse = std::get_if<MouseReport>(&event)) {
+    ++arrivals_;
+    if (mouse_sink_) mouse_sink_(*mouse);
+  } else {
+    cursor_report_ = std::get<CursorReport>(event);
+  }
+}
+
+std::optional<Key> TerminalInput::TakeKey() {
+  if (keys_.empty()) return std::nullopt;
+  const Key key = keys_.front();
+  keys_.pop_front();
+  ++taken_;
+  return key;
+}
+
+void TerminalInput::DiscardKeys() {
+  for (int read = 0; read < kMaxDiscardReads && tty_.Wait(std::chrono::milliseconds(0)).input; ++read) {
+    Pump(std::chrono::milliseconds(0));
+  }
+  keys_.clear();
+}
+
+std::optional<CursorReport> TerminalInput::AwaitCursorReport(std::chrono::milliseconds timeout,
+                                                             bool plain_form) {
+  cursor_report_.reset();
+  decoder_.AcceptPlainCursorReports(plain_form);
+  const auto until = InputDecoder::Clock::now() + timeout;
+  while (!cursor_report_) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - InputDecoder::Clock::now());
+    if (left.count() <= 0) break;
+    Pump(left);
+  }
+  decoder_.AcceptPlainCursorReports(false);
+  auto report = cursor_report_;
+  cursor_report_.reset();
+  return report;
+}
+
+}  // namespace pw::platform::terminal

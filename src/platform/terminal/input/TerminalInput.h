@@ -1,0 +1,63 @@
+#pragma once
+// The reader of the terminal: takes the bytes the terminal sends, decodes
+// them and keeps the keys in a buffer until the program asks for them.
+// Mouse reports go to a mouse sink; a window size change calls on_resize.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "platform/machine/Keyboard.h"
+#include "platform/terminal/input/InputDecoder.h"
+#include "platform/terminal/tty/ResizeWatch.h"
+#include "platform/terminal/tty/Tty.h"
+
+namespace pw::platform::terminal {
+
+class TerminalInput {
+ public:
+  TerminalInput(const Tty& tty, ResizeWatch& resize, std::chrono::milliseconds escape_delay)
+      : tty_(tty), resize_(resize), decoder_(escape_delay) {}
+
+  void OnMouse(std::function<void(const MouseReport&)> sink) { mouse_sink_ = std::move(sink); }
+  void OnResize(std::function<void()> handler) { on_resize_ = std::move(handler); }
+
+  // Reads what has come, waiting up to wait (nothing: until something comes)
+  // when nothing has. Returns after one batch of input, a resize, or the wait.
+  void Pump(std::optional<std::chrono::milliseconds> wait);
+
+  // A size change found otherwise than by the resize signal.
+  void Resized() {
+    if (on_resize_) on_resize_();
+  }
+
+  std::optional<Key> TakeKey();
+  void DiscardKeys();
+  bool HasKey() const { return !keys_.empty(); }
+  // How many keys and mouse reports have come so far, and how many keys the
+  // program has taken: the waits tell from them what is new.
+  std::uint64_t arrivals() const { return arrivals_; }
+  std::uint64_t taken() const { return taken_; }
+
+  // Waits up to timeout for the answer to a cursor position request; keys
+  // and mouse reports coming meanwhile are kept as usual. The plain form of
+  // the answer counts only when plain_form is set.
+  std::optional<CursorReport> AwaitCursorReport(std::chrono::milliseconds timeout, bool plain_form = false);
+
+ private:
+  void Route(const InputEvent& event);
+
+  const Tty& tty_;
+  ResizeWatch& resize_;
+  InputDecoder decoder_;
+  std::deque<Key> keys_;
+  std::optional<CursorReport> cursor_report_;
+  std::function<void(const MouseReport&)> mouse_sink_;
+  std::function<void()> on_resize_;
+  std::uint64_t arrivals_ = 0;
+  std::uint64_t taken_ = 0;
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,36 @@
+#pragma once
+// The keyboard buffer of the terminal. Every request first brings the
+// screen up to date, since the program asks for a key when it turns to the
+// user.
+
+#include <chrono>
+
+#include "platform/machine/Keyboard.h"
+#include "platform/terminal/input/InputWait.h"
+#include "platform/terminal/output/TerminalDisplay.h"
+#include "platform/terminal/input/TerminalInput.h"
+
+namespace pw::platform::terminal {
+
+class TerminalKeyboard : public KeySource {
+ public:
+  // A poll that finds no key waits for input up to `poll_wait` (see
+  // InputWait::ForInput), so a program polling in a loop sleeps instead of
+  // spinning; a key ends the wait at once.
+  static constexpr std::chrono::milliseconds kShortPollWait{8};
+  TerminalKeyboard(TerminalDisplay& display, TerminalInput& input, InputWait& waits,
+                   std::chrono::milliseconds poll_wait = kShortPollWait)
+      : display_(display), input_(input), waits_(waits), poll_wait_(poll_wait) {}
+
+  std::optional<Key> TakeKey() override;
+  Key WaitKey() override;
+  void DiscardTyped() override;
+
+ private:
+  TerminalDisplay& display_;
+  TerminalInput& input_;
+  InputWait& waits_;
+  std::chrono::milliseconds poll_wait_;
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,46 @@
+#include "platform/terminal/input/TerminalPointer.h"
+
+namespace pw::platform::terminal {
+
+void TerminalPointer::Apply(const MouseReport& report) {
+  col_ = report.col;
+  row_ = report.row;
+  switch (report.action) {
+    case MouseReport::Action::kPress:
+      if (pressed_unsampled_ == 0 && clicked_ == 0) {
+        click_col_ = col_;
+        click_row_ = row_;
+      }
+      held_ |= report.button;
+      pressed_unsampled_ |= report.button;
+      break;
+    case MouseReport::Action::kRelease: {
+      // A release that does not name its button releases them all.
+      const std::uint16_t released = report.button != 0 ? report.button : held_;
+      clicked_ |= released & pressed_unsampled_;
+      held_ &= static_cast<std::uint16_t>(~released);
+      break;
+    }
+    case MouseReport::Action::kMotion:
+    case MouseReport::Action::kWheelUp:  // the PC driver knows no wheel
+    case MouseReport::Action::kWheelDown:
+      break;
+  }
+}
+
+MouseSample TerminalPointer::Sample() {
+  read_input_();
+  MouseSample sample{col_, row_, held_};
+  if (clicked_ != 0) sample = {click_col_, click_row_, static_cast<std::uint16_t>(held_ | clicked_)};
+  clicked_ = 0;
+  pressed_unsampled_ = 0;
+  return sample;
+}
+
+void TerminalPointer::ForgetClicks() {
+  read_input_();
+  clicked_ = 0;
+  pressed_unsampled_ = 0;
+}
+
+}  // namespace pw::platform::terminal

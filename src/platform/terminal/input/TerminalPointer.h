@@ -1,0 +1,40 @@
+#pragma once
+// The mouse as the terminal reports it, sampled by the mouse driver. A press
+// whose release comes before the next sample still counts once, at the cell
+// where it was pressed, so a quick click between two status requests is not
+// lost. Hiding the pointer forgets such clicks, so that one made while no
+// pointer is shown does not act on a later screen.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/machine/MouseDriver.h"
+#include "platform/terminal/input/InputDecoder.h"
+
+namespace pw::platform::terminal {
+
+class TerminalPointer : public PointerSource {
+ public:
+  // read_input takes in whatever the terminal has sent so far.
+  explicit TerminalPointer(std::function<void()> read_input) : read_input_(std::move(read_input)) {}
+
+  void Apply(const MouseReport& report);
+  MouseSample Sample() override;
+  MouseSample Peek() const override { return {col_, row_, held_}; }
+  // Reads what the terminal has sent, then drops the clicks not yet sampled.
+  void ForgetClicks() override;
+
+ private:
+  std::function<void()> read_input_;
+  int col_ = MouseSample{}.col;
+  int row_ = MouseSample{}.row;
+  std::uint16_t held_ = 0;
+  // Buttons released since the last sample without having been sampled held,
+  // and where the first of them was pressed.
+  std::uint16_t clicked_ = 0;
+  std::uint16_t pressed_unsampled_ = 0;
+  int click_col_ = 0;
+  int click_row_ = 0;
+};
+
+}  // namespace pw::platform::terminal

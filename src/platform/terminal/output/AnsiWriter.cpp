@@ -1,0 +1,88 @@
+#include "platform/terminal/output/AnsiWriter.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+int ForegroundOf(std::uint8_t attr) { return attr & 15; }
+int BackgroundOf(std::uint8_t attr) { return (attr >> 4) & 7; }
+
+}  // namespace
+
+void AnsiWriter::Forget() {
+  row_ = col_ = 0;
+  attr_.reset();
+  cursor_visible_.reset();
+}
+
+void AnsiWriter::MoveTo(int row, int col) {
+  if (CursorAt(row, col)) return;
+  if (row_ == row && col_ != 0) {
+    if (col == col_ + 1) {
+      out_ += "\x1b[C";
+    } else {
+      out_ += "\x1b[" + std::to_string(col) + "G";
+    }
+  } else if (col == 1) {
+    out_ += row == 1 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row) + "H";
+  } else {
+    out_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(col) + "H";
+  }
+  row_ = row;
+  col_ = col;
+}
+
+void AnsiWriter::SetAttribute(std::uint8_t attr) {
+  if (attr_ == attr) return;
+  const std::string& fg = ForegroundParameters(palette_, ForegroundOf(attr));
+  const std::string& bg = BackgroundParameters(palette_, BackgroundOf(attr));
+  if (!attr_) {
+    out_ += ColourSequence(attr);
+  } else if (ForegroundOf(*attr_) == ForegroundOf(attr)) {
+    out_.append("\x1b[").append(bg).append("m");
+  } else if (BackgroundOf(*attr_) == BackgroundOf(attr)) {
+    out_.append("\x1b[").append(fg).append("m");
+  } else {
+    out_.append("\x1b[").append(fg).append(";").append(bg).append("m");
+  }
+  attr_ = attr;
+}
+
+std::string AnsiWriter::ColourSequence(std::uint8_t attr) const {
+  // Clears bold, underline and the like as well.
+  return "\x1b[0;" + ForegroundParameters(palette_, ForegroundOf(attr)) + ";" +
+         BackgroundParameters(palette_, BackgroundOf(attr)) + "m";
+}
+
+void AnsiWriter::Put(std::string_view glyph, int last_col) {
+  out_ += glyph;
+  if (col_ == 0) return;
+  if (col_ >= last_col) {
+    row_ = col_ = 0;
+  } else {
+    ++col_;
+  }
+}
+
+void AnsiWriter::Repeat(int count, int last_col) {
+  out_ += "\x1b[" + std::to_string(count) + "b";
+  if (col_ == 0) return;
+  if (col_ + count > last_col) {
+    row_ = col_ = 0;
+  } else {
+    col_ += count;
+  }
+}
+
+void AnsiWriter::ShowCursor(bool visible) {
+  if (cursor_visible_ == visible) return;
+  out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
+  cursor_visible_ = visible;
+}
+
+std::string AnsiWriter::TakeOutput() {
+  std::string taken;
+  taken.swap(out_);
+  return taken;
+}
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,65 @@
+#pragma once
+// Writes cells, cursor moves and colours as terminal control sequences into
+// an output buffer, keeping track of where the terminal's cursor is and which
+// colours are set so that each move and colour change is as short as it can
+// be. The colours of attribute bytes are asked for in the palette in use.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/terminal/output/ColourPalette.h"
+
+namespace pw::platform::terminal {
+
+class AnsiWriter {
+ public:
+  // The palette of every colour set from now on (the terminal's own sixteen
+  // colours until told otherwise).
+  void UsePalette(Palette palette) {
+    palette_ = palette;
+    attr_.reset();
+  }
+  // Forgets the terminal's cursor and colours, as after another program
+  // wrote to it.
+  void Forget();
+
+  // Cursor at a cell (1-based) of the terminal.
+  void MoveTo(int row, int col);
+  // The colours of an attribute byte; only the foreground or the
+  // background when the other is already set.
+  void SetAttribute(std::uint8_t attr);
+  // The sequence that sets the colours of an attribute byte whatever the
+  // terminal had, as SetAttribute sends it when the colours are unknown.
+  std::string ColourSequence(std::uint8_t attr) const;
+  // A glyph (already UTF-8) in the current colours at the cursor; the cursor
+  // steps right. A glyph in the last column leaves the cursor position
+  // unknown, because terminals differ in where they keep it there.
+  void Put(std::string_view glyph, int last_col);
+
+  // Blanks in the current colours over count cells from the cursor, which
+  // stays where it is (the erase-characters control).
+  void Erase(int count) { out_ += "\x1b[" + std::to_string(count) + "X"; }
+  // The glyph just put, count times more (the repeat control); the cursor
+  // moves as with Put.
+  void Repeat(int count, int last_col);
+
+  void ShowCursor(bool visible);
+  void Raw(std::string_view bytes) { out_ += bytes; }
+
+  bool CursorAt(int row, int col) const { return row_ == row && col_ == col; }
+  // The cursor's column when it is known to stand on row, else 0.
+  int ColumnOn(int row) const { return row_ == row ? col_ : 0; }
+  std::optional<std::uint8_t> Attribute() const { return attr_; }
+  std::string TakeOutput();
+
+ private:
+  std::string out_;
+  int row_ = 0;  // 0: unknown
+  int col_ = 0;
+  std::optional<std::uint8_t> attr_;
+  Palette palette_ = Palette::kTerminal;
+  std::optional<bool> cursor_visible_;
+};
+
+}  // namespace pw::platform::terminal

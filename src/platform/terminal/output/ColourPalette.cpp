@@ -1,0 +1,90 @@
+#include "platform/terminal/output/ColourPalette.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace pw::platform::terminal {
+namespace {
+
+constexpr std::array<Rgb, 16> kPcValues = {{
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+}};
+
+// The levels of each channel in the 6x6x6 colour cube.
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+int NearestCubeLevel(int channel) {
+  int nearest = 0;
+  for (int level = 1; level < 6; ++level) {
+    if (std::abs(kCubeLevels[level] - channel) < std::abs(kCubeLevels[nearest] - channel)) nearest = level;
+  }
+  return nearest;
+}
+
+int SquaredDistance(Rgb a, Rgb b) {
+  const int red = a.red - b.red, green = a.green - b.green, blue = a.blue - b.blue;
+  return red * red + green * green + blue * blue;
+}
+
+// PC colours 0-7 have blue in bit 0 and red in bit 2; ANSI the other way round.
+int AnsiOrder(int colour) { return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2); }
+
+std::string Channels(Rgb value) {
+  return std::to_string(value.red) + ";" + std::to_string(value.green) + ";" + std::to_string(value.blue);
+}
+
+// Built once: the attribute of every cell sent goes through these.
+struct ParameterTables {
+  std::array<std::array<std::string, 16>, 3> foreground;
+  std::array<std::array<std::string, 8>, 3> background;
+};
+
+const ParameterTables& Tables() {
+  static const ParameterTables tables = [] {
+    ParameterTables built;
+    for (int colour = 0; colour < 16; ++colour) {
+      const Rgb value = kPcValues[colour];
+      const std::string table = std::to_string(NearestTableColour(value));
+      built.foreground[0][colour] = std::to_string((colour >= 8 ? 90 : 30) + AnsiOrder(colour & 7));
+      built.foreground[1][colour] = "38;5;" + table;
+      built.foreground[2][colour] = "38;2;" + Channels(value);
+      if (colour >= 8) continue;
+      built.background[0][colour] = std::to_string(40 + AnsiOrder(colour));
+      built.background[1][colour] = "48;5;" + table;
+      built.background[2][colour] = "48;2;" + Channels(value);
+    }
+    return built;
+  }();
+  return tables;
+}
+
+}  // namespace
+
+Rgb PcColourValue(int colour) { return kPcValues[colour & 15]; }
+
+int NearestTableColour(Rgb value) {
+  const int red = NearestCubeLevel(value.red), green = NearestCubeLevel(value.green),
+            blue = NearestCubeLevel(value.blue);
+  const Rgb cube{kCubeLevels[red], kCubeLevels[green], kCubeLevels[blue]};
+  // The grey ramp runs 8, 18, ..., 238; the grey nearest to a colour is the
+  // one nearest to the mean of its channels.
+  const int mean = (value.red + value.green + value.blue) / 3;
+  const int step = std::clamp((mean - 3) / 10, 0, 23);
+  const int level = 8 + 10 * step;
+  if (SquaredDistance(value, {level, level, level}) < SquaredDistance(value, cube)) return 232 + step;
+  return 16 + 36 * red + 6 * green + blue;
+}
+
+const std::string& ForegroundParameters(Palette palette, int colour) {
+  return Tables().foreground[static_cast<int>(palette)][colour & 15];
+}
+
+const std::string& BackgroundParameters(Palette palette, int colour) {
+  return Tables().background[static_cast<int>(palette)][colour & 7];
+}
+
+}  // namespace pw::platform::terminal

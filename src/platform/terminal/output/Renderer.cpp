@@ -1,0 +1,154 @@
+#include "platform/terminal/output/Renderer.h"
+
+#include <algorithm>
+
+#include "platform/runtime/CodePage437.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+const std::string& Glyph(std::uint8_t code) {
+  static const auto glyphs = [] {
+    std::array<std::string, 256> table;
+    for (int code = 0; code < 256; ++code) table[code] = GlyphUtf8(static_cast<std::uint8_t>(code));
+    return table;
+  }();
+  return glyphs[code];
+}
+
+// Rewriting up to this many cells is shorter than a cursor move over them.
+constexpr int kMaxRewrittenGap = 3;
+// From this many blanks on, erasing them and moving on is shorter than
+// writing them.
+constexpr int kMinErasedRun = 8;
+
+// Whether the terminal shows two cells alike. A blank's foreground cannot
+// be seen, so blanks on the same background look the same: a screen cleared
+// again in another foreground (as at start-up, in the background colour on
+// itself) costs nothing.
+bool LooksSame(const Cell& a, const Cell& b) {
+  if (a == b) return true;
+  return GlyphOf(a.ch) == U' ' && GlyphOf(b.ch) == U' ' && (a.attr >> 4) == (b.attr >> 4);
+}
+
+}  // namespace
+
+void Renderer::ForgetTerminal() {
+  for (auto& row : sent_) {
+    for (auto& cell : row) cell.known = false;
+  }
+  writer_.Forget();
+}
+
+void Renderer::RepaintAll(Screen& screen) {
+  ForgetTerminal();
+  clear_first_ = Clear::kToDefault;
+  screen.MarkAllChanged();
+}
+
+void Renderer::StartBlank() {
+  ForgetTerminal();
+  clear_first_ = Clear::kToBlank;
+}
+
+bool Renderer::CanRewriteGap(const Screen& screen, int row, int from, int to) const {
+  if (to - from > kMaxRewrittenGap || !writer_.Attribute()) return false;
+  for (int col = from; col < to; ++col) {
+    const SentCell& sent = sent_[row - 1][col - 1];
+    if (!sent.known || sent.cell != screen.Visible(row, col) ||
+        sent.cell.attr != *writer_.Attribute()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Renderer::SendCell(int row, int col, const Cell& cell) {
+  writer_.SetAttribute(cell.attr);
+  writer_.Put(Glyph(cell.ch), Screen::kCols);
+  sent_[row - 1][col - 1] = {cell, true};
+}
+
+int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
+  if (cell.ch != ' ' || !background_erase_) return 0;
+  // The last column is always written: terminals drop erased cells at the
+  // end of a row, colours and all, when their screen is copied.
+  const int end = std::min(last, Screen::kCols - 1);
+  int count = 1;
+  while (col + count <= end && screen.Visible(row, col + count) == cell) ++count;
+  if (count < kMinErasedRun) return 0;
+  writer_.MoveTo(row, col);
+  writer_.SetAttribute(cell.attr);
+  writer_.Erase(count);
+  for (int run = 0; run < count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  return count;
+}
+
+int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
+  // A repeat stops two columns short of the margin: some terminals wrap a
+  // repeat that reaches the column before it.
+  const int end = std::min(last, Screen::kCols - 2);
+  int count = 0;
+  while (col + count < end && screen.Visible(row, col + count + 1) == cell) ++count;
+  const std::size_t repeat_length = 3 + std::to_string(count).size();
+  if (count * Glyph(cell.ch).size() <= repeat_length) return 0;
+  writer_.Repeat(count, Screen::kCols);
+  for (int run = 1; run <= count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  return count;
+}
+
+std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
+  if (clear_first_ == Clear::kToBlank && !background_erase_) {
+    // The clear would leave the terminal's own background: every cell is
+    // drawn over it.
+    clear_first_ = Clear::kToDefault;
+    screen.MarkAllChanged();
+  }
+  if (clear_first_ == Clear::kToDefault) {
+    writer_.Raw("\x1b[0m\x1b[2J");
+    writer_.Forget();
+  } else if (clear_first_ == Clear::kToBlank) {
+    // Terminals erase in the colours set, so the blanks are the screen's.
+    const Cell blank{};
+    writer_.Forget();
+    writer_.SetAttribute(blank.attr);
+    writer_.Raw("\x1b[2J");
+    for (auto& row : sent_) row.fill({blank, true});
+  }
+  clear_first_ = Clear::kNone;
+  const bool show_cursor = screen.CursorVisible() && placement == CursorPlacement::kAsScreen;
+  if (!show_cursor) writer_.ShowCursor(false);
+
+  const auto changes = screen.TakeChanges();
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const ChangedSpan span = changes[row - 1];
+    if (span.first == 0) continue;
+    for (int col = span.first; col <= span.last; ++col) {
+      const Cell cell = screen.Visible(row, col);
+      const SentCell& sent = sent_[row - 1][col - 1];
+      if (sent.known && LooksSame(sent.cell, cell)) continue;
+      if (const int erased = EraseRun(screen, row, col, span.last, cell); erased > 0) {
+        col += erased - 1;
+        continue;
+      }
+      if (!writer_.CursorAt(row, col)) {
+        const int from = writer_.ColumnOn(row);
+        if (from != 0 && from < col && CanRewriteGap(screen, row, from, col)) {
+          for (int gap = from; gap < col; ++gap) SendCell(row, gap, screen.Visible(row, gap));
+        } else {
+          writer_.MoveTo(row, col);
+        }
+      }
+      SendCell(row, col, cell);
+      if (repeat_) col += RepeatRun(screen, row, col, span.last, cell);
+    }
+  }
+
+  if (show_cursor || placement == CursorPlacement::kAtScreenCursor) {
+    writer_.MoveTo(screen.CursorRow(), screen.CursorCol());
+  }
+  if (show_cursor) writer_.ShowCursor(true);
+  return writer_.TakeOutput();
+}
+
+}  // namespace pw::platform::terminal

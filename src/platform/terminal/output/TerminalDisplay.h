@@ -1,0 +1,55 @@
+#pragma once
+// The screen on the terminal: output is collected and sent in one write at
+// each flush. The keyboard, the sound and the child hand-over flush whenever
+// the program turns to the user, and the waits after each batch of input
+// they take in, so that a pointer moved meanwhile shows at once.
+
+#include <optional>
+#include <string>
+
+#include "platform/machine/Screen.h"
+#include "platform/terminal/output/Renderer.h"
+#include "platform/terminal/tty/Tty.h"
+
+namespace pw::platform::terminal {
+
+class TerminalDisplay {
+ public:
+  TerminalDisplay(const Tty& tty, Screen& screen) : tty_(tty), screen_(screen) {}
+
+  void Flush(CursorPlacement placement = CursorPlacement::kAsScreen);
+  // The flush that begins a pause. Until EndPause a pointer hidden since the
+  // last flush stays drawn where it was, also through a repaint: the program
+  // hides the pointer while it redraws and shows it again after the pause,
+  // and sending both would only flicker. The first flush after the pause
+  // sends whatever the pointer is then.
+  void FlushForPause();
+  void EndPause() { pausing_ = false; }
+  // A bell rung by the program; it sounds at the next flush.
+  void Bell() { pending_ += '\a'; }
+  // Clears the terminal and sends every cell now.
+  void RepaintAll();
+  void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
+  void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
+  void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
+  // Puts the screen's current colours in force on the terminal now, for a
+  // child program's plain output, as text written on the PC's screen takes
+  // the colours it is written in. Only a terminal lent out is so set: the
+  // renderer forgets the terminal when it comes back.
+  void SetCurrentColours();
+  // Clears the terminal now to the screen's starting blanks.
+  void StartBlank();
+  // Another program has written to the terminal (see Renderer).
+  void ForgetTerminal() { renderer_.ForgetTerminal(); }
+  Screen& screen() { return screen_; }
+
+ private:
+  const Tty& tty_;
+  Screen& screen_;
+  Renderer renderer_;
+  std::string pending_;
+  bool pausing_ = false;
+  std::optional<CellPosition> sent_pointer_;  // as of the last flush
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,39 @@
+#pragma once
+// Lends the terminal to a child program. The child shares the program's
+// screen as it did on DOS: it stays on the same (alternate) screen and
+// writes at the program's cursor, its plain text in the screen's current
+// colours, with the terminal's original settings, the cursor shown and no
+// mouse reporting; the colours it sets itself are its own. Afterwards the
+// modes come back, the cursor position is learnt from the terminal and the
+// screen's cursor is put there, so text written at the cursor follows the
+// child's output; what the child left stays until the program draws over it.
+
+#include <cstddef>
+
+#include "platform/machine/ChildRunner.h"
+#include "platform/terminal/tty/ExitStack.h"
+#include "platform/terminal/output/TerminalDisplay.h"
+#include "platform/terminal/input/TerminalInput.h"
+
+namespace pw::platform::terminal {
+
+class TerminalChildRunner : public ChildRunner {
+ public:
+  // Modes up to kept_depth on the stack stay on while the child runs.
+  TerminalChildRunner(TerminalDisplay& display, TerminalInput& input, const Tty& tty, ExitStack& modes,
+                      std::size_t kept_depth)
+      : display_(display), input_(input), tty_(tty), modes_(modes), kept_depth_(kept_depth) {}
+
+  int Run(const ChildSpec& child) override;
+
+ private:
+  void LearnCursor();
+
+  TerminalDisplay& display_;
+  TerminalInput& input_;
+  const Tty& tty_;
+  ExitStack& modes_;
+  std::size_t kept_depth_;
+};
+
+}  // namespace pw::platform::terminal

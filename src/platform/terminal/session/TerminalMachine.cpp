@@ -1,0 +1,102 @@
+#include "platform/terminal/session/TerminalMachine.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include "platform/terminal/input/MousePresence.h"
+#include "platform/terminal/session/RepeatProbe.h"
+#include "platform/terminal/tty/RestoreOnExit.h"
+#include "platform/terminal/output/TerminfoReader.h"
+#include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/ProcessEnvironment.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+constexpr std::string_view kAlternateScreenOn = "\x1b[?1049h";
+constexpr std::string_view kAlternateScreenOff = "\x1b[?1049l";
+constexpr std::string_view kCursorHidden = "\x1b[?25l";
+constexpr std::string_view kCursorShown = "\x1b[?25h";
+constexpr std::string_view kColoursReset = "\x1b[0m";
+// Button-motion and any-motion tracking together (some terminals know only
+// the first), reported in the SGR form.
+constexpr std::string_view kMouseReportingOn = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+
+// The modes up to and including the alternate screen stay on while a child
+// program runs.
+constexpr std::size_t kKeptForChildren = 1;
+
+// Without a mouse driver the program's waiting loops poll only the keyboard,
+// and a key ends a poll's wait at once: a long wait costs no latency and
+// keeps the idle program from waking a hundred times a second. With a
+// driver the loops also pause before each mouse status request, so the
+// poll's own wait stays short.
+constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
+
+// The user asked to leave rather than make a small window larger: the
+// program ends as Ctrl+C ends one, giving the terminal back on the way.
+[[noreturn]] void LeaveOnRequest() {
+  std::raise(SIGINT);
+  std::exit(128 + SIGINT);  // only if the signal was taken away
+}
+
+}  // namespace
+
+TerminalMachine::TerminalMachine(int in_fd, int out_fd)
+    : environment_(ProcessEnvironment()),
+      mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"))),
+      tty_(in_fd, out_fd),
+      modes_(in_fd, out_fd),
+      display_(tty_, screen_),
+      input_(tty_, resize_, EscapeDelayFrom(environment_.Get("ESCDELAY"))),
+      waits_(display_, input_),
+      key_source_(display_, input_, waits_,
+                  mouse_wanted_ ? TerminalKeyboard::kShortPollWait : kPollWaitWithoutMouse),
+      keyboard_(key_source_),
+      pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
+      sound_(display_, waits_, tty_),
+      dos_(environment_, HostStartDirectory()),
+      printer_(MakeLpt1Printer(environment_)) {
+  if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
+  children_.emplace(display_, input_, tty_, modes_, kKeptForChildren);
+  platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
+                             mouse_driver_ ? &*mouse_driver_ : nullptr});
+
+  screen_.SetBell([this] { display_.Bell(); });
+  input_.OnMouse([this](const MouseReport& report) {
+    pointer_.Apply(report);
+    if (mouse_driver_) mouse_driver_->Moved();
+  });
+  // After a size change or a continue the screen is drawn again in full;
+  // while the window is too small the program waits for it here.
+  input_.OnResize([this] {
+    if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
+    display_.RepaintAll();
+  });
+  TakeTerminal(mouse_wanted_);
+}
+
+void TerminalMachine::TakeTerminal(bool mouse_reporting) {
+  ArmRestore(modes_, tty_.in_fd());
+  modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
+  modes_.PushSettings(tty_.Raw(), tty_.original());
+  modes_.PushSequences(kCursorHidden, kCursorShown);
+  if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
+  modes_.PushSequences({}, kColoursReset);
+  if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
+  const TerminalCapabilities capabilities = LearnCapabilities(environment_);
+  display_.UseBackgroundErase(capabilities.background_erase);
+  display_.UsePalette(capabilities.palette);
+  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));
+  display_.StartBlank();
+}
+
+TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {
+  RestoreTerminal();
+  DisarmRestore();
+}
+
+TerminalMachine::~TerminalMachine() { display_.Flush(); }
+
+}  // namespace pw::platform::terminal

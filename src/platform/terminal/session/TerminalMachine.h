@@ -1,0 +1,84 @@
+#pragma once
+// The machine on a real terminal: the screen drawn on it, its keys and
+// mouse, its bell, and the children that borrow it. Building the machine
+// takes the terminal over (alternate screen, raw input, hidden cursor,
+// mouse reporting when there is a mouse driver), waits for a window large
+// enough, and learns from the terminal's entry and the environment how to
+// draw on it; destroying it, or any way out of the program, gives the
+// terminal back as it was, and a stop from outside gives it back until the
+// continue.
+
+#include <memory>
+#include <optional>
+
+#include "platform/dos/Dos.h"
+#include "platform/runtime/Environment.h"
+#include "platform/machine/Keyboard.h"
+#include "platform/machine/MouseDriver.h"
+#include "platform/machine/Platform.h"
+#include "platform/machine/Printer.h"
+#include "platform/machine/Screen.h"
+#include "platform/terminal/tty/ExitStack.h"
+#include "platform/terminal/input/InputWait.h"
+#include "platform/terminal/tty/ResizeWatch.h"
+#include "platform/terminal/session/TerminalChildRunner.h"
+#include "platform/terminal/output/TerminalDisplay.h"
+#include "platform/terminal/input/TerminalInput.h"
+#include "platform/terminal/input/TerminalKeyboard.h"
+#include "platform/terminal/input/TerminalPointer.h"
+#include "platform/terminal/session/TerminalSound.h"
+#include "platform/terminal/tty/Tty.h"
+
+namespace pw::platform::terminal {
+
+class TerminalMachine {
+ public:
+  TerminalMachine(int in_fd, int out_fd);
+  ~TerminalMachine();
+  TerminalMachine(const TerminalMachine&) = delete;
+  TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+  Platform& platform() { return *platform_; }
+
+ private:
+  // Switches the terminal's modes on, each pushed on modes_ with its undo.
+  void TakeTerminal(bool mouse_reporting);
+
+  // Gives the terminal back when the machine goes, also when building it
+  // failed halfway (the modes on the stack are still in force then).
+  struct TerminalGivenBack {
+    ~TerminalGivenBack();
+  };
+
+  // The order of the members is the order of building, and its reverse the
+  // order of taking down; it matters:
+  //  - environment_ and mouse_wanted_ come first: the members after them
+  //    are built from them;
+  //  - tty_ and modes_ come before given_back_, which restores the modes on
+  //    modes_ and so must go before them;
+  //  - every other member comes after given_back_, so the terminal is given
+  //    back only once they are gone, and also when building one of them (or
+  //    TakeTerminal) fails;
+  //  - each of the rest comes after the members it holds references to.
+  Environment environment_;
+  bool mouse_wanted_;
+  Tty tty_;
+  ExitStack modes_;
+  TerminalGivenBack given_back_;
+  ResizeWatch resize_;
+  Screen screen_;
+  TerminalDisplay display_;
+  TerminalInput input_;
+  InputWait waits_;
+  TerminalKeyboard key_source_;
+  Keyboard keyboard_;
+  TerminalPointer pointer_;
+  std::optional<MouseDriver> mouse_driver_;
+  TerminalSound sound_;
+  Dos dos_;
+  std::unique_ptr<Printer> printer_;
+  std::optional<TerminalChildRunner> children_;
+  std::optional<Platform> platform_;
+};
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,47 @@
+#include "platform/terminal/session/TerminalSound.h"
+
+#include <cmath>
+#include <linux/kd.h>
+#include <sys/ioctl.h>
+
+namespace pw::platform::terminal {
+namespace {
+
+// The clock that the PC's tone generator divides.
+constexpr long kToneClockHz = 1193180;
+
+}  // namespace
+
+TerminalSound::TerminalSound(TerminalDisplay& display, InputWait& waits, const Tty& tty)
+    : display_(display), waits_(waits), tty_(tty) {
+  // Switching the tone off succeeds only on a virtual console that lets us
+  // drive its tone generator.
+  console_tone_ = ::ioctl(tty_.out_fd(), KIOCSOUND, 0) == 0;
+}
+
+void TerminalSound::Tone(int frequency, double ticks) {
+  const auto length = std::chrono::milliseconds(std::lround(std::max(ticks, 0.0) * 1000 / kTicksPerSecond));
+  if (console_tone_ && frequency >= 20 && frequency <= 32767) {
+    display_.Flush();
+    ::ioctl(tty_.out_fd(), KIOCSOUND, kToneClockHz / frequency);
+    waits_.Hold(length);
+    ::ioctl(tty_.out_fd(), KIOCSOUND, 0);
+    return;
+  }
+  display_.Bell();
+  Rest(length);
+}
+
+void TerminalSound::Rest(std::chrono::milliseconds length) {
+  display_.FlushForPause();
+  waits_.Hold(length);
+  display_.EndPause();
+}
+
+void TerminalSound::PacingRest(std::chrono::milliseconds length) {
+  display_.FlushForPause();
+  waits_.ForInput(length);
+  display_.EndPause();
+}
+
+}  // namespace pw::platform::terminal

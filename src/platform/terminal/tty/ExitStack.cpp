@@ -1,0 +1,106 @@
+#include "platform/terminal/tty/ExitStack.h"
+
+#include <cerrno>
+#include <algorithm>
+#include <poll.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace pw::platform::terminal {
+
+bool WriteAll(int fd, const char* bytes, std::size_t length) noexcept {
+  int idle_waits = 0;
+  while (length > 0) {
+    const ssize_t written = ::write(fd, bytes, length);
+    if (written > 0) {
+      bytes += written;
+      length -= static_cast<std::size_t>(written);
+      idle_waits = 0;
+      continue;
+    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+    if (++idle_waits > 20) return false;
+    pollfd ready{fd, POLLOUT, 0};
+    ::poll(&ready, 1, 100);
+  }
+  return true;
+}
+
+void ExitStack::PushSequences(std::string_view enter, std::string_view leave) {
+  if (enter.size() > kMaxBytes || leave.size() > kMaxBytes) {
+    throw std::length_error("terminal mode sequence too long");
+  }
+  Entry entry;
+  std::copy(enter.begin(), enter.end(), entry.enter);
+  std::copy(leave.begin(), leave.end(), entry.leave);
+  entry.enter_length = enter.size();
+  entry.leave_length = leave.size();
+  Push(entry);
+}
+
+void ExitStack::PushSettings(const termios& on, const termios& off) {
+  Entry entry;
+  entry.settings = true;
+  entry.on = on;
+  entry.off = off;
+  Push(entry);
+}
+
+void ExitStack::Push(const Entry& entry) {
+  if (static_cast<std::size_t>(depth_) != static_cast<std::size_t>(active_)) {
+    throw std::logic_error("terminal mode pushed while modes are lent out");
+  }
+  if (static_cast<std::size_t>(depth_) == kMaxEntries) throw std::length_error("too many terminal modes");
+  entries_[depth_] = entry;
+  Apply(entry, true);
+  depth_ = depth_ + 1;
+  active_ = depth_;
+}
+
+void ExitStack::Apply(const Entry& entry, bool enter) noexcept {
+  if (entry.settings) {
+    ::tcsetattr(in_fd_, TCSADRAIN, enter ? &entry.on : &entry.off);
+  } else if (enter) {
+    WriteAll(out_fd_, entry.enter, entry.enter_length);
+  } else {
+    WriteAll(out_fd_, entry.leave, entry.leave_length);
+  }
+}
+
+void ExitStack::LeaveTo(std::size_t depth) noexcept {
+  while (static_cast<std::size_t>(active_) > depth) {
+    active_ = active_ - 1;
+    Apply(entries_[active_], false);
+  }
+}
+
+void ExitStack::ReenterFrom(std::size_t depth) noexcept {
+  if (static_cast<std::size_t>(active_) < depth) return;
+  while (static_cast<std::size_t>(active_) < static_cast<std::size_t>(depth_)) {
+    Apply(entries_[active_], true);
+    active_ = active_ + 1;
+  }
+}
+
+void ExitStack::LeaveAll() noexcept {
+  active_ = depth_;
+  LeaveTo(0);
+  depth_ = 0;
+  suspended_ = -1;
+}
+
+void ExitStack::Suspend() noexcept {
+  if (suspended_ >= 0) return;
+  suspended_ = active_;
+  LeaveTo(0);
+}
+
+void ExitStack::Resume() noexcept {
+  const std::sig_atomic_t on = suspended_ >= 0 ? suspended_ : active_;
+  suspended_ = -1;
+  for (std::sig_atomic_t entry = 0; entry < on; ++entry) Apply(entries_[entry], true);
+  active_ = on;
+}
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,252 @@
+#include "platform/terminal/tty/RestoreOnExit.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <iterator>
+#include <exception>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/host/ChildProcesses.h"
+#include "platform/terminal/tty/ResizeWatch.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// Every signal handled here, the fatal ones first.
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
+constexpr std::size_t kHandledSignalCount = std::size(kHandledSignals);
+
+ExitStack* volatile armed_modes = nullptr;
+volatile std::sig_atomic_t armed_in_fd = -1;
+volatile std::sig_atomic_t child_running = 0;
+// The program's process group when it had the terminal's foreground as the
+// child started; 0 when it did not.
+volatile pid_t foreground_group = 0;
+// Set from the stop until the continue has been dealt with.
+volatile std::sig_atomic_t stopping = 0;
+// The process group that had the terminal's foreground when the program
+// stopped while a child ran: it gets it back at the continue.
+volatile pid_t stopped_job = 0;
+struct sigaction previous_actions[kHandledSignalCount];
+std::terminate_handler previous_terminate = nullptr;
+bool exit_hook_registered = false;
+
+void LeaveModes() noexcept {
+  ExitStack* modes = armed_modes;
+  if (modes == nullptr) return;
+  armed_modes = nullptr;
+  modes->LeaveAll();
+}
+
+// Mouse reports already on their way arrive shortly after reporting is
+// switched off: input is dropped until the terminal has been quiet a
+// moment, so that none of it reaches the shell.
+void DropPendingInput(int in_fd) noexcept {
+  if (in_fd < 0) return;
+  for (int round = 0; round < 10; ++round) {
+    ::tcflush(in_fd, TCIFLUSH);
+    pollfd pending{in_fd, POLLIN, 0};
+    if (::poll(&pending, 1, 30) <= 0) break;
+  }
+  ::tcflush(in_fd, TCIFLUSH);
+}
+
+// How long the children that have been hung up are given to end.
+constexpr int kChildEndWaits = 50;
+constexpr int kChildEndWaitMs = 10;
+
+void SetForeground(int in_fd, pid_t group) noexcept {
+  if (in_fd < 0 || group <= 0 || ::tcgetpgrp(in_fd) == group) return;
+  // Setting the foreground from the background raises SIGTTOU, which would
+  // stop the program.
+  sigset_t ttou, previous;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  ::sigprocmask(SIG_BLOCK, &ttou, &previous);
+  ::tcsetpgrp(in_fd, group);
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The process group a running child (a job-control shell) has given the
+// terminal's foreground to, its job; 0 when the foreground is the program's.
+pid_t ChildJob(int in_fd) noexcept {
+  const pid_t ours = foreground_group;
+  if (!child_running || in_fd < 0 || ours <= 0) return 0;
+  const pid_t group = ::tcgetpgrp(in_fd);
+  // While the program is stopped, the shell that started it has the
+  // terminal: that group is never a child's.
+  if (group <= 0 || group == ours || group == ::getpgid(::getppid())) return 0;
+  return group;
+}
+
+// No child outlives the program: its children and the job in the terminal's
+// foreground are hung up, as a terminal that goes away would hang them up,
+// and what is left of them after a short grace is killed.
+void EndChildren(int in_fd) noexcept {
+  const pid_t job = ChildJob(in_fd);
+  if (job > 0) {
+    ::kill(-job, SIGHUP);
+    ::kill(-job, SIGCONT);  // a stopped process would not see the hang-up
+  }
+  SignalChildren(SIGHUP);
+  SignalChildren(SIGCONT);
+  for (int wait = 0; wait < kChildEndWaits && (ChildrenLeft() || (job > 0 && ::kill(-job, 0) == 0)); ++wait) {
+    ::poll(nullptr, 0, kChildEndWaitMs);
+  }
+  if (job > 0 && ::kill(-job, 0) == 0) ::kill(-job, SIGKILL);
+  SignalChildren(SIGKILL);
+}
+
+void OnFatalSignal(int signal_number) {
+  if (child_running && (signal_number == SIGINT || signal_number == SIGQUIT)) return;
+  const int in_fd = armed_in_fd;
+  EndChildren(in_fd);
+  SetForeground(in_fd, foreground_group);
+  LeaveModes();
+  if (in_fd >= 0) ::tcflush(in_fd, TCIFLUSH);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal_number, &action, nullptr);
+  sigset_t unblock;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, signal_number);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+  ::raise(signal_number);
+}
+
+// The continue after a stop: the child's job (when the program stopped it)
+// goes on with the terminal's foreground it had, the modes come back, and,
+// unless a child has the terminal, the main loop is told to draw the whole
+// screen again.
+void Continued() noexcept {
+  const int in_fd = armed_in_fd;
+  if (stopping) {
+    if (const pid_t job = stopped_job; job > 0) {
+      SetForeground(in_fd, job);
+      ::kill(-job, SIGCONT);
+    }
+    if (child_running) SignalChildren(SIGCONT);
+    stopped_job = 0;
+    stopping = 0;
+  }
+  if (ExitStack* modes = armed_modes) modes->Resume();
+  if (!child_running) ResizeWatch::Notify();
+}
+
+// A stop from outside (the keyboard's stop key is an ordinary key here):
+// the terminal is given back as on the way out and the program stops; a
+// running child's job stops with it, as one job, so that nothing of it
+// reads the terminal while the shell has it.
+void OnStop(int) {
+  const int saved_errno = errno;
+  const int in_fd = armed_in_fd;
+  stopping = 1;
+  if (child_running) {
+    // The child first: a job-control shell must not see its job stop.
+    stopped_job = ChildJob(in_fd);
+    StopChildren();
+    if (const pid_t job = stopped_job; job > 0) ::kill(-job, SIGSTOP);
+  }
+  if (ExitStack* modes = armed_modes) modes->Suspend();
+  DropPendingInput(in_fd);
+
+  struct sigaction stop {}, own {};
+  stop.sa_handler = SIG_DFL;
+  sigemptyset(&stop.sa_mask);
+  ::sigaction(SIGTSTP, &stop, &own);
+  sigset_t unblock, previous;
+  sigemptyset(&unblock);
+  sigaddset(&unblock, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &unblock, &previous);
+  ::raise(SIGTSTP);  // stopped here; the continue runs OnContinue first
+  ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+  ::sigaction(SIGTSTP, &own, nullptr);
+  // A process group without a parent shell is not stopped by SIGTSTP, and
+  // no continue comes: the program takes the terminal again at once.
+  if (stopping) Continued();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  const int saved_errno = errno;
+  Continued();
+  errno = saved_errno;
+}
+
+void OnTerminate() {
+  RestoreTerminal();
+  if (previous_terminate) previous_terminate();
+  std::abort();
+}
+
+}  // namespace
+
+void ArmRestore(ExitStack& modes, int in_fd) {
+  armed_in_fd = in_fd;
+  armed_modes = &modes;
+  for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
+    const int signal_number = kHandledSignals[i];
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    // The fatal signals wait while any handler runs; a stop and a continue
+    // wait while the program ends. Setting the terminal while a child's job
+    // has its foreground must not stop the program (SIGTTOU).
+    for (int fatal : kFatalSignals) sigaddset(&action.sa_mask, fatal);
+    sigaddset(&action.sa_mask, SIGTTOU);
+    if (signal_number == SIGTSTP) {
+      action.sa_handler = OnStop;
+      action.sa_flags = SA_RESTART;
+    } else if (signal_number == SIGCONT) {
+      action.sa_handler = OnContinue;
+      action.sa_flags = SA_RESTART;
+      sigaddset(&action.sa_mask, SIGTSTP);
+    } else {
+      action.sa_handler = OnFatalSignal;
+      sigaddset(&action.sa_mask, SIGTSTP);
+      sigaddset(&action.sa_mask, SIGCONT);
+    }
+    ::sigaction(signal_number, &action, &previous_actions[i]);
+  }
+  previous_terminate = std::set_terminate(OnTerminate);
+  if (!exit_hook_registered) {
+    std::atexit([] { RestoreTerminal(); });
+    exit_hook_registered = true;
+  }
+}
+
+void DisarmRestore() {
+  if (armed_in_fd < 0) return;
+  for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
+    ::sigaction(kHandledSignals[i], &previous_actions[i], nullptr);
+  }
+  std::set_terminate(previous_terminate);
+  armed_modes = nullptr;
+  armed_in_fd = -1;
+}
+
+void RestoreTerminal() noexcept {
+  const int in_fd = armed_in_fd;
+  if (armed_modes == nullptr) return;
+  LeaveModes();
+  DropPendingInput(in_fd);
+}
+
+void SetChildRunning(bool running) {
+  const int in_fd = armed_in_fd;
+  if (running) {
+    const pid_t group = ::getpgrp();
+    foreground_group = in_fd >= 0 && ::tcgetpgrp(in_fd) == group ? group : 0;
+    child_running = 1;
+    return;
+  }
+  child_running = 0;
+  SetForeground(in_fd, foreground_group);
+  foreground_group = 0;
+}
+
+}  // namespace pw::platform::terminal

@@ -1,0 +1,557 @@
+// The command interpreter on its own: started as the program starts it, with
+// its output (standard output and error together) read back as text.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
+#include "platform/host/ChildProcesses.h"
+#include "platform/dos/DosStateHandOver.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::DosPathOf;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+struct Finished {
+  int status;
+  std::string output;
+};
+
+// Runs pwcmd in a directory with the given tail and standard input.
+Finished Interpret(const fs::path& directory, const std::vector<std::string>& tail,
+                   std::string_view input = {},
+                   platform::Environment environment = test::TestEnvironment()) {
+  TempDir io;  // kept apart, so that listings do not show these files
+  WriteBytes(io.path() / "in", input);
+  const int in = open((io.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
+  const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, directory, environment};
+  const int status = platform::SpawnAndWait(child, in, out, out);
+  close(in);
+  close(out);
+  return {status, ReadBytes(io.path() / "out").value_or("")};
+}
+
+Finished RunLine(const fs::path& directory, const std::string& line, std::string_view input = {}) {
+  return Interpret(directory, {"/C", line}, input);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// The names of a long listing's entry lines.
+std::vector<std::string> ListedNames(const std::string& output) {
+  static const std::regex entry(R"(^\d\d-\d\d-\d\d  [ \d]\d:\d\d[ap]  .{14} (.+)$)");
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(output)) {
+    std::smatch match;
+    if (std::regex_match(line, match, entry)) names.push_back(match[1]);
+  }
+  return names;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A directory holding two files, a subdirectory and a hidden file.
+struct SampleDir {
+  SampleDir() {
+    WriteBytes(dir.path() / "readme.txt", "hello\n");
+    WriteBytes(dir.path() / "Makefile", "x\n");
+    WriteBytes(dir.path() / ".hidden", "");
+    fs::create_directory(dir.path() / "Sub");
+  }
+  TempDir dir;
+};
+
+TEST(Interpreter, DirListsTheDirectoryUnderItsHeader) {
+  SampleDir sample;
+  const Finished run = RunLine(sample.dir.path(), "dir");
+  EXPECT_EQ(run.status, 0);
+  // The first line with a colon names the directory, drive letter first.
+  const std::vector<std::string> lines = Lines(run.output);
+  const auto header = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& line) { return line.find(':') != std::string::npos; });
+  ASSERT_NE(header, lines.end());
+  EXPECT_EQ(*header, " Directory of " + DosPathOf(sample.dir.path()));
+
+  EXPECT_EQ(ListedNames(run.output),
+            (std::vector<std::string>{".", "..", "Makefile", "readme.txt", "Sub"}));
+  EXPECT_NE(run.output.find("           6 readme.txt\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("<DIR>        Sub\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("2 file(s)              8 bytes\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find(" bytes free\n"), std::string::npos) << run.output;
+}
+
+TEST(Interpreter, DirAtADriveRootEndsItsNameWithABackslash) {
+  TempDir drive;
+  WriteBytes(drive.path() / "a.txt", "a");
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("PWDRIVE_D", drive.path().string());
+  const Finished run = Interpret(drive.path(), {"/C", "dir"}, {}, environment);
+  EXPECT_NE(run.output.find(" Directory of D:\\\n"), std::string::npos) << run.output;
+  // A root has no "." or "..".
+  EXPECT_EQ(ListedNames(run.output), std::vector<std::string>{"a.txt"});
+}
+
+TEST(Interpreter, DirWideInFiveColumnsWhateverTheSpelling) {
+  SampleDir sample;
+  const std::string dos = DosPathOf(sample.dir.path());
+  const std::string wide_row = "[.]             [..]            Makefile        readme.txt      [Sub]";
+  for (const std::string& line : {std::string("dir/w"), std::string("DIR /W"), "Dir " + dos + "/W",
+                                  "dir " + dos + "\\*.*/w/p", "dir " + dos + "\\ /w"}) {
+    const Finished run = RunLine(sample.dir.path(), line);
+    EXPECT_EQ(Count(run.output, "\n" + wide_row + "\n"), 1) << line << "\n" << run.output;
+  }
+}
+
+TEST(Interpreter, DirMasksPickNamesWithoutRegardToCase) {
+  SampleDir sample;
+  struct Case {
+    std::string line;
+    std::vector<std::string> names;
+  };
+  const std::string dos = DosPathOf(sample.dir.path());
+  const std::vector<Case> cases = {
+      {"dir *.TXT", {"readme.txt"}},
+      {"dir READ?E.*", {"readme.txt"}},
+      {"dir m*", {"Makefile"}},
+      {"dir make*.*", {"Makefile"}},  // ".*" takes a name without an extension
+      {"dir " + dos + "\\*.*", {".", "..", "Makefile", "readme.txt", "Sub"}},
+      {"dir .h*", {".hidden"}},       // hidden names show when asked for
+      {"dir Sub", {".", ".."}},       // a directory name lists that directory
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListedNames(RunLine(sample.dir.path(), c.line).output), c.names) << c.line;
+  }
+}
+
+// Name and extension are matched apart, as DOS matches them.
+TEST(Interpreter, DirMasksFollowDos) {
+  TempDir dir;
+  for (const char* name : {"noext", "a.txt", "ab.txt", "abc.txt", "x.c", "x.cc", "\xC3\xA9t\xC3\xA9.md"}) {
+    WriteBytes(dir.path() / name, "");
+  }
+  struct Case {
+    std::string mask;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"*.", {".", "..", "noext"}},
+      {"noext.", {"noext"}},
+      {"a?.txt", {"a.txt", "ab.txt"}},
+      {"*.?", {".", "..", "noext", "x.c"}},
+      {"*.C", {"x.c"}},
+      {"?.*", {".", "a.txt", "x.c", "x.cc"}},  // "." has one character too
+      {"\xC3\x89T\xC3\x89.*", {"\xC3\xA9t\xC3\xA9.md"}},  // ÉTÉ.* finds été.md
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListedNames(RunLine(dir.path(), "dir " + c.mask).output), c.names) << c.mask;
+  }
+}
+
+TEST(Interpreter, DirTakesADirectoryNameWithBlanks) {
+  TempDir dir;
+  fs::create_directory(dir.path() / "My Docs");
+  WriteBytes(dir.path() / "My Docs" / "note.txt", "n");
+  const std::string dos = DosPathOf(dir.path() / "My Docs");
+  for (const std::string& line : {std::string("dir \"My Docs\""), "dir " + dos + "\\*.*/w/p"}) {
+    const Finished run = RunLine(dir.path(), line);
+    EXPECT_NE(run.output.find(" Directory of " + dos + "\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("note.txt"), std::string::npos) << run.output;
+  }
+}
+
+TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
+  SampleDir sample;
+  for (const std::string line : {"dir nothing*", "dir NoSuchDir\\*.*", "dir Sub\\*.txt"}) {
+    const Finished run = RunLine(sample.dir.path(), line);
+    EXPECT_EQ(run.status, 0) << line;
+    EXPECT_NE(run.output.find("\nFile not found\n"), std::string::npos) << line << "\n" << run.output;
+    EXPECT_EQ(run.output.find("file(s)"), std::string::npos) << line;
+  }
+}
+
+// A host name may hold control characters (C0 and C1) and bytes that are no
+// UTF-8, which no DOS name can; they show as "?", so that an escape sequence
+// in a name cannot take over the screen.
+TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
+  TempDir dir;
+  WriteBytes(dir.path() / "clear\x1b[2Jscreen", "");
+  WriteBytes(dir.path() / "tab\tname", "");
+  WriteBytes(dir.path() / "c1\xC2\x9B" "2J", "");  // CSI as a C1 character
+  WriteBytes(dir.path() / "bad\xFF", "");
+  for (const std::string line : {"dir", "dir /w"}) {
+    const Finished run = RunLine(dir.path(), line);
+    EXPECT_EQ(run.output.find_first_of("\x1b\t\xFF"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("\xC2\x9B"), std::string::npos) << run.output;
+    if (line == "dir") {
+      EXPECT_EQ(ListedNames(run.output), (std::vector<std::string>{".", "..", "bad?", "c1?2J",
+                                                                   "clear?[2Jscreen", "tab?name"}));
+    }
+  }
+}
+
+// A directory that may not be read has nothing to show, not even "." and "..".
+TEST(Interpreter, DirOfAnUnreadableDirectorySaysFileNotFound) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  SampleDir sample;
+  fs::permissions(sample.dir.path() / "Sub", fs::perms::none);
+  const Finished run = RunLine(sample.dir.path(), "dir Sub");
+  fs::permissions(sample.dir.path() / "Sub", fs::perms::owner_all);
+  EXPECT_NE(run.output.find("\nFile not found\n"), std::string::npos) << run.output;
+  EXPECT_TRUE(ListedNames(run.output).empty()) << run.output;
+}
+
+TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
+  const std::string prompt = "Press any key to continue . . .";
+  // 4 header lines, ".", "..", 40 files and 2 summary lines: two full pages.
+  struct Case {
+    std::string input;
+    int prompts;
+    bool to_the_end;
+  };
+  for (const Case& c : {Case{"ab", 2, true}, Case{"", 2, true}, Case{"\x03", 1, false}}) {
+    const Finished run = RunLine(dir.path(), "dir /p", c.input);
+    EXPECT_EQ(Count(run.output, prompt), c.prompts) << run.output;
+    EXPECT_EQ(run.output.find("bytes free") != std::string::npos, c.to_the_end) << run.output;
+    const std::vector<std::string> lines = Lines(run.output);
+    ASSERT_GT(lines.size(), 23u);
+    EXPECT_TRUE(lines[23].starts_with(prompt)) << lines[23];
+  }
+}
+
+// A name wider than the screen fills more than one row of it; each page
+// still fits on the screen with its prompt, so that nothing scrolls away
+// before the user has seen it.
+TEST(Interpreter, DirPagedCountsTheRowsOfLinesWiderThanTheScreen) {
+  TempDir dir;
+  for (int i = 0; i < 30; ++i) WriteBytes(dir.path() / (std::to_string(10 + i) + std::string(98, 'y')), "");
+  const std::string prompt = "Press any key to continue . . .";
+  for (const std::string line : {"dir /p", "dir /w /p"}) {
+    const Finished run = RunLine(dir.path(), line, std::string(10, 'k'));
+    std::size_t rows = 0;
+    int pages = 1;
+    for (const std::string& text : Lines(run.output)) {
+      if (text.starts_with(prompt)) {
+        ++pages;
+        rows = 0;
+        continue;
+      }
+      rows += std::max<std::size_t>(1, (text.size() + 79) / 80);
+      EXPECT_LE(rows, 23u) << line << " page " << pages << "\n" << run.output;
+    }
+    EXPECT_GE(pages, 3) << line;
+    EXPECT_NE(run.output.find("30 file(s)"), std::string::npos) << line;
+  }
+}
+
+// From a terminal the page prompt takes one key press, an arrow's whole
+// sequence included, and leaves the terminal in the mode it found it.
+TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(terminal, &before), 0);
+  ASSERT_EQ(write(master, "\x1b[Ay\n", 5), 5);  // typed ahead: Up, y, Enter
+
+  TempDir io;
+  const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(),
+                            test::TestEnvironment()};
+  platform::SpawnAndWait(child, terminal, out, out);
+  close(out);
+
+  termios after{};
+  ASSERT_EQ(tcgetattr(terminal, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  const std::string output = ReadBytes(io.path() / "out").value_or("");
+  EXPECT_EQ(Count(output, "Press any key to continue . . ."), 2) << output;
+  EXPECT_NE(output.find("bytes free"), std::string::npos) << output;
+  // Two keys taken, Enter left for whoever reads next.
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  char left[16];
+  EXPECT_EQ(std::string(left, std::max<ssize_t>(0, read(terminal, left, sizeof left))), "\n");
+  close(terminal);
+  close(master);
+}
+
+TEST(Interpreter, RedirectsOutputAndInput) {
+  SampleDir sample;
+  const fs::path& dir = sample.dir.path();
+  EXPECT_EQ(RunLine(dir, "dir >list.txt").output, "");
+  EXPECT_EQ(Count(ReadBytes(dir / "list.txt").value_or(""), " Directory of "), 1);
+  RunLine(dir, "dir >> list.txt");
+  EXPECT_EQ(Count(ReadBytes(dir / "list.txt").value_or(""), " Directory of "), 2);
+  RunLine(dir, "dir > list.txt");
+  EXPECT_EQ(Count(ReadBytes(dir / "list.txt").value_or(""), " Directory of "), 1);
+
+  EXPECT_EQ(RunLine(dir, "cat < readme.txt").output, "hello\n");
+  EXPECT_EQ(RunLine(dir, "cat <missing.txt").output, "File not found\n");
+  EXPECT_EQ(RunLine(dir, "dir >").output, "Syntax error\n");
+}
+
+// NUL discards, CON is the screen, PRN and LPT1 the printer the printer
+// commands use; "|" pipes one command into the next.
+TEST(Interpreter, DevicesAndPipes) {
+  SampleDir sample;
+  const fs::path& dir = sample.dir.path();
+  TempDir io;
+  WriteBytes(io.path() / "lpt1", "");
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("PWLPT1", (io.path() / "lpt1").string());
+  const auto run = [&](const std::string& line) { return Interpret(dir, {"/C", line}, {}, environment); };
+
+  EXPECT_EQ(run("dir > NUL").output, "");
+  EXPECT_EQ(run("dir >nul.txt").output, "");
+  EXPECT_EQ(run("cat < NUL").output, "");
+  EXPECT_EQ(run("echo on the screen > con").output, "on the screen\n");
+  EXPECT_EQ(run("echo printed > PRN").output, "");
+  EXPECT_EQ(run("dir /w >> LPT1:").status, 0);
+  const std::string printed = ReadBytes(io.path() / "lpt1").value_or("");
+  EXPECT_TRUE(printed.starts_with("printed\r\n\r\n Volume in drive C")) << printed;
+  EXPECT_NE(printed.find("readme.txt      [Sub]\r\n"), std::string::npos) << printed;
+  EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{".hidden", "Makefile", "Sub", "readme.txt"}));
+
+  EXPECT_EQ(run("echo b a | tr \" \" \"\\n\" | sort").output, "a\nb\n");
+  EXPECT_EQ(Count(run("dir | cat | cat").output, " Directory of "), 1);
+  EXPECT_EQ(run("dir |").output, "Syntax error\n");
+  EXPECT_EQ(run("| sort").output, "Syntax error\n");
+}
+
+// A directory or mask whose name holds a sign the line would split at is
+// listed when quoted, and nothing is created.
+TEST(Interpreter, QuotedSignsAreNames) {
+  TempDir dir;
+  const std::string odd = "a>b|c<d\"e f";
+  WriteBytes(dir.path() / odd / "in.txt", "");
+  const std::string dos = DosPathOf(dir.path() / odd);
+  std::string quoted;
+  for (const char c : dos + "\\*.*") quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  const Finished run = RunLine(dir.path(), "dir \"" + quoted + "\"/w/p");
+  EXPECT_NE(run.output.find(" Directory of " + dos + "\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("in.txt"), std::string::npos) << run.output;
+  EXPECT_EQ(test::NamesIn(dir.path()), std::vector<std::string>{odd});
+  WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  EXPECT_EQ(RunLine(dir.path(), "show.sh \"x\"\"y\" \"\"").output, "[x\"y]\n[]\n");
+}
+
+TEST(Interpreter, OutputNeverGoesThroughAPlantedLink) {
+  TempDir dir;
+  WriteBytes(dir.path() / "victim.txt", "keep");
+  for (const std::string redirect : {">", ">>"}) {
+    for (const std::string target : {"victim.txt", "elsewhere.txt"}) {
+      fs::remove(dir.path() / "out.txt");
+      fs::create_symlink(dir.path() / target, dir.path() / "out.txt");
+      const Finished run = RunLine(dir.path(), "dir " + redirect + "out.txt");
+      EXPECT_EQ(run.output, "File creation error\n") << redirect << target;
+      EXPECT_TRUE(fs::is_symlink(dir.path() / "out.txt"));
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.path() / "victim.txt"), "keep");
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere.txt"));
+}
+
+TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
+  TempDir dir;
+  WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  // A bare name in the current directory, then a DOS path in other capitals.
+  EXPECT_EQ(RunLine(dir.path(), "show.sh \"a b\" c").output, "[a b]\n[c]\n");
+  EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\SHOW.SH x").output, "[x]\n");
+  // A name found on PATH.
+  EXPECT_EQ(RunLine(dir.path(), "echo found on the path").output, "found on the path\n");
+  // A script without a "#!" line, such as a manual viewer written for the
+  // shell, is run by /bin/sh.
+  WriteBytes(dir.path() / "PWMAN.COM", "echo \"[$1]\"\n", true);
+  EXPECT_EQ(RunLine(dir.path(), "PWMAN.COM page").output, "[page]\n");
+}
+
+// A program gets its host path as argv[0]; a file the system cannot run is
+// the shell's only when it is text, so no line planted in a DOS program
+// ever runs.
+TEST(Interpreter, ProgramsGetTheirHostPathAndBinariesNeverGoToTheShell) {
+  TempDir dir;
+  WriteBytes(dir.path() / "who.sh", "#!/bin/sh\necho \"$0\"\n", true);
+  EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\WHO.SH").output, (dir.path() / "who.sh").string() + "\n");
+  WriteBytes(dir.path() / "PROG.COM", std::string("\xB4\x09\x00\x00\ntouch MARK\n", 10), true);
+  EXPECT_EQ(RunLine(dir.path(), "PROG.COM").output, "Bad command or file name\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "MARK"));
+}
+
+TEST(Interpreter, ShellSignsStartNoSecondCommand) {
+  TempDir dir;
+  WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);
+  struct Case {
+    std::string line;
+    std::string output;
+  };
+  const std::vector<Case> cases = {
+      {"show.sh one ; touch MARK", "[one]\n[;]\n[touch]\n[MARK]\n"},
+      {"show.sh one && touch MARK", "[one]\n[&&]\n[touch]\n[MARK]\n"},
+      {"show.sh $(touch MARK)", "[$(touch]\n[MARK)]\n"},
+      {"show.sh `touch MARK`", "[`touch]\n[MARK`]\n"},
+      {"show.sh one\ntouch MARK", "[one\ntouch]\n[MARK]\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RunLine(dir.path(), c.line).output, c.output) << c.line;
+    EXPECT_FALSE(fs::exists(dir.path() / "MARK")) << c.line;
+  }
+}
+
+TEST(Interpreter, MissingProgramIsABadCommandAndANormalEnd) {
+  TempDir dir;
+  WriteBytes(dir.path() / "notes.txt", "not a program");
+  for (const std::string line : {"no-such-program", "C:\\no\\such\\program.com", "Q:\\PROG.COM",
+                                 "notes.txt"}) {
+    EXPECT_EQ(RunLine(dir.path(), line).output, "Bad command or file name\n") << line;
+  }
+}
+
+TEST(Interpreter, CdAndExitBuiltIns) {
+  SampleDir sample;
+  const std::string dos = DosPathOf(sample.dir.path());
+  EXPECT_EQ(RunLine(sample.dir.path(), "cd").output, dos + "\n");
+  EXPECT_EQ(RunLine(sample.dir.path(), "CD C:").output, dos + "\n");
+  EXPECT_EQ(RunLine(sample.dir.path(), "chdir Sub").output, "");
+  EXPECT_EQ(RunLine(sample.dir.path(), "cd NoSuchDir").output, "Invalid directory\n");
+  EXPECT_EQ(RunLine(sample.dir.path(), "exit").output, "");
+  EXPECT_EQ(RunLine(sample.dir.path(), "").status, 0);
+  EXPECT_EQ(RunLine(sample.dir.path(), "q:").output, "Invalid drive specification\n");
+}
+
+TEST(Interpreter, EmptyTailHandsOverToTheUsersShellInTheCurrentDirectory) {
+  TempDir dir;
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("SHELL", "/bin/sh");
+  const Finished run = Interpret(dir.path(), {}, "pwd\nexit\necho after exit\n", environment);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, fs::canonical(dir.path()).string() + "\n");
+}
+
+// A terminal for the interactive shell, with keys typed ahead.
+struct Terminal {
+  explicit Terminal(const std::string& typed) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) slave = -1;
+  }
+  ~Terminal() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+  int master = -1, slave = -1;
+};
+
+// The screen before the shell says "Enter Exit to return to Paperwren": a
+// POSIX shell ends on Exit however it is spelt, and where it was when it
+// ended becomes the current directory; another shell keeps the old one.
+TEST(Interpreter, ShellEndsOnExitAndHandsBackItsDirectory) {
+  TempDir tools;
+  WriteBytes(tools.path() / "othershell", "#!/bin/sh\ncd sub\n", true);
+  struct Case {
+    std::string shell;  // empty: SHELL unset
+    const char* word;
+    bool hands_back;
+  };
+  const Case cases[] = {
+      {"", "Exit", true},         {"/bin/sh", "EXIT", true},  {"/bin/bash", "Exit", true},
+      {"/bin/dash", "exit", true}, {"bash", "EXIT", true},    {(tools.path() / "othershell").string(), "exit", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shell + " " + c.word);
+    if (c.shell.find("bash") != std::string::npos && !fs::exists("/bin/bash")) continue;
+    TempDir dir;
+    fs::create_directory(dir.path() / "sub");
+    // Should the word not end the shell, the next line ends it with 7.
+    Terminal terminal("cd sub\n" + std::string(c.word) + "\nexit 7\n");
+    if (terminal.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+    platform::Environment environment = test::TestEnvironment();
+    if (!c.shell.empty()) environment.Set("SHELL", c.shell);
+    environment.Set("HOME", dir.path().string());  // no start-up files of the user's
+    platform::DosDirectories directories(platform::DriveMap(environment), dir.path());
+    const platform::DosStateLoan loan(directories);
+    loan.Announce(environment);
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {}, dir.path(), environment, loan.fd()};
+    EXPECT_EQ(platform::SpawnAndWait(child, terminal.slave, terminal.slave, terminal.slave), 0);
+    loan.TakeBack(directories);
+    EXPECT_EQ(directories.CurrentHostDirectory(), c.hands_back ? dir.path() / "sub" : dir.path());
+  }
+}
+
+// The state lent to the interpreter is its own: neither a program it runs
+// nor the user's shell sees its descriptor or the variable naming it.
+TEST(Interpreter, LentStateNeverReachesWhatItStarts) {
+  TempDir dir;
+  const std::string probe = "[ -e /proc/$$/fd/3 ] && echo descriptor; env | grep PWDOSSTATE; echo probed\n";
+  WriteBytes(dir.path() / "probe.sh", "#!/bin/sh\n" + probe, true);
+  for (const bool shell : {false, true}) {
+    platform::Environment environment = test::TestEnvironment();
+    environment.Set("SHELL", "/bin/sh");
+    platform::DosDirectories directories(platform::DriveMap(environment), dir.path());
+    const platform::DosStateLoan loan(directories);
+    loan.Announce(environment);
+    TempDir io;
+    WriteBytes(io.path() / "in", shell ? probe : "");
+    const int in = open((io.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::vector<std::string> tail = shell ? std::vector<std::string>{} : std::vector<std::string>{"/C", "probe.sh"};
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, dir.path(), environment, loan.fd()};
+    EXPECT_EQ(platform::SpawnAndWait(child, in, out, out), 0);
+    close(in);
+    close(out);
+    EXPECT_EQ(ReadBytes(io.path() / "out"), "probed\n") << shell;
+  }
+}
+
+// A SHELL that cannot be started is said, and a key awaited, before the
+// program's menu comes back.
+TEST(Interpreter, UnusableShellIsReported) {
+  TempDir dir;
+  platform::Environment environment = test::TestEnvironment();
+  for (const std::string& shell : {std::string("/no/such/shell"), dir.path().string()}) {
+    environment.Set("SHELL", shell);
+    const Finished run = Interpret(dir.path(), {}, "k", environment);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.output.starts_with("Cannot start the shell " + shell + " (SHELL): ")) << run.output;
+    EXPECT_NE(run.output.find("Press any key to continue . . ."), std::string::npos) << run.output;
+  }
+}
+
+}  // namespace
+}  // namespace pw

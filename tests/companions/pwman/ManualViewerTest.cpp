@@ -1,0 +1,202 @@
+// The manual viewer: its page on the screen, paging, search and leaving,
+// and the colours it takes from the home directory.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "companions/pwman/HomeColors.h"
+#include "companions/pwman/Viewer.h"
+#include "platform/machine/Keyboard.h"
+#include "support/Files.h"
+#include "support/ScreenExpect.h"
+#include "support/TestMachine.h"
+
+namespace pw::manual {
+namespace {
+
+using platform::Key;
+using test::Attr;
+namespace scan = platform::scan;
+
+// A manual of 60 lines: a heading, then "line 1" ... "line 59", with
+// "Alpha" once on line 5 and twice on line 40.
+class SixtyLines {
+ public:
+  SixtyLines() {
+    texts_.push_back("HEADING");
+    for (int i = 1; i < 60; ++i) texts_.push_back("    line " + std::to_string(i));
+    texts_[5] += " Alpha";
+    texts_[40] += " alpha ALPHAs";
+    for (std::size_t i = 0; i < texts_.size(); ++i) lines_.push_back({i == 0, texts_[i]});
+  }
+  std::span<const ManualLine> lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> texts_;
+  std::vector<ManualLine> lines_;
+};
+
+Key Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
+Key Ext(std::uint8_t code) { return {0, code}; }
+
+void Type(Viewer& viewer, std::string_view text) {
+  for (char c : text) viewer.Take(Char(c));
+}
+
+TEST(ManualViewer, DrawsAFramedPageInTheHomeColours) {
+  SixtyLines manual;
+  Viewer viewer(manual.lines(), {14, 1}, "Paperwren Manual");
+  platform::Screen screen;
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.rows = R"(
+╔═════════════════════════════╡ Paperwren Manual ╞═════════════════════════════╗
+║ {H:HEADING                                                                     } ║
+║     line 1                                                                   ║
+)", .keys = {{'H', Attr(15, 1)}}, .default_attr = Attr(14, 1)}));
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 23, .rows = R"(
+║     line 21                                                                  ║
+╚═══════════════════════════════════════════════════════╡ Lines 1-22 of 60 ╞═══╝
+{K: ↑↓ PgUp PgDn Home End Space: move   / or F: search   N: next   Esc or Q: leave}
+)", .keys = {{'K', Attr(15, 14)}}, .default_attr = Attr(14, 1)}));
+  EXPECT_FALSE(screen.CursorVisible());
+}
+
+TEST(ManualViewer, KeysAndTheWheelMoveThePageWithinTheText) {
+  struct Case {
+    const char* name;
+    std::vector<Key> keys;
+    int wheel;
+    int top;
+  };
+  const int last = 60 - Viewer::kPageRows;
+  const Case cases[] = {
+      {"down", {Ext(scan::kDown), Ext(scan::kDown)}, 0, 2},
+      {"up at the start stays", {Ext(scan::kUp)}, 0, 0},
+      {"page down", {Ext(scan::kPgDn)}, 0, 22},
+      {"space pages down", {Char(' ')}, 0, 22},
+      {"page down stops at the last page", {Ext(scan::kPgDn), Ext(scan::kPgDn), Ext(scan::kPgDn)}, 0, last},
+      {"end, then up", {Ext(scan::kEnd), Ext(scan::kUp)}, 0, last - 1},
+      {"page up from the end", {Ext(scan::kEnd), Ext(scan::kPgUp)}, 0, last - 22},
+      {"home", {Ext(scan::kEnd), Ext(scan::kHome)}, 0, 0},
+      {"wheel towards the end", {}, 2, 2 * Viewer::kWheelRows},
+      {"wheel up at the start", {}, -1, 0},
+      {"other keys do nothing", {Char('x'), Ext(scan::kF1), Char('\r')}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SixtyLines manual;
+    Viewer viewer(manual.lines(), {}, "Manual");
+    for (const Key& key : c.keys) viewer.Take(key);
+    viewer.Wheel(c.wheel);
+    EXPECT_EQ(viewer.pager().top(), c.top) << c.name;
+    EXPECT_FALSE(viewer.left()) << c.name;
+  }
+}
+
+TEST(ManualViewer, EscQAndCtrlCLeave) {
+  for (char key : {'\x1b', 'q', 'Q', '\x03'}) {
+    SixtyLines manual;
+    Viewer viewer(manual.lines(), {}, "Manual");
+    viewer.Take(Char(key));
+    EXPECT_TRUE(viewer.left()) << int(key);
+  }
+}
+
+TEST(ManualViewer, SearchFindsEitherCaseGoesOnWithNAndRoundTheEnd) {
+  SixtyLines manual;
+  Viewer viewer(manual.lines(), {7, 0}, "Manual");
+  platform::Screen screen;
+  viewer.Take(Char('/'));
+  Type(viewer, "alphx\b");  // a slip mended with backspace
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K: Search for: alph}",
+                                         .keys = {{'K', Attr(15, 7)}}}));
+  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(screen.CursorCol(), 18);
+
+  viewer.Take(Char('\r'));
+  EXPECT_EQ(viewer.pager().match(), (Match{5, 11, 4}));
+  EXPECT_EQ(viewer.pager().top(), 5);
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 2, .rows = "║     line 5 {M:Alph}a",
+                                         .keys = {{'M', Attr(15, 7)}}}));
+  EXPECT_FALSE(screen.CursorVisible());
+
+  // Two places on line 40, then round to line 5; the last page cannot
+  // scroll further, so line 40 shows lower on it.
+  const std::vector<Match> next = {{40, 12, 4}, {40, 18, 4}, {5, 11, 4}};
+  for (const Match& match : next) {
+    viewer.Take(Char('n'));
+    EXPECT_EQ(viewer.pager().match(), match);
+  }
+  viewer.Take(Char('N'));
+  EXPECT_EQ(viewer.pager().top(), 60 - Viewer::kPageRows);
+  EXPECT_FALSE(viewer.left());
+}
+
+TEST(ManualViewer, SearchThatFindsNothingSaysSoAndEscCancelsTyping) {
+  SixtyLines manual;
+  Viewer viewer(manual.lines(), {7, 0}, "Manual");
+  platform::Screen screen;
+  viewer.Take(Char('n'));  // nothing searched yet
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:                          Press / or F to search first}",
+                                         .keys = {{'K', Attr(15, 7)}}}));
+
+  viewer.Take(Ext(scan::kPgDn));
+  viewer.Take(Char('F'));
+  Type(viewer, "zebra\r");
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:                                Not found: zebra}",
+                                         .keys = {{'K', Attr(15, 7)}}}));
+  EXPECT_EQ(viewer.pager().top(), 22);
+
+  // Esc while typing gives up the search and does not leave.
+  viewer.Take(Char('/'));
+  Type(viewer, "line\x1b");
+  EXPECT_FALSE(viewer.left());
+  EXPECT_EQ(viewer.pager().top(), 22);
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K: ↑↓ PgUp}",
+                                         .keys = {{'K', Attr(15, 7)}}}));
+}
+
+TEST(HomeColors, TheColourFileOfTheHomeDirectoryOrLightGreyOnBlack) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // COLOR.DAT in the home directory
+    ViewerColors colors;
+  };
+  const Case cases[] = {
+      {"the saved pair", " 14 \r\n 1 \r\n", {14, 1}},
+      {"black on grey", "0\n7\n", {0, 7}},
+      {"no file", std::nullopt, {7, 0}},
+      {"one colour on itself", " 3 \r\n 3 \r\n", {7, 0}},
+      {"a foreground beyond 15", " 16 \r\n 1 \r\n", {7, 0}},
+      {"a background beyond 7", " 1 \r\n 9 \r\n", {7, 0}},
+      {"only one number", " 14 \r\n", {7, 0}},
+      {"no numbers", "blue\r\nyellow\r\n", {7, 0}},
+      {"a number beyond 16 bits", "99999\r\n1\r\n", {7, 0}},
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    if (c.file) test::WriteBytes(dir.path() / "HOME" / "COLOR.DAT", *c.file);
+    // The home directory as a DOS path on a drive of the test, its letters
+    // in another case, without the closing backslash.
+    platform::Environment environment({{"PWDRIVE_D", dir.path().string()}, {"PAPRWREN", "d:\\home"}});
+    std::filesystem::create_directories(dir.path() / "HOME");
+    platform::Dos dos(environment, "/");
+    EXPECT_EQ(HomeColors(dos), c.colors) << c.name;
+  }
+}
+
+TEST(HomeColors, WithoutPaprwrenTheCurrentDirectory) {
+  test::TempDir dir;
+  test::WriteBytes(dir.path() / "COLOR.DAT", " 2 \r\n 4 \r\n");
+  platform::Dos dos(platform::Environment(), dir.path());
+  EXPECT_EQ(HomeColors(dos), (ViewerColors{2, 4}));
+}
+
+}  // namespace
+}  // namespace pw::manual

@@ -1,0 +1,2 @@
+// The dialog toolkit may not see the shell above it.
+#include "shell/Shell.h"

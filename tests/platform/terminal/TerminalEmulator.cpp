@@ -1,0 +1,163 @@
+#include "platform/terminal/TerminalEmulator.h"
+
+#include <vterm.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "platform/runtime/CodePage437.h"
+
+namespace pw::test {
+namespace {
+
+// The emulator's cursor flag is the user data of the callbacks.
+int SetTermProp(VTermProp prop, VTermValue* value, void* cursor_visible) {
+  if (prop == VTERM_PROP_CURSORVISIBLE) *static_cast<bool*>(cursor_visible) = value->boolean;
+  return 1;
+}
+
+const VTermScreenCallbacks kCallbacks = [] {
+  VTermScreenCallbacks table{};
+  table.settermprop = SetTermProp;
+  return table;
+}();
+
+std::string DescribeColour(int colour) {
+  std::ostringstream text;
+  if (colour < 0) {
+    text << "default";
+  } else if (colour >> 24) {
+    text << "#" << std::hex << (colour & 0xFFFFFF);
+  } else {
+    text << colour;
+  }
+  return text.str();
+}
+
+std::string Describe(const Emulator::Shown& shown) {
+  std::ostringstream text;
+  text << "U+" << std::hex << static_cast<unsigned>(shown.glyph) << std::dec << " fg " << DescribeColour(shown.fg)
+       << " bg " << DescribeColour(shown.bg);
+  return text.str();
+}
+
+// The SGR that sets a background as the emulator holds it.
+std::string BackgroundSequence(const VTermColor& colour) {
+  if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return "\x1b[49m";
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return "\x1b[48;5;" + std::to_string(colour.indexed.idx) + "m";
+  return "\x1b[48;2;" + std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) + ";" +
+         std::to_string(colour.rgb.blue) + "m";
+}
+
+int ColourShown(const VTermColor& colour, bool is_default) {
+  if (is_default) return -1;
+  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
+  return Emulator::Direct({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+}
+
+}  // namespace
+
+Emulator::Emulator(int rows, int cols, ErasedCells erased)
+    : vt_(vterm_new(rows, cols)), cols_(cols), erased_(erased) {
+  vterm_set_utf8(vt_, 1);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_set_callbacks(screen_, &kCallbacks, &cursor_visible_);
+  vterm_screen_reset(screen_, 1);
+}
+
+Emulator::~Emulator() { vterm_free(vt_); }
+
+void Emulator::Write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+
+void Emulator::Feed(std::string_view bytes) {
+  if (erased_ == ErasedCells::kInColoursSet) {
+    Write(bytes);
+    return;
+  }
+  // Each control that erases (ED, EL, ECH) is run with the default
+  // background, the background set is restored after it.
+  std::size_t written = 0;
+  for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+    if (bytes[at] != '\x1b' || bytes[at + 1] != '[') continue;
+    std::size_t final = at + 2;
+    while (final < bytes.size() && (bytes[final] < 0x40 || bytes[final] > 0x7e)) ++final;
+    if (final == bytes.size()) break;
+    if (std::strchr("JKX", bytes[final]) != nullptr) {
+      Write(bytes.substr(written, at - written));
+      EraseInDefaultColours(bytes.substr(at, final + 1 - at));
+      written = final + 1;
+    }
+    at = final;
+  }
+  Write(bytes.substr(written));
+}
+
+void Emulator::EraseInDefaultColours(std::string_view control) {
+  VTermValue background;
+  vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &background);
+  Write("\x1b[49m");
+  Write(control);
+  Write(BackgroundSequence(background.color));
+}
+
+Emulator::Shown Emulator::At(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return {cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
+          ColourShown(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
+          ColourShown(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))};
+}
+
+std::string Emulator::RowText(int row) const {
+  std::string text;
+  for (int col = 1; col <= cols_; ++col) {
+    const char32_t glyph = At(row, col).glyph;
+    const auto code = platform::CodeOf(glyph);
+    text += code ? platform::GlyphUtf8(*code) : "?";
+  }
+  return text;
+}
+
+std::pair<int, int> Emulator::Cursor() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return {pos.row + 1, pos.col + 1};
+}
+
+Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
+  const auto shown = [palette](int colour) {
+    using platform::terminal::PcColourValue;
+    switch (palette) {
+      case Palette::kTerminal:
+        return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2) | (colour & 8);
+      case Palette::kPcIndexed:
+        return platform::terminal::NearestTableColour(PcColourValue(colour));
+      case Palette::kPcDirect:
+        return Emulator::Direct(PcColourValue(colour));
+    }
+    return -1;
+  };
+  return {platform::GlyphOf(cell.ch), shown(cell.attr & 15), shown((cell.attr >> 4) & 7)};
+}
+
+::testing::AssertionResult SameCells(const platform::Screen& screen, const Emulator& emulator,
+                                     BlankForeground blank_foreground, Palette palette) {
+  using platform::Screen;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      auto want = Expected(screen.Visible(row, col), palette);
+      const auto got = emulator.At(row, col);
+      if (blank_foreground == BlankForeground::kIgnored && want.glyph == U' ') want.fg = got.fg;
+      if (want != got) {
+        std::string wanted_row;
+        for (int c = 1; c <= Screen::kCols; ++c) wanted_row += platform::GlyphUtf8(screen.Visible(row, c).ch);
+        return ::testing::AssertionFailure()
+               << "row " << row << " col " << col << ": want " << Describe(want) << ", terminal shows "
+               << Describe(got) << "\n  want: " << wanted_row << "\n  have: " << emulator.RowText(row);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace pw::test

@@ -1,0 +1,375 @@
+#include "platform/terminal/output/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <sstream>
+
+#include "platform/terminal/TerminalEmulator.h"
+
+namespace pw::platform::terminal {
+namespace {
+
+using test::BlankForeground;
+using test::ErasedCells;
+using test::Emulator;
+using test::Expected;
+using test::SameCells;
+
+// Codes that the screen's writing rules would act on instead of showing.
+bool Writable(int code) { return code != 7 && code != 10 && code != 13; }
+
+void Poke(Screen& screen, int row, int col, std::uint8_t ch, int fg, int bg) {
+  screen.SetColors(fg, bg);
+  screen.Locate(row, col);
+  screen.Write(std::string(1, static_cast<char>(ch)));
+}
+
+class RandomScreens {
+ public:
+  explicit RandomScreens(unsigned seed) : random_(seed) {}
+  int Pick(int n) { return static_cast<int>(random_() % static_cast<unsigned>(n)); }
+  std::uint8_t Code() {
+    int code;
+    do code = Pick(256);
+    while (!Writable(code));
+    return static_cast<std::uint8_t>(code);
+  }
+  void Fill(Screen& screen) {
+    for (int row = 1; row <= Screen::kRows; ++row) {
+      for (int col = 1; col <= Screen::kCols; ++col) Poke(screen, row, col, Code(), Pick(16), Pick(8));
+    }
+  }
+  // A block of cells rewritten, with few colours so that runs occur.
+  void Scribble(Screen& screen) {
+    const int row = 1 + Pick(Screen::kRows), col = 1 + Pick(Screen::kCols);
+    const int height = 1 + Pick(6), width = 1 + Pick(30);
+    const int fg = Pick(16), bg = Pick(8);
+    const int run_code = Pick(2) ? Code() : -1;  // a block of one glyph, as menus draw
+    for (int r = row; r < std::min(row + height, Screen::kRows + 1); ++r) {
+      for (int c = col; c < std::min(col + width, Screen::kCols + 1); ++c) {
+        if (Pick(4) == 0) continue;  // some cells keep their value
+        const std::uint8_t code = run_code >= 0 ? static_cast<std::uint8_t>(run_code) : Pick(3) ? Code() : ' ';
+        Poke(screen, r, c, code, Pick(5) ? fg : Pick(16), bg);
+      }
+    }
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+TEST(RendererTest, EveryCodeAndColourArrivesAsTheScreenHoldsIt) {
+  Screen screen;
+  for (int code = 0; code < 256; ++code) {
+    if (Writable(code)) Poke(screen, 1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code), 7, 0);
+  }
+  for (int attr = 0; attr < 128; ++attr) Poke(screen, 10 + attr / 64, 1 + attr % 64, 'A', attr & 15, attr >> 4);
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+// The terminals the renderer is told about, as the emulator models them.
+struct TerminalKind {
+  bool background_erase;
+  Palette palette;
+};
+constexpr TerminalKind kTerminalKinds[] = {{true, Palette::kTerminal},
+                                           {false, Palette::kTerminal},
+                                           {false, Palette::kPcIndexed},
+                                           {true, Palette::kPcDirect}};
+
+ErasedCells ErasedCellsOf(const TerminalKind& kind) {
+  return kind.background_erase ? ErasedCells::kInColoursSet : ErasedCells::kInDefaultColours;
+}
+
+void Configure(Renderer& renderer, const TerminalKind& kind) {
+  renderer.UseBackgroundErase(kind.background_erase);
+  renderer.UsePalette(kind.palette);
+}
+
+TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
+  for (const TerminalKind& kind : kTerminalKinds) {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      const std::string context = "seed " + std::to_string(seed) + " palette " +
+                                  std::to_string(static_cast<int>(kind.palette)) +
+                                  (kind.background_erase ? " bce" : " no bce");
+      RandomScreens random(seed);
+      Screen screen;
+      Renderer renderer;
+      Configure(renderer, kind);
+      renderer.UseRepeat(seed % 2 == 0);
+      // An exact 80x25 terminal (writes in column 80 meet the wrap margin)
+      // and a larger one whose rest must stay blank.
+      Emulator exact(25, 80, ErasedCellsOf(kind)), larger(30, 100, ErasedCellsOf(kind));
+      auto render = [&] {
+        const std::string bytes = renderer.Render(screen);
+        exact.Feed(bytes);
+        larger.Feed(bytes);
+      };
+      random.Fill(screen);
+      renderer.RepaintAll(screen);
+      render();
+      ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kCompared, kind.palette)) << context;
+      for (int step = 0; step < 30; ++step) {
+        random.Scribble(screen);
+        if (random.Pick(3) == 0) {
+          screen.SetPointer(CellPosition{1 + random.Pick(25), 1 + random.Pick(80)});
+        } else if (random.Pick(4) == 0) {
+          screen.SetPointer(std::nullopt);
+        }
+        if (random.Pick(8) == 0) {
+          screen.SetColors(random.Pick(16), random.Pick(8));
+          screen.Locate(1 + random.Pick(25), 1);
+          screen.WriteLine("scrolled");  // a line end on row 25 scrolls
+        }
+        const bool typing = random.Pick(3) == 0;
+        screen.SetCursorVisible(typing);
+        if (typing) screen.Locate(1 + random.Pick(25), 1 + random.Pick(80));
+        render();
+        // Blanks are drawn in random foregrounds, which cannot be seen and
+        // are not sent again.
+        ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kIgnored, kind.palette)) << context << " step " << step;
+        ASSERT_TRUE(SameCells(screen, larger, BlankForeground::kIgnored, kind.palette)) << context << " step " << step;
+        ASSERT_EQ(exact.CursorVisible(), typing);
+        if (typing) {
+          ASSERT_EQ(exact.Cursor(), std::make_pair(screen.CursorRow(), screen.CursorCol()));
+        }
+      }
+      for (int row = 1; row <= 30; ++row) {
+        for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
+          ASSERT_EQ(larger.At(row, col).glyph, U' ') << "outside at " << row << "," << col;
+        }
+      }
+    }
+  }
+}
+
+TEST(RendererTest, SendsOnlyWhatChanged) {
+  RandomScreens random(7);
+  Screen screen;
+  random.Fill(screen);
+  Renderer renderer;
+  renderer.RepaintAll(screen);
+  renderer.Render(screen);
+
+  // Cells written again with their old values cost nothing.
+  for (int col = 1; col <= 80; ++col) Poke(screen, 5, col, static_cast<std::uint8_t>(screen.CharAt(5, col)),
+                                          screen.At(5, col).attr & 15, screen.At(5, col).attr >> 4);
+  EXPECT_EQ(renderer.Render(screen), "");
+  EXPECT_EQ(renderer.Render(screen), "");
+
+  // One cell: a move, perhaps a colour, one glyph.
+  Poke(screen, 12, 40, 'x', 14, 1);
+  EXPECT_LE(renderer.Render(screen).size(), 24u);
+
+  // A highlight moving down a pull-down: two entries of 20 cells change
+  // colours, the rest is repainted unchanged.
+  for (int col = 10; col < 30; ++col) Poke(screen, 3, col, 'a', 7, 0);
+  for (int col = 10; col < 30; ++col) Poke(screen, 4, col, 'b', 0, 7);
+  renderer.Render(screen);
+  for (int row = 2; row <= 12; ++row) {
+    for (int col = 10; col < 30; ++col) {
+      const bool highlighted = row == 3;
+      Poke(screen, row, col, static_cast<std::uint8_t>(screen.CharAt(row, col)),
+           row == 3 || row == 4 ? (highlighted ? 0 : 7) : screen.At(row, col).attr & 15,
+           row == 3 || row == 4 ? (highlighted ? 7 : 0) : screen.At(row, col).attr >> 4);
+    }
+  }
+  EXPECT_LE(renderer.Render(screen).size(), 80u);
+}
+
+TEST(RendererTest, BlanksThatDifferOnlyInTheirForegroundCostNothing) {
+  Screen screen;
+  screen.SetColors(7, 0);
+  screen.Clear();
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+
+  // Cleared again in the background colour on itself, as at start-up.
+  screen.SetColors(0, 0);
+  screen.Clear();
+  EXPECT_EQ(renderer.Render(screen), "");
+
+  // Another background is sent, and so is text on the blanks.
+  screen.SetColors(0, 1);
+  screen.Clear();
+  screen.Locate(2, 3);
+  screen.Write("x");
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
+  EXPECT_EQ(emulator.At(2, 3), Expected(screen.At(2, 3)));
+}
+
+TEST(RendererTest, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
+  for (const bool repeat : {false, true}) {
+    Screen screen;
+    Renderer renderer;
+    renderer.UseRepeat(repeat);
+    Emulator emulator(25, 80);
+    renderer.StartBlank();
+    emulator.Feed(renderer.Render(screen));
+    for (int col = 1; col <= 80; ++col) Poke(screen, 4, col, 176, 7, 1);  // a row of light shade
+    for (int col = 30; col <= 33; ++col) Poke(screen, 4, col, 'x', 7, 1);
+    const std::string bytes = renderer.Render(screen);
+    emulator.Feed(bytes);
+    EXPECT_TRUE(SameCells(screen, emulator)) << repeat;
+    if (repeat) {
+      EXPECT_LE(bytes.size(), 40u);
+    } else {
+      EXPECT_GE(bytes.size(), 76u * 3);
+    }
+  }
+}
+
+TEST(RendererTest, RunsOfBlanksAreErased) {
+  Screen screen;
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.StartBlank();
+  emulator.Feed(renderer.Render(screen));
+  screen.SetColors(0, 3);
+  screen.Clear();  // 2,000 blanks in new colours
+  screen.SetColors(14, 3);
+  screen.Locate(9, 20);
+  screen.Write("amid the blanks");
+  const std::string bytes = renderer.Render(screen);
+  emulator.Feed(bytes);
+  EXPECT_TRUE(SameCells(screen, emulator));
+  EXPECT_LE(bytes.size(), 600u);
+}
+
+TEST(RendererTest, AfterAnotherProgramDrawnCellsAreSentAndTheRestStays) {
+  Screen screen;
+  screen.SetColors(7, 1);
+  screen.Clear();
+  screen.Locate(3, 5);
+  screen.Write("menu text");
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  ASSERT_TRUE(SameCells(screen, emulator));
+
+  // A child program writes its listing over the terminal.
+  emulator.Feed("\x1b[0m\x1b[10;1Hlisting line\x1b[3;5Hchild");
+  renderer.ForgetTerminal();
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_EQ(emulator.At(3, 5).glyph, U'c');  // the listing stays readable
+
+  // The program writes over part of it with the values the cells had.
+  screen.SetColors(7, 1);
+  screen.Locate(3, 5);
+  screen.Write("menu");
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_EQ(emulator.At(3, 5), Expected(screen.At(3, 5)));
+  EXPECT_EQ(emulator.At(10, 1).glyph, U'l');
+
+  // The next full paint sends everything again.
+  screen.MarkAllChanged();
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+TEST(RendererTest, PointerCellIsInvertedAndRestoredWhenItMoves) {
+  Screen screen;
+  screen.SetColors(14, 1);
+  screen.Clear();
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  screen.SetPointer(CellPosition{5, 6});
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_EQ(emulator.At(5, 6), Expected(Cell{' ', 0x61}));  // ~0x1E & 0x77
+  screen.SetPointer(CellPosition{5, 7});
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+  EXPECT_EQ(emulator.At(5, 6), Expected(Cell{' ', 0x1E}));
+  screen.SetPointer(std::nullopt);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+TEST(RendererTest, FreshScreenCostsOnlyTheClear) {
+  Screen screen;
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  emulator.Feed("\x1b[44mleft over");
+  renderer.StartBlank();
+  const std::string bytes = renderer.Render(screen);
+  EXPECT_LE(bytes.size(), 20u);
+  emulator.Feed(bytes);
+  EXPECT_TRUE(SameCells(screen, emulator));
+  Poke(screen, 25, 80, 'z', 4, 2);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+// A terminal without background colour erase shows its own background in
+// erased cells: the renderer told so erases nothing in colour, the fresh
+// screen and the resized one included.
+TEST(RendererTest, WithoutBackgroundEraseNoCellShowsTheTerminalsBackground) {
+  Screen screen;
+  Renderer renderer;
+  renderer.UseBackgroundErase(false);
+  Renderer assuming_erase;  // for the same screen on the same kind of terminal
+  Emulator emulator(25, 80, ErasedCells::kInDefaultColours), holes(25, 80, ErasedCells::kInDefaultColours);
+  emulator.Feed("\x1b[44mleft over");
+  renderer.StartBlank();
+  assuming_erase.StartBlank();
+  emulator.Feed(renderer.Render(screen));
+  holes.Feed(assuming_erase.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+  EXPECT_FALSE(SameCells(screen, holes));
+
+  screen.SetColors(14, 1);
+  screen.Clear();
+  screen.Locate(9, 20);
+  screen.Write("amid the blanks");
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+// The PC's colours cost more bytes than the terminal's sixteen; the highlight
+// moving down a menu must stay cheap in each palette.
+TEST(RendererTest, ColoursAreSentOnlyWhenTheyChange) {
+  for (const TerminalKind& kind : kTerminalKinds) {
+    Screen screen;
+    screen.SetColors(0, 7);
+    screen.Clear();
+    Renderer renderer;
+    Configure(renderer, kind);
+    Emulator emulator(25, 80, ErasedCellsOf(kind));
+    renderer.RepaintAll(screen);
+    emulator.Feed(renderer.Render(screen));
+    // An entry highlighted in white on light grey, then the next one.
+    const std::uint8_t chars[] = {'F', 'i', 'l', 'e', ' ', 'm', 'e', 'n', 'u'};
+    for (int entry = 3; entry <= 4; ++entry) {
+      for (int row = 3; row <= 4; ++row) {
+        for (int col = 10; col < 19; ++col) Poke(screen, row, col, chars[col - 10], row == entry ? 15 : 0, 7);
+      }
+      const std::string bytes = renderer.Render(screen);
+      emulator.Feed(bytes);
+      EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, kind.palette));
+      if (entry == 4) {
+        // Two moves, the foreground twice, the glyphs.
+        const std::size_t colour = 3 + ForegroundParameters(kind.palette, 15).size();
+        EXPECT_LE(bytes.size(), 2 * (8 + colour) + 2 * 9) << bytes;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pw::platform::terminal

@@ -157,9 +157,11 @@ TEST(RendererTest, SendsOnlyWhatChanged) {
   renderer.RepaintAll(screen);
   renderer.Render(screen);
 
-  // Cells written again with their old values cost nothing.
+  // Cells written again with their old values cost nothing (the cursor
+  // put back where it stood).
   for (int col = 1; col <= 80; ++col) Poke(screen, 5, col, static_cast<std::uint8_t>(screen.CharAt(5, col)),
                                           screen.At(5, col).attr & 15, screen.At(5, col).attr >> 4);
+  screen.Locate(25, 80);
   EXPECT_EQ(renderer.Render(screen), "");
   EXPECT_EQ(renderer.Render(screen), "");
 
@@ -221,7 +223,7 @@ TEST(RendererTest, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
     emulator.Feed(bytes);
     EXPECT_TRUE(SameCells(screen, emulator)) << repeat;
     if (repeat) {
-      EXPECT_LE(bytes.size(), 40u);
+      EXPECT_LE(bytes.size(), 40u + 8);  // and the cursor put at the screen's
     } else {
       EXPECT_GE(bytes.size(), 76u * 3);
     }
@@ -304,7 +306,7 @@ TEST(RendererTest, FreshScreenCostsOnlyTheClear) {
   emulator.Feed("\x1b[44mleft over");
   renderer.StartBlank();
   const std::string bytes = renderer.Render(screen);
-  EXPECT_LE(bytes.size(), 20u);
+  EXPECT_LE(bytes.size(), 20u + 3);  // and the cursor home
   emulator.Feed(bytes);
   EXPECT_TRUE(SameCells(screen, emulator));
   Poke(screen, 25, 80, 'z', 4, 2);

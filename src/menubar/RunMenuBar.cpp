@@ -58,7 +58,7 @@ void RunMenuBar(platform::Platform& pc, std::int16_t& choice, const MenuTable& m
   std::int16_t mouse_col = 0;
   std::int16_t mouse_row = 0;
   const bool use_mouse = platform::UpperCase(mouse_found) == "YES";
-  bool held_from_before = use_mouse && platform::UpperCase(button) == "DOWN";
+  bool held_from_before = use_mouse && HeldFromBefore(pc, platform::UpperCase(button), mouse_found);
   for (;;) {
     std::string key;
     if (use_mouse) {

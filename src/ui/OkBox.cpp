@@ -1,5 +1,6 @@
 #include "ui/ButtonBox.h"
 #include "ui/Dialogs.h"
+#include "ui/Mouse.h"
 
 namespace pw {
 
@@ -8,7 +9,7 @@ void OkBox(Program& program) {
   // The press that ran the command, or a click that answered the YES/NO
   // box just before, may still be held as this box opens, right over OK:
   // it is no press on OK until let go.
-  bool held_from_before = state.ButtonState == "DOWN";
+  bool held_from_before = HeldFromBefore(program.pc, state.ButtonState, state.MouseFound);
   for (;;) {
     // Only a press seen after the box is drawn counts.
     state.OkKey.clear();

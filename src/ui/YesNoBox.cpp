@@ -1,5 +1,6 @@
 #include "ui/ButtonBox.h"
 #include "ui/Dialogs.h"
+#include "ui/Mouse.h"
 
 namespace pw {
 
@@ -7,7 +8,7 @@ void YesNoBox(Program& program) {
   auto& state = program.state;
   // The press that ran the command may still be held as the box opens: it
   // answers nothing until let go.
-  bool held_from_before = state.ButtonState == "DOWN";
+  bool held_from_before = HeldFromBefore(program.pc, state.ButtonState, state.MouseFound);
   for (;;) {
     state.Answer.clear();
     state.ButtonState.clear();

@@ -25,6 +25,7 @@ void TerminalPointer::Apply(const MouseReport& report) {
       // A release that does not name its button releases them all.
       const std::uint16_t released = report.button != 0 ? report.button : held_;
       clicked_ |= released & pressed_unsampled_;
+      if (released & held_ & 3) ++releases_;
       held_ &= static_cast<std::uint16_t>(~released);
       break;
     }
@@ -42,6 +43,13 @@ MouseSample TerminalPointer::Sample() {
   clicked_ = 0;
   pressed_unsampled_ = 0;
   return sample;
+}
+
+int TerminalPointer::TakeReleases() {
+  read_input_();
+  const int releases = releases_;
+  releases_ = 0;
+  return releases;
 }
 
 void TerminalPointer::ForgetClicks() {

@@ -27,6 +27,7 @@ class TerminalPointer : public PointerSource {
   bool ButtonHeld() const { return held_ != 0; }
   // Reads what the terminal has sent, then drops the clicks not yet sampled.
   void ForgetClicks() override;
+  int TakeReleases() override;
 
  private:
   bool OnScreen() const;
@@ -41,6 +42,7 @@ class TerminalPointer : public PointerSource {
   std::uint16_t pressed_unsampled_ = 0;
   int click_col_ = 0;
   int click_row_ = 0;
+  int releases_ = 0;  // of the left or right button
 };
 
 }  // namespace pw::platform::terminal

@@ -121,6 +121,18 @@ int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const 
   return count;
 }
 
+void Renderer::PaintOutside() {
+  if (window_rows_ <= Screen::kRows && window_cols_ <= Screen::kCols) return;
+  writer_.SetAttribute(Cell{}.attr);
+  for (int row = 1; row <= window_rows_; ++row) {
+    const int first = row <= Screen::kRows ? Screen::kCols + 1 : 1;
+    if (first > window_cols_) continue;
+    writer_.Raw("\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H");
+    writer_.Raw(std::string(static_cast<std::size_t>(window_cols_ - first + 1), ' '));
+  }
+  writer_.Forget();
+}
+
 std::string Renderer::Render(Screen& screen) {
   auto changes = screen.TakeChanges();
   if (other_output_ && CoversUnknownCells(changes)) {
@@ -138,6 +150,7 @@ std::string Renderer::Render(Screen& screen) {
   if (clear_first_ == Clear::kToDefault) {
     writer_.Raw("\x1b[0m\x1b[2J");
     writer_.Forget();
+    PaintOutside();
   } else if (clear_first_ == Clear::kToBlank) {
     // Terminals erase in the colours set, so the blanks are the screen's,
     // out to the edges of a larger window.

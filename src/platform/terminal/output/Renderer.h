@@ -29,6 +29,13 @@ class Renderer {
   // The sequence that puts an attribute's colours in force, in that palette.
   std::string ColourSequence(std::uint8_t attr) const { return writer_.ColourSequence(attr); }
 
+  // The window's size in cells, when it is known: without background colour
+  // erase, the cells of a larger window outside the screen are painted
+  // black with blanks at each clear.
+  void UseWindowSize(int rows, int cols) {
+    window_rows_ = rows;
+    window_cols_ = cols;
+  }
   // Whether the cursor shows wherever the program puts it, not only while a
   // line is typed.
   void ShowCursorAlways(bool always) { cursor_always_ = always; }
@@ -77,11 +84,14 @@ class Renderer {
   // is shorter; the number of cells so sent.
   int RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell);
   bool CanRewriteGap(const Screen& screen, int row, int from, int to) const;
+  void PaintOutside();
 
   AnsiWriter writer_;
   bool repeat_ = false;
   bool background_erase_ = true;
   bool cursor_always_ = false;
+  int window_rows_ = 0;
+  int window_cols_ = 0;
   bool other_output_ = false;
   std::array<std::array<SentCell, Screen::kCols>, Screen::kRows> sent_{};
   // kToBlank clears to the screen's starting blanks, light grey on black;

@@ -38,11 +38,15 @@ void TerminalDisplay::ForgetTerminal() {
 }
 
 void TerminalDisplay::StartBlank() {
+  const WindowSize window = tty_.Size();
+  renderer_.UseWindowSize(window.rows, window.cols);
   renderer_.StartBlank();
   Flush();
 }
 
 void TerminalDisplay::RepaintAll() {
+  const WindowSize window = tty_.Size();
+  renderer_.UseWindowSize(window.rows, window.cols);
   renderer_.RepaintAll(screen_);
   Flush();
 }

@@ -343,6 +343,37 @@ TEST(RendererTest, WithoutBackgroundEraseNoCellShowsTheTerminalsBackground) {
   EXPECT_TRUE(SameCells(screen, emulator));
 }
 
+// A window larger than the screen is black around it after every clear,
+// whether the terminal erases in the colours set or must be given blanks.
+TEST(RendererTest, WindowLargerThanTheScreenIsBlackAroundIt) {
+  for (const TerminalKind& kind : kTerminalKinds) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(kind.palette)) + (kind.background_erase ? " bce" : " no bce"));
+    Screen screen;
+    screen.SetColors(14, 1);
+    screen.Clear();
+    Renderer renderer;
+    Configure(renderer, kind);
+    renderer.UseWindowSize(30, 100);
+    Emulator emulator(30, 100, ErasedCellsOf(kind));
+    emulator.Feed("\x1b[47mleft over\x1b[2J");
+    const int black = Expected(Cell{' ', 0x07}, kind.palette).bg;
+    for (const bool resized : {false, true}) {
+      if (resized) {
+        renderer.RepaintAll(screen);
+      } else {
+        renderer.StartBlank();
+      }
+      emulator.Feed(renderer.Render(screen));
+      ASSERT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, kind.palette)) << resized;
+      for (int row = 1; row <= 30; ++row) {
+        for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
+          ASSERT_EQ(emulator.At(row, col).bg, black) << resized << " at " << row << "," << col;
+        }
+      }
+    }
+  }
+}
+
 // The PC's colours cost more bytes than the terminal's sixteen; the highlight
 // moving down a menu must stay cheap in each palette.
 TEST(RendererTest, ColoursAreSentOnlyWhenTheyChange) {

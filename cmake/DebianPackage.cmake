@@ -14,6 +14,12 @@ out, the manual viewer, the printer, colour and configuration files.")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+# The package's own changelog names the package's version first.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/debian/changelog PW_DEBIAN_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT PW_DEBIAN_CHANGELOG_TOP MATCHES "^paperwren \\(${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}\\) ")
+  message(FATAL_ERROR "cmake/debian/changelog does not begin with paperwren "
+                      "(${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
+endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

@@ -28,13 +28,14 @@ void RunHostProgram(Program& program, const std::filesystem::path& host_program)
 // of < > | " that would split it or redirect; else as it is.
 std::string InterpreterWord(const std::string& text);
 
-// Start-up: StartDir and CurrentDir from the header of a DIR listing of the
-// start directory, written to a scratch file of the program's own and read
-// back.
+// Start-up: StartDir, CurrentDir and CurrentFullName from the header of a
+// DIR listing of the start directory, written to a scratch file of the
+// program's own and read back.
 void FindStartDir(Program& program);
 
-// File menu entries 1-3: the paged wide listing of CurrentDir with
-// FileMask, a new mask into MaskInput, and a change of directory.
+// File menu entries 1-3: the paged wide listing of CurrentDir (by its full
+// name, CurrentFullName) with FileMask, a new mask into MaskInput, and a
+// change of directory.
 void ListDirectory(Program& program);
 void SelectFileMask(Program& program);
 void ChangeDirectory(Program& program);

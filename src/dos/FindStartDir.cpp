@@ -35,6 +35,7 @@ void FindStartDir(Program& program) {
 
   state.StartDir = FoundDir;
   state.CurrentDir = state.StartDir;
+  state.CurrentFullName = state.StartDir;
   listing.file.Remove();
 }
 

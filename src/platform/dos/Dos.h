@@ -45,6 +45,9 @@ class Dos {
   void DeleteFile(std::string_view dos_path);
   // The host path of a DOS path, against the current directories.
   std::filesystem::path HostPath(std::string_view dos_path) const;
+  // The full DOS name of a DOS path, "D:\DATA", against the current
+  // directories ("Path not found" where HostPath fails).
+  std::string FullName(std::string_view dos_path) const;
 
   // Text files under file numbers; names are DOS paths.
   void Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit = kWholeFile);

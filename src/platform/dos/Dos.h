@@ -4,6 +4,8 @@
 // the program. Paths are DOS paths (code page 437 on screen, UTF-8 on the
 // host; character 219 is the full block).
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +22,10 @@ namespace pw::platform {
 // The process's current directory, or an empty path when the host cannot
 // name it (it has been removed).
 std::filesystem::path HostStartDirectory();
+
+// The longest host path the program works with: a DOS name of a directory
+// may be as long, far past the 255 characters of a DOS string.
+inline constexpr std::size_t kLongestHostPath = PATH_MAX;
 
 // A scratch file and the DOS name that reaches it.
 struct NamedScratchFile {

@@ -17,8 +17,10 @@ namespace pw {
 // are, so no DOS limit on the command tail applies. The current drive and
 // directories go with it, and a change the interpreter made to them stays
 // in effect. Failure "Illegal function call" for an interpreter that cannot
-// be started, "Out of memory" when the system lacks the memory to start it.
+// be started, "Out of memory" when the system lacks the memory to start it,
+// kComspecIsThisProgram when COMSPEC names this program itself.
 void RunCommand(Program& program, const std::string& command_line);
+inline constexpr char kComspecIsThisProgram[] = "COMSPEC names Paperwren itself";
 // Runs a program by its host path, without arguments, as RunCommand runs
 // the interpreter: in the current directory, with the same failures.
 void RunHostProgram(Program& program, const std::filesystem::path& host_program);

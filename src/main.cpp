@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "companions/manual/ManualText.h"
+#include "platform/host/LocaleText.h"
 #include "platform/runtime/CodePage437.h"
 
 #include "platform/terminal/session/TerminalMachine.h"
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help") {
-      std::fputs(pw::platform::Cp437ToUtf8(pw::manual::UsageText()).c_str(), stdout);
+      const pw::platform::LocaleText charset;
+      std::fputs(charset.FromUtf8(pw::platform::Cp437ToUtf8(pw::manual::UsageText())).c_str(), stdout);
       return 0;
     }
     if (argument == "--version") {
@@ -38,6 +40,9 @@ int main(int argc, char** argv) {
   }
   // The report stood on the alternate screen, which is gone with the
   // terminal given back; written again, it stays readable in the shell.
-  if (!fatal_report.empty()) std::fprintf(stderr, "%s\n", pw::platform::Cp437ToUtf8(fatal_report).c_str());
+  if (!fatal_report.empty()) {
+    const pw::platform::LocaleText charset;
+    std::fprintf(stderr, "%s\n", charset.FromUtf8(pw::platform::Cp437ToUtf8(fatal_report)).c_str());
+  }
   return status;
 }

@@ -32,6 +32,7 @@ class TerminalDisplay {
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
   void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
+  void UseGlyphs(TerminalGlyphs glyphs) { renderer_.UseGlyphs(std::move(glyphs)); }
   // Puts the screen's current colours in force on the terminal now, for a
   // child program's plain output, as text written on the PC's screen takes
   // the colours it is written in. Only a terminal lent out is so set: the

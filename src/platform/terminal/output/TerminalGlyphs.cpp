@@ -6,9 +6,10 @@ namespace pw::platform::terminal {
 namespace {
 
 // A code drawn from the alternate character set: by the character that
-// names it there, and by an ASCII stand-in where the terminal has none.
-// Lines and shades always come from the set; the other codes only where
-// the locale's character set lacks them.
+// names it there, and by an ASCII stand-in where the terminal has none
+// (lines, shades and arrows; "?" for the rest). Lines and shades always
+// come from the set; the other codes only where the locale's character set
+// lacks them.
 struct AlternateGlyph {
   std::uint8_t code;
   char name;
@@ -37,9 +38,9 @@ constexpr AlternateGlyph kAlternateGlyphs[] = {
     {0xF8, 'f', 0, false},   {0xF1, 'g', 0, false},   {0xF3, 'y', 0, false},
     {0xF2, 'z', 0, false},   {0xE3, '{', 0, false},   {0x9C, '}', 0, false},
     {0xFA, '~', 0, false},   {0xF9, '~', 0, false},   {0x07, '~', 0, false},
-    {0x04, '`', 0, false},   {0x1A, '+', 0, false},   {0x1B, ',', 0, false},
-    {0x18, '-', 0, false},   {0x19, '.', 0, false},   {0x10, '+', 0, false},
-    {0x11, ',', 0, false},   {0x1E, '-', 0, false},   {0x1F, '.', 0, false},
+    {0x04, '`', 0, false},   {0x1A, '+', '>', false}, {0x1B, ',', '<', false},
+    {0x18, '-', '^', false}, {0x19, '.', 'v', false}, {0x10, '+', '>', false},
+    {0x11, ',', '<', false}, {0x1E, '-', '^', false}, {0x1F, '.', 'v', false},
 };
 
 // Without a block in the alternate set, a blank in reverse video fills the

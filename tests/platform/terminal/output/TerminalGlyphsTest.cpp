@@ -156,7 +156,7 @@ TEST(TerminalGlyphsTest, EachCodeGoesOutInTheCharacterSetOrTheAlternateSet) {
       {"EUC-JP", Xterm(), 0xE0, {"?"}},  // alpha in two bytes, two cells wide
       {"ANSI_X3.4-1968", Xterm(), 0x82, {"?"}},
       {"ANSI_X3.4-1968", Xterm(), 0xF8, {"f", true, false}},  // degree sign
-      {"ANSI_X3.4-1968", Xterm(), 0x1A, {"?"}},               // xterm has no arrows
+      {"ANSI_X3.4-1968", Xterm(), 0x1A, {">"}},               // xterm has no arrows
       {"ANSI_X3.4-1968", Screen(), 0x1A, {"+", true, false}},
       {"ANSI_X3.4-1968", Screen(), 0xDB, {"0", true, false}},
       {"ANSI_X3.4-1968", Xterm(), 0xDB, {"\x1b[7m \x1b[27m", false, false, true}},

@@ -87,7 +87,9 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   ArmRestore(modes, tty.in_fd());
   modes.PushSequences({}, kClearedOnLeaving);
   modes.PushSettings(tty.Raw(), tty.original());
-  modes.PushSequences(kCursorHidden, kCursorShown);
+  const bool cursor_shown = CursorAlwaysShown(environment.Get("PWCURSOR"));
+  display.ShowCursorAlways(cursor_shown);
+  if (!cursor_shown) modes.PushSequences(kCursorHidden, kCursorShown);
   // Every flush leaves the alternate set; this is for a flush cut short.
   if (!charset.utf8()) modes.PushSequences({}, alternate.leave);
   // Ctrl+C at the notice of a window too small leaves the viewer.

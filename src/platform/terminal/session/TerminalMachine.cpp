@@ -8,6 +8,7 @@
 #include "platform/terminal/tty/RestoreOnExit.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
 
 namespace pw::platform::terminal {
@@ -46,6 +47,7 @@ constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(ProcessEnvironment()),
       mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"))),
+      start_(EnterHostStartDirectory()),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
       display_(tty_, screen_),
@@ -56,7 +58,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
       sound_(display_, waits_, tty_),
-      dos_(environment_, HostStartDirectory()),
+      dos_(environment_, start_.directory, start_.removed),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
   children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren);
@@ -96,6 +98,12 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   children_->ReportingAbove(modes_.depth());
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
   const TerminalCapabilities capabilities = LearnCapabilities(environment_);
+  const LocaleText charset;
+  const AlternateCharset alternate = LearnAlternateCharset(environment_);
+  input_.UseCharset(charset);
+  display_.UseGlyphs(TerminalGlyphs(charset, alternate));
+  // Every flush leaves the alternate set; this is for a flush cut short.
+  if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
   display_.UseBackgroundErase(capabilities.background_erase);
   display_.UsePalette(capabilities.palette);
   display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));

@@ -158,13 +158,39 @@ void SyncDirectoryOf(const fs::path& file) {
   ::close(fd);
 }
 
+// Whether this user may follow the link, by the rule the kernel keeps for
+// shared directories: in a directory with the sticky bit that everyone may
+// write (such as /tmp), only a link of the user's own or of the directory's
+// owner is followed, so that nobody can plant a link there for another user
+// to write through.
+bool MayFollow(const fs::path& link, const struct stat& link_info) {
+  struct stat directory;
+  if (::stat(DirectoryOf(link).c_str(), &directory) != 0) return false;
+  const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+  return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == directory.st_uid;
+}
+
+// The file a save of host writes: host, or the file at the end of its chain
+// of symbolic links, each link looked at where it stands. The directories on
+// the way are left to the kernel, which applies the same rule to them.
+fs::path FollowLinks(const fs::path& host) {
+  constexpr int kMostLinks = 40;  // as many as the kernel follows
+  fs::path path = host;
+  for (int link = 0; link < kMostLinks; ++link) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (!MayFollow(path, info)) throw Failure("Path/File access error");
+    std::error_code error;
+    const fs::path named = fs::read_symlink(path, error);
+    if (error) throw Failure(FileErrorMessage(error.value(), path));
+    path = named.is_absolute() ? named : DirectoryOf(path) / named;
+  }
+  throw Failure(FileErrorMessage(ELOOP, host));
+}
+
 }  // namespace
 
-HostFileSave::HostFileSave(const fs::path& host) {
-  // A symbolic link is written through: the file it names is replaced.
-  std::error_code error;
-  target_ = fs::is_symlink(host, error) ? fs::weakly_canonical(host, error) : host;
-  if (error) target_ = host;
+HostFileSave::HostFileSave(const fs::path& host) : target_(FollowLinks(host)) {
   struct stat info;
   const bool exists = ::stat(target_.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) throw Failure("Path/File access error");
@@ -206,7 +232,7 @@ void HostFileSave::StartReplacement(bool exists, mode_t old_mode) {
 void HostFileSave::StartInPlace() {
   kind_ = Kind::kInPlace;
   // Read as well as written: the bytes it overwrites are kept aside.
-  fd_ = ::open(target_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  fd_ = ::open(target_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd_ < 0) RaiseFileError(target_);
 }
 

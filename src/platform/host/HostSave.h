@@ -26,9 +26,11 @@ namespace pw::platform {
 
 class HostFileSave {
  public:
-  // Starts the new version of host; a symbolic link is written through.
-  // Failure "Path not found", "Path/File access error" (a directory, a
-  // read-only file, a refusal), "Disk full", "Device I/O error".
+  // Starts the new version of host; a symbolic link is written through,
+  // except one that another user planted in a shared directory such as /tmp
+  // (sticky and open to all), which is refused as the kernel would refuse
+  // it. Failure "Path not found", "Path/File access error" (a directory, a
+  // read-only file, such a link, a refusal), "Disk full", "Device I/O error".
   explicit HostFileSave(const std::filesystem::path& host);
   // A version that was never finished is discarded: the old file stays.
   ~HostFileSave();

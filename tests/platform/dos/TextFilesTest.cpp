@@ -306,6 +306,49 @@ TEST_F(ReplacedFile, SymbolicLinkIsWrittenThrough) {
   EXPECT_EQ(ReadBytes(file), "new\r\n");
 }
 
+// In a directory with the sticky bit that everyone may write, a link is
+// followed only when it is the saver's own or the directory owner's, as the
+// kernel follows links there: a link another user planted is refused and the
+// file it names stays whole.
+TEST_F(ReplacedFile, LinkPlantedInASharedDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs links of other users";
+  constexpr uid_t kPlanter = 4242, kDirectoryOwner = 4343;
+  test::GiveToOrdinaryUser(dir.path());
+  struct stat own;
+  ASSERT_EQ(stat(file.c_str(), &own), 0);
+  const uid_t saver = own.st_uid;
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chown(shared.c_str(), kDirectoryOwner, kDirectoryOwner), 0);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  struct Case {
+    const char* name;
+    uid_t link_owner;
+    std::string message;
+  };
+  for (const Case& one : {Case{"planted", kPlanter, "Path/File access error"},
+                          Case{"the saver's own", saver, ""},
+                          Case{"the directory owner's", kDirectoryOwner, ""}}) {
+    SCOPED_TRACE(one.name);
+    WriteBytes(file, "old\r\n");
+    const fs::path link = shared / "COLOR.DAT";
+    fs::remove(link);
+    fs::create_symlink(file, link);
+    ASSERT_EQ(lchown(link.c_str(), one.link_owner, one.link_owner), 0);
+    const std::string message = test::InChild(test::RunAs::kOrdinaryUser, [&] {
+      TextFiles saver;
+      std::string failure = FailureOf([&] { saver.Open(1, link, FileMode::kOutput); });
+      if (failure.empty()) failure = FailureOf([&] { saver.WriteLine(1, "new"); });
+      if (failure.empty()) failure = FailureOf([&] { saver.Close(1); });
+      return failure;
+    });
+    EXPECT_EQ(message, one.message);
+    EXPECT_EQ(ReadBytes(file), one.message.empty() ? "new\r\n" : "old\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(NamesIn(shared), std::vector<std::string>{"COLOR.DAT"});
+  }
+}
+
 // Where the directory takes no new file but the file may be written, the
 // file is written in place, as one write at Close.
 class WrittenInPlace : public ReplacedFile {

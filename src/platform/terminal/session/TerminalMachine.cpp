@@ -19,9 +19,10 @@ constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr std::string_view kColoursReset = "\x1b[0m";
 // Button-motion and any-motion tracking together (some terminals know only
-// the first), reported in the SGR form.
+// the first), reported in the SGR form. Switching off also ends the plain
+// press-and-release reporting a child (the manual viewer) may have left on.
 constexpr std::string_view kMouseReportingOn = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // The modes up to and including the alternate screen stay on while a child
 // program runs.

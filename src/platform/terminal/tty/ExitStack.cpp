@@ -93,14 +93,22 @@ void ExitStack::LeaveAll() noexcept {
 void ExitStack::Suspend() noexcept {
   if (suspended_ >= 0) return;
   suspended_ = active_;
+  // The child that has the modes lent out may have switched them on itself
+  // (a full-screen program's mouse reporting, its hidden cursor): they are
+  // switched off too, and its terminal settings kept for the continue.
+  child_settings_kept_ = active_ < depth_ && ::tcgetattr(in_fd_, &child_settings_) == 0;
+  active_ = depth_;
   LeaveTo(0);
 }
 
 void ExitStack::Resume() noexcept {
-  const std::sig_atomic_t on = suspended_ >= 0 ? suspended_ : active_;
+  const bool stopped = suspended_ >= 0;
+  const std::sig_atomic_t on = stopped ? suspended_ : active_;
   suspended_ = -1;
   for (std::sig_atomic_t entry = 0; entry < on; ++entry) Apply(entries_[entry], true);
   active_ = on;
+  if (stopped && child_settings_kept_) ::tcsetattr(in_fd_, TCSADRAIN, &child_settings_);
+  child_settings_kept_ = false;
 }
 
 }  // namespace pw::platform::terminal

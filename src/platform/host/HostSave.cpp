@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -13,6 +12,7 @@
 #include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"
 #include "platform/host/HostWrite.h"
+#include "platform/host/InPlaceSave.h"
 
 namespace pw::platform {
 namespace fs = std::filesystem;
@@ -92,62 +92,6 @@ int OpenUnnamed(const fs::path& directory) {
 }
 
 bool Unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
-
-// Writes all of bytes at offset; 0 or the errno value, written counting what
-// reached the file.
-int WriteAt(int fd, std::string_view bytes, off_t offset, std::size_t& written) {
-  written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
-                                   offset + static_cast<off_t>(written));
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  return 0;
-}
-
-// Reads bytes.size() bytes from the start of the file; the string shrinks
-// when the file is shorter. 0 or the errno value.
-int ReadStart(int fd, std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (count == 0) break;
-    done += static_cast<std::size_t>(count);
-  }
-  bytes.resize(done);
-  return 0;
-}
-
-// Writes text over the file in place. Only the bytes it overwrites are kept
-// aside, so that a failure can put them back: the file then holds its old
-// bytes and length again.
-int OverwriteInPlace(int fd, std::string_view text) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0) return errno;
-  const auto old_size = static_cast<std::size_t>(info.st_size);
-  std::string old(std::min(text.size(), old_size), '\0');
-  if (const int error = ReadStart(fd, old)) return error;
-  std::size_t written = 0;
-  int error = WriteAt(fd, text, 0, written);
-  if (error == 0 && text.size() < old_size && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    std::size_t restored = 0;
-    WriteAt(fd, std::string_view(old).substr(0, written), 0, restored);
-    if (written > old_size) ::ftruncate(fd, static_cast<off_t>(old_size));
-    return error;
-  }
-  return ::fsync(fd) == 0 ? 0 : errno;
-}
 
 // Makes a completed rename survive a crash; the file itself is already on
 // the disk, so a directory that cannot be synced changes nothing for it.
@@ -231,7 +175,7 @@ void HostFileSave::StartReplacement(bool exists, mode_t old_mode) {
 
 void HostFileSave::StartInPlace() {
   kind_ = Kind::kInPlace;
-  // Read as well as written: the bytes it overwrites are kept aside.
+  // Read as well as written: a save killed before left its journal in it.
   fd_ = ::open(target_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd_ < 0) RaiseFileError(target_);
 }
@@ -252,7 +196,7 @@ int HostFileSave::Write(std::string_view bytes) {
 int HostFileSave::Finish() {
   if (kind_ == Kind::kDevice) return CloseDescriptor();
   if (kind_ == Kind::kInPlace) {
-    const int error = OverwriteInPlace(fd_, pending_);
+    const int error = SaveInPlace(fd_, pending_);
     const int closed = CloseDescriptor();
     return error != 0 ? error : closed;
   }

@@ -11,8 +11,9 @@
 //
 // Where the directory takes no new file (or may not rename over this one)
 // but the file itself may be written, as in a shared setup, the new text is
-// kept until Finish and then written over the old in place; a failure puts
-// the old bytes back.
+// kept until Finish and then written over the old in place, by way of a
+// journal in the file that keeps the old or the new text whole at every
+// instant (see InPlaceSave.h); a failure leaves the old text.
 //
 // Devices and pipes are written directly.
 

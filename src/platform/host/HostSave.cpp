@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <tuple>
 
 #include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tuple>
+
 namespace pw::test {
 namespace {
 
@@ -119,7 +121,8 @@ bool KilledAfter(RunAs who, std::chrono::microseconds pause, const std::function
   }
   ::close(started[1]);
   char mark;
-  ::read(started[0], &mark, 1);  // the end of the pipe: the child runs as asked
+  // The end of the pipe: the child runs as asked.
+  std::ignore = ::read(started[0], &mark, 1);
   ::close(started[0]);
   ::usleep(static_cast<useconds_t>(pause.count()));
   ::kill(child, SIGKILL);

@@ -97,17 +97,21 @@ void ExitStack::Suspend() noexcept {
   // (a full-screen program's mouse reporting, its hidden cursor): they are
   // switched off too, and its terminal settings kept for the continue.
   child_settings_kept_ = active_ < depth_ && ::tcgetattr(in_fd_, &child_settings_) == 0;
+  const std::sig_atomic_t kept = kept_on_stop_, on = active_;
+  kept_at_stop_ = std::min(kept, on);
   active_ = depth_;
-  LeaveTo(0);
+  LeaveTo(static_cast<std::size_t>(kept_at_stop_));
 }
 
 void ExitStack::Resume() noexcept {
-  const bool stopped = suspended_ >= 0;
-  const std::sig_atomic_t on = stopped ? suspended_ : active_;
+  const bool seen = suspended_ >= 0;
+  const std::sig_atomic_t on = seen ? suspended_ : active_;
+  const std::sig_atomic_t first = seen ? kept_at_stop_ : 0;
   suspended_ = -1;
-  for (std::sig_atomic_t entry = 0; entry < on; ++entry) Apply(entries_[entry], true);
+  kept_at_stop_ = 0;
+  for (std::sig_atomic_t entry = first; entry < on; ++entry) Apply(entries_[entry], true);
   active_ = on;
-  if (stopped && child_settings_kept_) ::tcsetattr(in_fd_, TCSADRAIN, &child_settings_);
+  if (seen && child_settings_kept_) ::tcsetattr(in_fd_, TCSADRAIN, &child_settings_);
   child_settings_kept_ = false;
 }
 

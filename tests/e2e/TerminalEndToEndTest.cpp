@@ -19,6 +19,9 @@
 #include "platform/runtime/UpperCase.h"
 #include "platform/terminal/output/ColourPalette.h"
 #include "platform/terminal/output/Renderer.h"
+#include "platform/terminal/output/TerminalGlyphs.h"
+#include "platform/terminal/output/TerminfoReader.h"
+#include "platform/host/LocaleText.h"
 #include "shell/RunProgram.h"
 #include "support/Processes.h"
 #include "support/TestMachine.h"
@@ -66,15 +69,18 @@ class TmuxPane {
   // settings: more NAME=value words for the program's environment;
   // wrapper: a command line the program runs under, inside the pane, which
   // then gives the program TERM=term; job_control: the wrapper runs the
-  // program as a job (see above).
+  // program as a job (see above); locale: the program's LANG, none when
+  // empty (and no LC_ variable is set either).
   TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25,
            const std::vector<std::string>& settings = {}, const std::string& wrapper = {},
-           const std::string& term = "tmux-256color", bool job_control = false) {
+           const std::string& term = "tmux-256color", bool job_control = false,
+           const std::string& locale = "C.UTF-8") {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
     std::string program = wrapper + " env -i";
     for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
+    if (!locale.empty()) program += " LANG=" + Quoted(locale);
     for (const std::string& setting : settings) program += " " + Quoted(setting);
     program += " TERM=" + term + " PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
     const std::string resume = Quoted((own_files_.path() / "resume").string());
@@ -130,11 +136,12 @@ class TmuxPane {
     Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
   // The pane's cells with their colours, replayed on an emulator of the
-  // pane's size.
+  // pane's size. tmux gives cells drawn from the alternate character set
+  // between the shifts of the line-drawing set G1.
   std::unique_ptr<Emulator> Cells(int rows = 25, int cols = 80) const {
     std::string capture = Tmux("capture-pane -p -e -N");
     while (!capture.empty() && capture.back() == '\n') capture.pop_back();
-    std::string lines;
+    std::string lines = "\x1b)0";
     for (char c : capture) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
     auto emulator = std::make_unique<Emulator>(rows, cols);
     emulator->Feed(lines);
@@ -443,29 +450,126 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
+// The settings and sockets of a GNU screen of its own, in a directory that
+// only its owner may enter, as screen requires; the command line that runs
+// it with them, in locale (none set when empty).
+class GnuScreen {
+ public:
+  explicit GnuScreen(const std::string& locale) {
+    std::filesystem::permissions(files_.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    // Without autodetach, screen ends with the pane instead of living on.
+    std::ofstream(files_.path() / "screenrc") << "startup_message off\ndefbce off\nautodetach off\n";
+    command_ = "env -u LANG -u LC_ALL -u LC_CTYPE " + (locale.empty() ? "" : "LANG=" + Quoted(locale) + " ") +
+               "SCREENDIR=" + Quoted(files_.path().string()) + " " + Quoted(PW_SCREEN) + " -c " +
+               Quoted((files_.path() / "screenrc").string());
+  }
+  const std::string& command() const { return command_; }
+
+ private:
+  TempDir files_;
+  std::string command_;
+};
+
 // GNU screen with its stock settings (defbce off) fills erased cells with
 // its own background: the program learns so from TERM=screen, and every
 // cell shows the program's colours (on blue here, where a hole would show).
+// screen runs in a UTF-8 locale, as the program does.
 TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
   TempDir dir;
   std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
-  // screen's settings and its sockets, in a directory of its own that only
-  // its owner may enter, as screen requires.
-  TempDir screen_files;
-  std::filesystem::permissions(screen_files.path(), std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-  // Without autodetach, screen ends with the pane instead of living on.
-  std::ofstream(screen_files.path() / "screenrc") << "startup_message off\ndefbce off\nautodetach off\n";
-  const std::string screen = "env SCREENDIR=" + Quoted(screen_files.path().string()) + " " + Quoted(PW_SCREEN) +
-                             " -c " + Quoted((screen_files.path() / "screenrc").string());
+  const GnuScreen screen("C.UTF-8");
   // TERM=screen has eight colours: the program draws in the terminal's own.
-  TmuxPane pane(dir.path(), false, 80, 25, {}, screen, "screen");
+  TmuxPane pane(dir.path(), false, 80, 25, {}, screen.command(), "screen");
   ASSERT_TRUE(PaneComesToShow(pane, first->screen(), Palette::kTerminal));
   pane.Send("\x1b[C");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen(), Palette::kTerminal));
 }
+
+// What a terminal shows of a screen drawn in ASCII with the alternate
+// character set of term's entry.
+std::unique_ptr<Emulator> EmulatorShowingInAscii(platform::Screen& screen, const std::string& term,
+                                                 Palette palette) {
+  platform::terminal::Renderer renderer;
+  renderer.UsePalette(palette);
+  renderer.UseGlyphs(platform::terminal::TerminalGlyphs(
+      platform::LocaleText("ANSI_X3.4-1968"), *platform::terminal::ReadAlternateCharset(term)));
+  renderer.RepaintAll(screen);
+  auto emulator = std::make_unique<Emulator>(25, 80);
+  emulator->Feed(renderer.Render(screen));
+  return emulator;
+}
+
+// Every cell of have as in want (the foreground of blanks aside).
+::testing::AssertionResult SameShown(const Emulator& want, const Emulator& have) {
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    for (int col = 1; col <= platform::Screen::kCols; ++col) {
+      const Emulator::Shown w = want.At(row, col), h = have.At(row, col);
+      const bool blanks = w.glyph == U' ' && h.glyph == U' ';
+      if (blanks ? w.bg == h.bg : w == h) continue;
+      return ::testing::AssertionFailure() << "row " << row << " col " << col << "\n  want: " << want.RowText(row)
+                                           << "\n  have: " << have.RowText(row);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct PosixLocaleCase {
+  const char* name;
+  std::string term;       // the program's TERM
+  Palette palette;        // the palette it draws in there
+  bool in_gnu_screen;
+};
+
+void PrintTo(const PosixLocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class EndToEndPosixLocaleTest : public ::testing::TestWithParam<PosixLocaleCase> {};
+
+// Started with no locale (as su - and a bare container start programs), in
+// tmux and in GNU screen in the same locale: the frames, the shading, a
+// pull-down, the quit box and the manual viewer are drawn whole from the
+// terminal's alternate character set, the double lines as single ones.
+TEST_P(EndToEndPosixLocaleTest, FramesAreDrawnWholeFromTheAlternateCharacterSet) {
+  const PosixLocaleCase& c = GetParam();
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto quit_box = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) {
+    m.Press(platform::scan::kRight).Press(platform::scan::kLeft).Type("7");
+  });
+  const GnuScreen screen("");
+  TmuxPane pane(dir.path(), false, 80, 25, {}, c.in_gnu_screen ? screen.command() : "", c.term, false, "");
+  const auto comes_to_show = [&](HeadlessMachine& machine) {
+    const auto want = EmulatorShowingInAscii(machine.screen(), c.term, c.palette);
+    const auto same = [&] { return SameShown(*want, *pane.Cells()); };
+    if (WaitFor([&] { return bool(same()); })) return ::testing::AssertionSuccess();
+    return same();
+  };
+  ASSERT_TRUE(comes_to_show(*first));
+  // Lines, not the letters that name them in the alternate set.
+  EXPECT_EQ(pane.Cells()->At(1, 1).glyph, U'\u250C');
+  EXPECT_EQ(pane.Cells()->At(13, 1).glyph, U'\u2592');
+  pane.Send("\x1b[C");
+  EXPECT_TRUE(comes_to_show(*menu));
+  pane.Send("\x1b[D7");
+  EXPECT_TRUE(comes_to_show(*quit_box));
+  // No, then Help, Read manual.
+  pane.Send("nh2");
+  ASSERT_TRUE(pane.Shows("Manual")) << pane.Text();
+  const auto viewer = pane.Cells();
+  for (int col = 2; col <= 4; ++col) EXPECT_EQ(viewer->At(1, col).glyph, U'\u2500') << viewer->RowText(1);
+  EXPECT_EQ(viewer->At(1, 1).glyph, U'\u250C') << viewer->RowText(1);
+  pane.Send("\x1b");
+  EXPECT_TRUE(comes_to_show(*first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, EndToEndPosixLocaleTest,
+    ::testing::Values(PosixLocaleCase{"Tmux", "tmux-256color", kPanePalette, false},
+                      PosixLocaleCase{"GnuScreen", "screen", Palette::kTerminal, true}),
+    [](const ::testing::TestParamInfo<PosixLocaleCase>& info) { return std::string(info.param.name); });
 
 // A child that stops itself with the terminal is continued, as nothing
 // else could continue it; one that stops again at once is ended.

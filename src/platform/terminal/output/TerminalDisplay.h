@@ -37,6 +37,7 @@ class TerminalDisplay {
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
   void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
+  void UseGlyphs(TerminalGlyphs glyphs) { renderer_.UseGlyphs(std::move(glyphs)); }
   void ShowCursorAlways(bool always) { renderer_.ShowCursorAlways(always); }
   // Puts the screen's current colours in force on the terminal now, for a
   // child program's plain output, as text written on the PC's screen takes

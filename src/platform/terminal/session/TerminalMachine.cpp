@@ -8,6 +8,7 @@
 #include "platform/terminal/tty/RestoreOnExit.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
 
 namespace pw::platform::terminal {
@@ -94,6 +95,12 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   children_->ReportingAbove(modes_.depth());
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
   const TerminalCapabilities capabilities = LearnCapabilities(environment_);
+  const LocaleText charset;
+  const AlternateCharset alternate = LearnAlternateCharset(environment_);
+  input_.UseCharset(charset);
+  display_.UseGlyphs(TerminalGlyphs(charset, alternate));
+  // Every flush leaves the alternate set; this is for a flush cut short.
+  if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
   display_.UseBackgroundErase(capabilities.background_erase);
   display_.UsePalette(capabilities.palette);
   display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));

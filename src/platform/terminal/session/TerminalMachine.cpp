@@ -104,7 +104,7 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
   display_.UseBackgroundErase(capabilities.background_erase);
   display_.UsePalette(capabilities.palette);
-  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));
+  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_, charset.utf8()));
   display_.StartBlank();
 }
 

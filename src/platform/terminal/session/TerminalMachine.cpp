@@ -20,9 +20,10 @@ constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr std::string_view kColoursReset = "\x1b[0m";
 // Button-motion and any-motion tracking together (some terminals know only
-// the first), reported in the SGR form.
+// the first), reported in the SGR form. Switching off also ends the plain
+// press-and-release reporting a child (the manual viewer) may have left on.
 constexpr std::string_view kMouseReportingOn = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // The modes up to and including the alternate screen stay on while a child
 // program runs.
@@ -106,7 +107,7 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
   display_.UseBackgroundErase(capabilities.background_erase);
   display_.UsePalette(capabilities.palette);
-  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));
+  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_, charset.utf8()));
   display_.StartBlank();
 }
 

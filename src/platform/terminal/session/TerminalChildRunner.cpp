@@ -11,9 +11,11 @@ constexpr std::chrono::milliseconds kCursorReportTimeout{200};
 // terminals send it well after the press.
 constexpr std::chrono::milliseconds kReleaseWait{300};
 // Reports on their way when mouse reporting goes off come within this
-// quiet time; at most this many rounds of them are read.
+// quiet time; at most this many rounds of them are read. Only a mouse used
+// within the last moment can have reports on their way.
 constexpr std::chrono::milliseconds kLateReportQuiet{30};
 constexpr int kMaxLateReportRounds = 10;
+constexpr std::chrono::milliseconds kMouseInUse{1000};
 
 // The terminal is the child's while this lives; it comes back on every way
 // out, a child that could not be started included.
@@ -54,6 +56,8 @@ void TerminalChildRunner::AwaitRelease() {
 
 void TerminalChildRunner::DropLateReports() {
   modes_.LeaveTo(reporting_depth_);
+  const auto last_report = input_.last_mouse_report();
+  if (!last_report || std::chrono::steady_clock::now() - *last_report > kMouseInUse) return;
   for (int round = 0; round < kMaxLateReportRounds && tty_.Wait(kLateReportQuiet).input; ++round) {
     input_.Pump(std::chrono::milliseconds(0));
   }

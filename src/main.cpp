@@ -11,6 +11,8 @@
 #include "companions/manual/ManualText.h"
 #include "platform/runtime/CodePage437.h"
 
+#include "platform/host/ProcessEnvironment.h"
+#include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/TerminalMachine.h"
 #include "shell/RunProgram.h"
 
@@ -28,6 +30,11 @@ int main(int argc, char** argv) {
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);
+    return 2;
+  }
+  if (const auto unusable = pw::platform::terminal::UnusableTerminal(pw::platform::ProcessEnvironment(),
+                                                                       "paperwren")) {
+    std::fprintf(stderr, "%s\n", unusable->c_str());
     return 2;
   }
   std::string fatal_report;

@@ -3,6 +3,8 @@
 // an output buffer, keeping track of where the terminal's cursor is and which
 // colours are set so that each move and colour change is as short as it can
 // be. The colours of attribute bytes are asked for in the palette in use.
+// Only the controls the terminal has are sent: without the column-only move
+// a move along the row is a full cursor address.
 
 #include <cstdint>
 #include <optional>
@@ -20,17 +22,19 @@ class AnsiWriter {
     palette_ = palette;
     attr_.reset();
   }
+  // Whether the terminal has the column-only move (it has unless told).
+  void UseColumnMoves(bool column_moves) { column_moves_ = column_moves; }
   // Forgets the terminal's cursor and colours, as after another program
   // wrote to it.
   void Forget();
 
   // Cursor at a cell (1-based) of the terminal.
   void MoveTo(int row, int col);
-  // The colours of an attribute byte; only the foreground or the
-  // background when the other is already set.
+  // The looks of an attribute byte; only what differs from the looks set,
+  // from a reset where bold or reverse video must go.
   void SetAttribute(std::uint8_t attr);
-  // The sequence that sets the colours of an attribute byte whatever the
-  // terminal had, as SetAttribute sends it when the colours are unknown.
+  // The sequence that sets the looks of an attribute byte whatever the
+  // terminal had, as SetAttribute sends it when the looks are unknown.
   std::string ColourSequence(std::uint8_t attr) const;
   // A glyph (already UTF-8) in the current colours at the cursor; the cursor
   // steps right. A glyph in the last column leaves the cursor position
@@ -51,6 +55,7 @@ class AnsiWriter {
   // The cursor's column when it is known to stand on row, else 0.
   int ColumnOn(int row) const { return row_ == row ? col_ : 0; }
   std::optional<std::uint8_t> Attribute() const { return attr_; }
+  Palette palette() const { return palette_; }
   std::string TakeOutput();
 
  private:
@@ -59,6 +64,7 @@ class AnsiWriter {
   int col_ = 0;
   std::optional<std::uint8_t> attr_;
   Palette palette_ = Palette::kTerminal;
+  bool column_moves_ = true;
   std::optional<bool> cursor_visible_;
 };
 

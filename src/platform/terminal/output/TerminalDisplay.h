@@ -29,8 +29,7 @@ class TerminalDisplay {
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now.
   void RepaintAll();
-  void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
-  void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
+  void UseCapabilities(const TerminalCapabilities& capabilities) { renderer_.UseCapabilities(capabilities); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
   // Puts the screen's current colours in force on the terminal now, for a
   // child program's plain output, as text written on the PC's screen takes

@@ -1,12 +1,11 @@
 #include "platform/terminal/session/TerminalChildRunner.h"
 
+#include "platform/terminal/input/TerminalAnswers.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
 
 namespace pw::platform::terminal {
 namespace {
 
-// Some terminals never answer the cursor position request.
-constexpr std::chrono::milliseconds kCursorReportTimeout{200};
 // Back to the alternate screen, for a child (a full-screen editor run from
 // the DOS shell) that switched to the normal screen on its way out. Unlike
 // the switch at start-up this one keeps the alternate screen as it is, so a
@@ -59,16 +58,9 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
 }
 
 void TerminalChildRunner::LearnCursor() {
-  // The DEC form of the request first: its answer "CSI ? row ; col R"
-  // cannot be taken for a function key with modifiers. Terminals that do
-  // not know it (tmux among them) are asked in the plain form, whose answer
-  // is taken as such only during that short wait.
-  tty_.Write("\x1b[?6n");
-  auto report = input_.AwaitCursorReport(kCursorReportTimeout);
-  if (!report) {
-    tty_.Write("\x1b[6n");
-    report = input_.AwaitCursorReport(kCursorReportTimeout, true);
-  }
+  if (!answers_) return;
+  const auto answers = input_.Ask(kCursorQuestion, kAnswerTimeout);
+  const auto report = answers ? CursorIn(*answers) : std::nullopt;
   if (report) display_.screen().Locate(report->row, report->col);
 }
 

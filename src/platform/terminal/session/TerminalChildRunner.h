@@ -4,9 +4,11 @@
 // writes at the program's cursor, its plain text in the screen's current
 // colours, with the terminal's original settings, the cursor shown and no
 // mouse reporting; the colours it sets itself are its own. Afterwards the
-// modes come back, the cursor position is learnt from the terminal and the
-// screen's cursor is put there, so text written at the cursor follows the
-// child's output; what the child left stays until the program draws over it.
+// modes come back and, from a terminal that answers questions, the cursor
+// position is learnt and the screen's cursor put there, so text written at
+// the cursor follows the child's output, as on the PC, where the child
+// moved the one cursor of the screen; what the child left stays until the
+// program draws over it.
 
 #include <cstddef>
 
@@ -20,9 +22,10 @@ namespace pw::platform::terminal {
 class TerminalChildRunner : public ChildRunner {
  public:
   // Modes up to kept_depth on the stack stay on while the child runs.
+  // answers: whether the terminal answers questions.
   TerminalChildRunner(TerminalDisplay& display, TerminalInput& input, const Tty& tty, ExitStack& modes,
-                      std::size_t kept_depth)
-      : display_(display), input_(input), tty_(tty), modes_(modes), kept_depth_(kept_depth) {}
+                      std::size_t kept_depth, bool answers)
+      : display_(display), input_(input), tty_(tty), modes_(modes), kept_depth_(kept_depth), answers_(answers) {}
 
   int Run(const ChildSpec& child) override;
 
@@ -34,6 +37,7 @@ class TerminalChildRunner : public ChildRunner {
   const Tty& tty_;
   ExitStack& modes_;
   std::size_t kept_depth_;
+  bool answers_;
 };
 
 }  // namespace pw::platform::terminal

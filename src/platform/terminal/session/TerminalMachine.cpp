@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/terminal/input/MousePresence.h"
-#include "platform/terminal/session/RepeatProbe.h"
+#include "platform/terminal/input/TerminalAnswers.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
@@ -45,11 +45,12 @@ constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(ProcessEnvironment()),
-      mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"))),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
       display_(tty_, screen_),
       input_(tty_, resize_, EscapeDelayFrom(environment_.Get("ESCDELAY"))),
+      capabilities_(TakeTerminal()),
+      mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), capabilities_.mouse)),
       waits_(display_, input_),
       key_source_(display_, input_, waits_,
                   mouse_wanted_ ? TerminalKeyboard::kShortPollWait : kPollWaitWithoutMouse),
@@ -59,7 +60,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       dos_(environment_, HostStartDirectory()),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
-  children_.emplace(display_, input_, tty_, modes_, kKeptForChildren);
+  children_.emplace(display_, input_, tty_, modes_, kKeptForChildren, capabilities_.answers);
   platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
                              mouse_driver_ ? &*mouse_driver_ : nullptr});
 
@@ -74,22 +75,20 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
     display_.RepaintAll();
   });
-  TakeTerminal(mouse_wanted_);
+  if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
+  modes_.PushSequences({}, kColoursReset);
+  if (mouse_wanted_) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
+  display_.UseCapabilities(capabilities_);
+  display_.StartBlank();
 }
 
-void TerminalMachine::TakeTerminal(bool mouse_reporting) {
+TerminalCapabilities TerminalMachine::TakeTerminal() {
   ArmRestore(modes_, tty_.in_fd());
   modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
   modes_.PushSettings(tty_.Raw(), tty_.original());
   modes_.PushSequences(kCursorHidden, kCursorShown);
-  if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
-  modes_.PushSequences({}, kColoursReset);
-  if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
-  const TerminalCapabilities capabilities = LearnCapabilities(environment_);
-  display_.UseBackgroundErase(capabilities.background_erase);
-  display_.UsePalette(capabilities.palette);
-  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));
-  display_.StartBlank();
+  const bool linux_console = tty_.LinuxConsole();
+  return LearnCapabilities(environment_, AskTerminal(input_, !linux_console), linux_console);
 }
 
 TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {

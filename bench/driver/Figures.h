@@ -28,6 +28,9 @@ struct Figures {
   // Down held, 30 keys a second for a second: from the last key to the
   // output that settles the screen.
   std::optional<double> held_settle_ms;
+  // File entry 1 from the menu: from Enter to the listing's "Press Any
+  // Key", plus from the key to the menu back.
+  std::optional<double> listing_round_ms;
   std::optional<double> idle_cpu_percent;
   std::optional<double> idle_wakeups_per_second;  // voluntary context switches
   std::optional<std::size_t> idle_bytes;
@@ -43,6 +46,8 @@ struct Figures {
 struct Settings {
   std::string program;       // the paperwren executable
   std::string dialog;        // the reference program
+  std::string tmux;          // the multiplexers, where installed
+  std::string screen;
   int startup_runs = 7;
   int latency_keys = 36;
   Milliseconds idle{10000};
@@ -125,13 +130,31 @@ class HighlightProbe {
   CellLook normal_;
 };
 
+// A terminal multiplexer that the programs run in, inside the pseudo-terminal:
+// its command line before the program's and the settings it needs. It
+// ends, and the program with it, when the session's terminal goes.
+struct Multiplexer {
+  std::string name;  // as the table's run column shows it
+  std::vector<std::string> argv;
+  std::vector<std::string> settings;  // NAME=value
+};
+// tmux or GNU screen in their stock settings (no status line, no start-up
+// message), with files of their own in `directory`.
+Multiplexer Tmux(const std::string& path, const std::string& directory);
+Multiplexer GnuScreen(const std::string& path, const std::string& directory);
+
 // Every interaction, with the terminal palette.
 Figures MeasurePaperwren(const Settings& settings, bool mouse);
 // The first screen and one Down key with the given palette settings.
 Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette);
 // The first screen alone, started in `directory`.
 Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory);
+// The first screen and one listing, in a multiplexer, with the palette the
+// program chooses there.
+Figures MeasurePaperwrenIn(const Settings& settings, const Multiplexer& multiplexer);
 Figures MeasureDialog(const Settings& settings);
+// The first screen of dialog in a multiplexer.
+Figures MeasureDialogIn(const Settings& settings, const Multiplexer& multiplexer);
 Figures MeasureDialogStart(const Settings& settings, const std::string& directory);
 
 }  // namespace bench

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -20,6 +21,24 @@ std::vector<std::string> CleanEnvironment(const std::string& home, const std::st
                                   "TERM=xterm-256color", "PWMOUSE=" + setup.mouse, "LANG=C.UTF-8"};
   env.insert(env.end(), setup.settings.begin(), setup.settings.end());
   return env;
+}
+
+Multiplexer Tmux(const std::string& path, const std::string& directory) {
+  const std::string conf = directory + "/tmux.conf";
+  // Without a client the server ends, and the program with it.
+  std::ofstream(conf) << "set -g status off\nset -g exit-unattached on\n";
+  return {"in tmux", {path, "-S", directory + "/socket", "-f", conf, "new-session", "-x", "80", "-y", "25"}, {}};
+}
+
+Multiplexer GnuScreen(const std::string& path, const std::string& directory) {
+  const std::string rc = directory + "/screenrc";
+  // Without autodetach screen ends with its terminal instead of living on.
+  std::ofstream(rc) << "startup_message off\nautodetach off\n";
+  // screen keeps its sockets in a directory only its owner may enter.
+  const std::string sockets = directory + "/sockets";
+  std::filesystem::create_directory(sockets);
+  std::filesystem::permissions(sockets, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  return {"in screen", {path, "-c", rc}, {"SCREENDIR=" + sockets}};
 }
 
 ScratchDirectory::ScratchDirectory(int files) {

@@ -34,6 +34,11 @@ struct Bound {
 Bound AtMost(double limit, const char* text) { return {text, [limit](double v) { return v <= limit; }}; }
 Bound Under(double limit, const char* text) { return {text, [limit](double v) { return v < limit; }}; }
 Bound NoBound() { return {"—", {}}; }
+// At most twice the reference's figure, when there is one.
+Bound TwiceAtMost(const std::optional<double>& reference) {
+  if (!reference) return {"≤ 2×", {}};
+  return {"≤ 2×", [limit = 2 * *reference](double v) { return v <= limit; }};
+}
 
 // One row: a figure of one run beside the reference's (none: the reference
 // has no such interaction) and the bound it must reach.
@@ -103,6 +108,17 @@ void PrintTable(std::ostream& out, const Results& results) {
                                big.files <= 10000 ? AtMost(50, "≤ 50") : AtMost(300, "≤ 300")});
   }
 
+  for (const MultiplexerRun& multiplexer : results.multiplexers) {
+    first_screen_ms.push_back({multiplexer.name, &multiplexer.paperwren, &multiplexer.reference,
+                               TwiceAtMost(Percentile(multiplexer.reference.startup_ms, 50))});
+  }
+  // A listing comes back without waiting on a question the terminal does
+  // not answer (once 200 ms).
+  std::vector<Row> listing_ms = {{"mouse off", off, nullptr, Under(200, "< 200")}};
+  for (const MultiplexerRun& multiplexer : results.multiplexers) {
+    listing_ms.push_back({multiplexer.name, &multiplexer.paperwren, nullptr, Under(200, "< 200")});
+  }
+
   const std::vector<Measure> measures = {
       {"first screen, ms from start (median of " + runs + ")", 1,
        [](const Figures& f) { return Percentile(f.startup_ms, 50); }, first_screen_ms},
@@ -131,6 +147,7 @@ void PrintTable(std::ostream& out, const Results& results) {
        [](const Figures& f) { return f.idle_wakeups_per_second; }, both(true, AtMost(1, "≤ 1"), AtMost(1, "≤ 1"))},
       {"idle output over " + idle + " s, bytes", 0, [](const Figures& f) { return Number(f.idle_bytes); },
        both(true, NoBound(), NoBound())},
+      {"a listing and the menu back, ms", 1, [](const Figures& f) { return f.listing_round_ms; }, listing_ms},
       {"peak resident memory (VmHWM), KiB", 0, [](const Figures& f) { return Number(f.peak_resident_kib); },
        both(true, Under(4096, "< 4096"), Under(4096, "< 4096"))},
   };
@@ -163,7 +180,9 @@ void PrintTable(std::ostream& out, const Results& results) {
       << "mouse off, mouse on: PWMOUSE=off or on, with the terminal palette (PWPALETTE=terminal, the 16\n"
       << "ANSI colours), to which the bounds on bytes apply. pc 256: PWPALETTE=pc, mouse off; pc direct:\n"
       << "the same with COLORTERM=truecolor. 10k files, 100k files: mouse off, terminal palette, started\n"
-      << "in a directory of that many empty files (dialog too).\n"
+      << "in a directory of that many empty files (dialog too). in tmux, in screen: mouse off, in the\n"
+      << "multiplexer's stock settings inside the same terminal (TERM there as it sets it), dialog too.\n"
+      << "a listing and the menu back: File entry 1, Enter to the listing's prompt plus a key to the menu.\n"
       << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in every row.\n\n";
   for (const bool mouse : {false, true}) {
     const Figures& ours = mouse ? results.with_mouse : results.without_mouse;
@@ -183,6 +202,10 @@ void PrintTable(std::ostream& out, const Results& results) {
   for (const BigDirectoryRun& big : results.big_directories) {
     report(("paperwren (" + FilesRun(big.files) + ")").c_str(), big.paperwren);
     report(("dialog (" + FilesRun(big.files) + ")").c_str(), big.reference);
+  }
+  for (const MultiplexerRun& multiplexer : results.multiplexers) {
+    report(("paperwren (" + multiplexer.name + ")").c_str(), multiplexer.paperwren);
+    report(("dialog (" + multiplexer.name + ")").c_str(), multiplexer.reference);
   }
 }
 

@@ -23,12 +23,20 @@ struct BigDirectoryRun {
   Figures reference;
 };
 
+// The first screen (and for paperwren one listing) in a multiplexer.
+struct MultiplexerRun {
+  std::string name;
+  Figures paperwren;
+  Figures reference;
+};
+
 struct Results {
   Figures without_mouse;
   Figures with_mouse;
   Figures reference;
   std::vector<PaletteRun> palettes;
   std::vector<BigDirectoryRun> big_directories;
+  std::vector<MultiplexerRun> multiplexers;
   Settings settings;
 };
 

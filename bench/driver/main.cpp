@@ -1,8 +1,8 @@
 // pwbench: starts the menu program and the reference menu in pseudo-terminals
 // of 80x25 and prints what each costs, side by side.
 //
-//   pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]
-//           [--record DIR]
+//   pwbench --program PATH --dialog PATH [--tmux PATH] [--screen PATH] [--runs N]
+//           [--keys N] [--idle SECONDS] [--record DIR]
 //
 // With --record, the bytes behind every byte count go to files in DIR
 // (paperwren-mouse-off-down.bytes, dialog-first-screen.bytes, ...).
@@ -41,8 +41,8 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kPalettes = 
 constexpr int kBigDirectories[] = {10000, 100000};
 
 int Usage() {
-  std::cerr << "usage: pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]"
-               " [--record DIR]\n";
+  std::cerr << "usage: pwbench --program PATH --dialog PATH [--tmux PATH] [--screen PATH] [--runs N]"
+               " [--keys N] [--idle SECONDS] [--record DIR]\n";
   return 2;
 }
 
@@ -65,6 +65,8 @@ int main(int argc, char** argv) {
     const std::string value = argv[i + 1];
     if (option == "--program") settings.program = value;
     else if (option == "--dialog") settings.dialog = value;
+    else if (option == "--tmux") settings.tmux = value;
+    else if (option == "--screen") settings.screen = value;
     else if (option == "--runs") settings.startup_runs = std::stoi(value);
     else if (option == "--keys") settings.latency_keys = std::stoi(value);
     else if (option == "--idle") settings.idle = bench::Milliseconds(std::stoi(value) * 1000);
@@ -99,6 +101,16 @@ int main(int argc, char** argv) {
                                        bench::MeasureDialogStart(settings, directory.Path())});
   }
 
+  const bench::ScratchDirectory multiplexer_files;
+  std::vector<bench::Multiplexer> multiplexers;
+  if (!settings.tmux.empty()) multiplexers.push_back(bench::Tmux(settings.tmux, multiplexer_files.Path()));
+  if (!settings.screen.empty()) multiplexers.push_back(bench::GnuScreen(settings.screen, multiplexer_files.Path()));
+  for (const bench::Multiplexer& multiplexer : multiplexers) {
+    std::cerr << "measuring paperwren and dialog " << multiplexer.name << "...\n";
+    results.multiplexers.push_back({multiplexer.name, bench::MeasurePaperwrenIn(settings, multiplexer),
+                                    bench::MeasureDialogIn(settings, multiplexer)});
+  }
+
   std::cout << "load average after:  " << LoadAverage() << "\n\n";
   bench::PrintTable(std::cout, results);
   if (!record_directory.empty()) {
@@ -116,6 +128,9 @@ int main(int argc, char** argv) {
   for (const auto& palette : results.palettes) complete = complete && palette.paperwren.error.empty();
   for (const auto& big : results.big_directories) {
     complete = complete && big.paperwren.error.empty() && big.reference.error.empty();
+  }
+  for (const auto& multiplexer : results.multiplexers) {
+    complete = complete && multiplexer.paperwren.error.empty() && multiplexer.reference.error.empty();
   }
   return complete ? 0 : 1;
 }

@@ -144,15 +144,15 @@ Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
     return -1;
   };
   const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
-  // Without colours the backgrounds lighter than their foreground are shown
-  // in reverse video: grey and cyan behind the dark colours, as on the PC's
-  // monochrome screen.
+  // Without colours light grey backgrounds, and those lighter than their
+  // foreground, are shown in reverse video, as on the PC's monochrome
+  // screen.
   const auto lightness = [](int colour) {
     const auto value = platform::terminal::PcColourValue(colour);
     return 299 * value.red + 587 * value.green + 114 * value.blue;
   };
   const bool bright = fg >= 8 && palette >= Palette::kEightColours;
-  const bool reverse = palette == Palette::kMonochrome && lightness(bg) > lightness(fg);
+  const bool reverse = palette == Palette::kMonochrome && (bg == 7 || lightness(bg) > lightness(fg));
   return {platform::GlyphOf(cell.ch), shown(fg), shown(bg), bright, reverse};
 }
 

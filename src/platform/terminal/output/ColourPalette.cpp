@@ -30,6 +30,8 @@ int SquaredDistance(Rgb a, Rgb b) {
   return red * red + green * green + blue * blue;
 }
 
+constexpr int kLightGrey = 7;
+
 // How light a colour looks (its luma, in thousandths).
 int Lightness(Rgb value) { return 299 * value.red + 587 * value.green + 114 * value.blue; }
 
@@ -100,8 +102,9 @@ ColourLook LookOf(Palette palette, int foreground, int background) {
       return {foreground >= 8, false, &ForegroundParameters(Palette::kTerminal, foreground & 7),
               &BackgroundParameters(Palette::kTerminal, background)};
     case Palette::kMonochrome:
-      return {foreground >= 8, Lightness(kPcValues[background]) > Lightness(kPcValues[foreground]), nullptr,
-              nullptr};
+      return {foreground >= 8,
+              background == kLightGrey || Lightness(kPcValues[background]) > Lightness(kPcValues[foreground]),
+              nullptr, nullptr};
     default:
       return {false, false, &ForegroundParameters(palette, foreground), &BackgroundParameters(palette, background)};
   }

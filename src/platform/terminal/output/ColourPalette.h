@@ -33,9 +33,9 @@ int NearestTableColour(Rgb value);
 // How a colour pair shows on a terminal: bold, reverse video and the SGR
 // parameters of its colours ("34", "38;5;19", "38;2;0;0;170"; empty for
 // none). In eight colours the bright foregrounds are bold. Without colours
-// a background lighter than its foreground (the highlight, the buttons,
-// the open title) is reverse video, a bright foreground is bold, the rest
-// plain.
+// a light background (light grey: the highlight, the buttons, the open
+// title), or one lighter than its foreground, is reverse video, a bright
+// foreground is bold, the rest plain.
 struct ColourLook {
   bool bold = false;
   bool reverse = false;

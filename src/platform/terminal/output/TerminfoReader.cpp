@@ -81,8 +81,7 @@ std::optional<std::string> UnusableTerminal(const Environment& environment, cons
   const std::string term = environment.Get("TERM").value_or("");
   const auto entry = ReadTerminfo(term);
   if (!entry || entry->cursor_addressing) return std::nullopt;
-  return program + ": the terminal TERM=" + term +
-         " cannot move its cursor to a given place; run it in a terminal that can, of 80 x 25 or more";
+  return program + ": TERM=" + term + " cannot move the cursor; it needs a terminal that can";
 }
 
 }  // namespace pw::platform::terminal

@@ -411,14 +411,16 @@ Controls ControlsIn(const std::string& bytes) {
 }
 
 // A screen as the menu draws one: grey on blue, a white title, a
-// highlighted entry and a button in blue on grey, bright letters, then the
+// highlighted entry (its first letter white) and a button in blue on grey,
+// bright letters, black on cyan, then the
 // same entry in bright white on black beside light grey (where the Linux
 // console would keep the intensity).
 void DrawMenuLikeScreen(Screen& screen) {
   screen.SetColors(7, 1);
   screen.Clear();
   for (int col = 1; col <= 80; ++col) Poke(screen, 1, col, col % 2 ? 205 : ' ', 15, 1);
-  for (int col = 5; col <= 20; ++col) Poke(screen, 3, col, 'a' + col % 26, 1, 7);
+  for (int col = 5; col <= 20; ++col) Poke(screen, 3, col, 'a' + col % 26, col == 5 ? 15 : 1, 7);
+  for (int col = 5; col <= 20; ++col) Poke(screen, 5, col, 'a' + col % 26, 0, 3);
   for (int col = 5; col <= 20; ++col) Poke(screen, 4, col, 'a' + col % 26, col == 5 ? 14 : 7, 1);
   for (int col = 70; col <= 73; ++col) Poke(screen, 17, col, 'O', 1, 7);
   for (int col = 1; col <= 80; ++col) Poke(screen, 20, col, 'x', col % 3 ? 15 : 7, 0);
@@ -484,8 +486,9 @@ TEST(RendererTest, WithoutColoursTheHighlightIsReversedAndBrightIsBold) {
   const struct {
     int row, col;
     bool bold, reverse;
-  } cells[] = {{3, 6, false, true}, {17, 71, false, true}, {4, 5, true, false}, {4, 6, false, false},
-               {1, 1, true, false}, {20, 1, true, false}, {20, 3, false, false}};
+  } cells[] = {{3, 6, false, true}, {3, 5, true, true},  {17, 71, false, true}, {4, 5, true, false},
+               {4, 6, false, false}, {5, 6, false, true}, {1, 1, true, false},  {20, 1, true, false},
+               {20, 3, false, false}};
   for (const auto& c : cells) {
     const Emulator::Shown shown = emulator.At(c.row, c.col);
     EXPECT_EQ(std::make_pair(shown.bold, shown.reverse), std::make_pair(c.bold, c.reverse))

@@ -143,9 +143,7 @@ TEST(TerminalCapabilitiesTest, ATerminalThatCannotMoveTheCursorIsRefusedWithWhat
     const auto message = UnusableTerminal(environment, "paperwren");
     EXPECT_EQ(message.has_value(), c.refused) << c.term.value_or("(unset)");
     if (message) {
-      EXPECT_EQ(*message,
-                "paperwren: the terminal TERM=dumb cannot move its cursor to a given place; run it in a terminal "
-                "that can, of 80 x 25 or more");
+      EXPECT_EQ(*message, "paperwren: TERM=dumb cannot move the cursor; it needs a terminal that can");
     }
   }
 }

@@ -64,9 +64,10 @@ void HearCapability(std::string_view text, Heard& heard) {
 
 }  // namespace
 
-std::string StartUpQuestions(bool control_strings) {
-  std::string questions = "\x1b[H\u2591\x1b[1b\x1b[6n\x1b[Hx\x1b[1b\x1b[6n\x1b[>c\x1b[>0q";
-  if (control_strings) {
+std::string StartUpQuestions(bool identify) {
+  std::string questions = "\x1b[H\u2591\x1b[1b\x1b[6n\x1b[Hx\x1b[1b\x1b[6n";
+  if (identify) {
+    questions += "\x1b[>c\x1b[>0q";
     for (const char* name : {"colors", "RGB"}) questions += "\x1bP+q" + ToHex(name) + "\x1b\\";
   }
   return questions + "\x1b[c";
@@ -117,8 +118,8 @@ TerminalAnswers ReadAnswers(const std::vector<InputEvent>& answers) {
   return told;
 }
 
-TerminalAnswers AskTerminal(TerminalInput& input, bool control_strings) {
-  const auto answers = input.Ask(StartUpQuestions(control_strings), kAnswerTimeout);
+TerminalAnswers AskTerminal(TerminalInput& input, bool identify) {
+  const auto answers = input.Ask(StartUpQuestions(identify), kAnswerTimeout);
   return answers ? ReadAnswers(*answers) : TerminalAnswers{};
 }
 

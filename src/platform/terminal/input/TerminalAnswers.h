@@ -17,9 +17,9 @@
 
 namespace pw::platform::terminal {
 
-// control_strings: whether the questions in device control strings are
-// asked; the Linux console shows them as text.
-std::string StartUpQuestions(bool control_strings);
+// identify: whether the questions after the repeat control's are asked;
+// the Linux console, which tells nothing more, shows some of them as text.
+std::string StartUpQuestions(bool identify);
 
 // What the answers to StartUpQuestions, in the order they came, tell.
 TerminalAnswers ReadAnswers(const std::vector<InputEvent>& answers);
@@ -30,7 +30,7 @@ inline constexpr std::chrono::milliseconds kAnswerTimeout{1500};
 
 // Asks StartUpQuestions, draws nothing meanwhile; a terminal that did not
 // answer in time is taken to have told nothing.
-TerminalAnswers AskTerminal(TerminalInput& input, bool control_strings);
+TerminalAnswers AskTerminal(TerminalInput& input, bool identify);
 
 // The cursor position request in the form every terminal answers, ending a
 // round as above, and the position found in the answers.

@@ -23,8 +23,7 @@ TEST(TerminalAnswersTest, TheQuestionsEndWithTheOneEveryTerminalAnswers) {
   EXPECT_NE(asked.find("\x1bP+q636F6C6F7273\x1b\\"), std::string::npos);  // colors
   EXPECT_NE(asked.find("\x1bP+q524742\x1b\\"), std::string::npos);        // RGB
   const std::string on_the_console = StartUpQuestions(false);
-  EXPECT_EQ(on_the_console.find("\x1bP"), std::string::npos);
-  EXPECT_TRUE(on_the_console.ends_with("\x1b[c"));
+  EXPECT_EQ(on_the_console, "\x1b[H\u2591\x1b[1b\x1b[6n\x1b[Hx\x1b[1b\x1b[6n\x1b[c");
   EXPECT_EQ(std::string(kCursorQuestion), "\x1b[6n\x1b[c");
 }
 

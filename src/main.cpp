@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "companions/manual/ManualText.h"
+#include "platform/host/LocaleText.h"
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/CommandLine.h"
 
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   const platform::CommandLineOption option = platform::FirstOption(std::span(argv, argc));
   switch (option.kind) {
     case platform::OptionKind::kHelp:
-      std::fputs(platform::Cp437ToUtf8(pw::manual::UsageText()).c_str(), stdout);
+      std::fputs(platform::LocaleText().FromUtf8(platform::Cp437ToUtf8(pw::manual::UsageText())).c_str(), stdout);
       return 0;
     case platform::OptionKind::kVersion:
       std::fputs(platform::VersionText("paperwren", PW_VERSION).c_str(), stdout);
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
   }
   // The report stood on the alternate screen, which is gone with the
   // terminal given back; written again, it stays readable in the shell.
-  if (!fatal_report.empty()) std::fprintf(stderr, "%s\n", pw::platform::Cp437ToUtf8(fatal_report).c_str());
+  if (!fatal_report.empty()) {
+    const pw::platform::LocaleText charset;
+    std::fprintf(stderr, "%s\n", charset.FromUtf8(pw::platform::Cp437ToUtf8(fatal_report)).c_str());
+  }
   return status;
 }

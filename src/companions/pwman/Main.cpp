@@ -32,6 +32,7 @@
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/tty/Tty.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
 
 namespace {
@@ -51,8 +52,9 @@ constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
 
 void WritePlain() {
+  const platform::LocaleText charset;
   for (const manual::ManualLine& line : manual::ManualLines()) {
-    std::fputs((platform::Cp437ToUtf8(line.text) + "\n").c_str(), stdout);
+    std::fputs((charset.FromUtf8(platform::Cp437ToUtf8(line.text)) + "\n").c_str(), stdout);
   }
 }
 
@@ -73,16 +75,24 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   TerminalDisplay display(tty, screen);
   TerminalInput input(tty, resize, EscapeDelayFrom(environment.Get("ESCDELAY")));
   manual::Viewer viewer(manual::ManualLines(), colors, "Paperwren " PW_VERSION " Manual");
+  const platform::LocaleText charset;
+  const AlternateCharset alternate = LearnAlternateCharset(environment);
+  input.UseCharset(charset);
+  display.UseGlyphs(TerminalGlyphs(charset, alternate));
 
   ArmRestore(modes, tty.in_fd());
   modes.PushSequences({}, kClearedOnLeaving);
   modes.PushSettings(tty.Raw(), tty.original());
-  modes.PushSequences(kCursorHidden, kCursorShown);
+  const bool cursor_shown = CursorAlwaysShown(environment.Get("PWCURSOR"));
+  display.ShowCursorAlways(cursor_shown);
+  if (!cursor_shown) modes.PushSequences(kCursorHidden, kCursorShown);
+  // Every flush leaves the alternate set; this is for a flush cut short.
+  if (!charset.utf8()) modes.PushSequences({}, alternate.leave);
   // Drawn in the program's palette, with no erase the terminal would leave
   // in its own background.
   const bool linux_console = tty.LinuxConsole();
   const TerminalCapabilities terminal =
-      LearnCapabilities(environment, AskTerminal(input, !linux_console), linux_console);
+      LearnCapabilities(environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
   display.UseCapabilities(terminal);
   // Ctrl+C at the notice of a window too small leaves the viewer.
   bool leave = !EnsureWindowSize(tty, resize);

@@ -1,6 +1,7 @@
 #include "companions/pwman/Viewer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pw::manual {
 namespace {
@@ -21,25 +22,27 @@ constexpr std::string_view kKeyLine =
 constexpr std::string_view kSearchPrompt = "Search for: ";
 constexpr std::string_view kBackwardPrompt = "Search backward for: ";
 
-// The key help, framed over the middle of the page.
-constexpr std::string_view kKeyHelp[] = {
-    "Keys of the manual",
-    "",
-    "\x18 or k, \x19 or j      a line up, down",
-    "PgUp or b, PgDn, Space  a page up, down",
-    "Home or g, End or G     the start, the end",
-    "/ or F, ?               search forward, backward",
-    "n, N                    the next place found, the one",
-    "                        before (in the search's direction)",
-    "The mouse wheel         three lines",
-    "h                       these keys",
-    "Esc or Q                leave the manual",
-    "",
-    "Any key goes back to the manual.",
+// The key help, framed over the middle of the page: the keys, and what
+// they do from this column on.
+constexpr std::pair<std::string_view, std::string_view> kKeyHelp[] = {
+    {"Keys of the manual", ""},
+    {"", ""},
+    {"\x18 or k, \x19 or j", "a line up, down"},
+    {"PgUp or b, PgDn or Space", "a page up, down"},
+    {"Home or g, End or G", "the start, the end"},
+    {"/ or F, ?", "search forward, backward"},
+    {"n, N", "the next place found, the one"},
+    {"", "before (in the search's direction)"},
+    {"The mouse wheel", "three lines"},
+    {"h", "these keys"},
+    {"Esc or Q", "leave the manual"},
+    {"", ""},
+    {"Any key goes back to the manual.", ""},
 };
+constexpr std::size_t kHelpColumn = 26;
 constexpr int kHelpTop = 5;
-constexpr int kHelpLeft = 11;
-constexpr int kHelpWidth = 60;  // inside the frame
+constexpr int kHelpLeft = 10;
+constexpr int kHelpWidth = 62;  // inside the frame
 
 // The frame's edge with a text in it, "\xB5 text \xC6", at a column
 // (0: centred).
@@ -151,7 +154,10 @@ void Viewer::DrawKeyHelp(platform::Screen& screen) const {
   screen.Locate(kHelpTop, kHelpLeft);
   screen.Write("\xDA" + std::string(kHelpWidth, '\xC4') + "\xBF");
   for (int row = 0; row < rows; ++row) {
-    std::string text = " " + std::string(kKeyHelp[row]);
+    const auto& [keys, meaning] = kKeyHelp[row];
+    std::string text = " " + std::string(keys);
+    if (!meaning.empty()) text.resize(kHelpColumn, ' ');
+    text += meaning;
     text.resize(kHelpWidth, ' ');
     screen.Locate(kHelpTop + 1 + row, kHelpLeft);
     screen.Write("\xB3" + text + "\xB3");
@@ -212,6 +218,8 @@ void Viewer::Draw(platform::Screen& screen) const {
     screen.SetCursorVisible(true);
   } else {
     screen.Write(Centred(notice_.empty() ? kKeyLine : std::string_view(notice_)));
+    // The cursor on the top line shown, where a screen reader starts.
+    screen.Locate(2, kTextColumn);
   }
   if (key_help_) DrawKeyHelp(screen);
 }

@@ -184,12 +184,12 @@ TEST(ManualViewer, HShowsTheKeysUntilTheNextKey) {
   viewer.Take(Char('h'));
   viewer.Draw(screen);
   EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 5, .rows = R"(
-║     line┌────────────────────────────────────────────────────────────┐
-║     line│ Keys of the manual                                         │
+║     lin┌──────────────────────────────────────────────────────────────┐
+║     lin│ Keys of the manual                                           │
 )", .default_attr = Attr(14, 1)}));
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 11, .rows = R"(
-║     line│ / or F, ?               search forward, backward           │
-║     line│ n, N                    the next place found, the one      │
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 8, .rows = R"(
+║     lin│ ↑ or k, ↓ or j           a line up, down                     │
+║     lin│ PgUp or b, PgDn or Space a page up, down                     │
 )", .default_attr = Attr(14, 1)}));
   // The key that closes the help does nothing else.
   viewer.Take(Char('q'));

@@ -10,13 +10,16 @@
 // and a terminal that holds a lone Esc back until the next byte (GNU screen
 // with the mouse on) sends it so. Keys whose sequence carries Ctrl, Alt or
 // Shift get the PC's codes for them. Enter is the carriage return; a line
-// feed (Ctrl+J) is character 10.
+// feed (Ctrl+J) is character 10. Characters come in UTF-8, or in the
+// one-byte character set the decoder is told; those code page 437 has are
+// its keys.
 //
 // The terminal's answers to the program's questions (the cursor position in
 // its plain form, the device attributes, control strings) are told apart
 // from keys only while answers are awaited: outside that time the same
 // bytes are a function key with modifiers, Esc and P, or swallowed.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -25,6 +28,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/host/LocaleText.h"
 #include "platform/machine/Keyboard.h"
 
 namespace pw::platform::terminal {
@@ -77,6 +81,9 @@ class InputDecoder {
   // Whether the terminal's answers are awaited (see above).
   void AcceptAnswers(bool accept) { accept_answers_ = accept; }
 
+  // The character set typed characters come in (UTF-8 until told).
+  void UseCharset(const LocaleText& charset);
+
   bool HasEvents() const { return !events_.empty(); }
   std::optional<InputEvent> NextEvent();
 
@@ -107,6 +114,8 @@ class InputDecoder {
   bool too_long_ = false;
   bool accept_answers_ = false;
   std::size_t utf8_expected_ = 0;
+  // Outside UTF-8: the code of each byte of 128 or more, 0 for none.
+  std::optional<std::array<std::uint8_t, 128>> high_byte_codes_;
   Clock::time_point last_byte_{};
   std::deque<InputEvent> events_;
 };

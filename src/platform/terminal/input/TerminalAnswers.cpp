@@ -64,8 +64,9 @@ void HearCapability(std::string_view text, Heard& heard) {
 
 }  // namespace
 
-std::string StartUpQuestions(bool identify) {
-  std::string questions = "\x1b[H\u2591\x1b[1b\x1b[6n\x1b[Hx\x1b[1b\x1b[6n";
+std::string StartUpQuestions(bool identify, bool utf8) {
+  std::string questions = "\x1b[Hx\x1b[1b\x1b[6n";
+  if (utf8) questions += "\x1b[H\u2591\x1b[1b\x1b[6n";
   if (identify) {
     questions += "\x1b[>c\x1b[>0q";
     for (const char* name : {"colors", "RGB"}) questions += "\x1bP+q" + ToHex(name) + "\x1b\\";
@@ -114,12 +115,12 @@ TerminalAnswers ReadAnswers(const std::vector<InputEvent>& answers) {
   const auto repeated = [&](std::size_t probe) {
     return heard.cursors.size() > probe && heard.cursors[probe] == CursorReport{1, 3};
   };
-  told.repeat = repeated(0) ? Repeat::kAny : repeated(1) ? Repeat::kAscii : Repeat::kNone;
+  told.repeat = !repeated(0) ? Repeat::kNone : repeated(1) ? Repeat::kAny : Repeat::kAscii;
   return told;
 }
 
-TerminalAnswers AskTerminal(TerminalInput& input, bool identify) {
-  const auto answers = input.Ask(StartUpQuestions(identify), kAnswerTimeout);
+TerminalAnswers AskTerminal(TerminalInput& input, bool identify, bool utf8) {
+  const auto answers = input.Ask(StartUpQuestions(identify, utf8), kAnswerTimeout);
   return answers ? ReadAnswers(*answers) : TerminalAnswers{};
 }
 

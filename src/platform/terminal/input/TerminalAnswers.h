@@ -2,7 +2,7 @@
 // The questions the program asks the terminal before it draws, and what
 // the answers tell: whether the repeat control works (a glyph and a repeat
 // are written at the top left and the cursor position asked for, once for
-// a glyph beyond ASCII and once for an ASCII one), the terminal's name and
+// an ASCII glyph and, in UTF-8, once for one beyond ASCII), the terminal's name and
 // version (XTVERSION), the secondary device attributes, and its colours as
 // its own terminfo knows them (XTGETTCAP for colors and RGB). The round
 // ends with the primary device attributes, which every terminal answers, so
@@ -19,7 +19,8 @@ namespace pw::platform::terminal {
 
 // identify: whether the questions after the repeat control's are asked;
 // the Linux console, which tells nothing more, shows some of them as text.
-std::string StartUpQuestions(bool identify);
+// utf8: whether the terminal takes UTF-8.
+std::string StartUpQuestions(bool identify, bool utf8);
 
 // What the answers to StartUpQuestions, in the order they came, tell.
 TerminalAnswers ReadAnswers(const std::vector<InputEvent>& answers);
@@ -30,7 +31,7 @@ inline constexpr std::chrono::milliseconds kAnswerTimeout{1500};
 
 // Asks StartUpQuestions, draws nothing meanwhile; a terminal that did not
 // answer in time is taken to have told nothing.
-TerminalAnswers AskTerminal(TerminalInput& input, bool identify);
+TerminalAnswers AskTerminal(TerminalInput& input, bool identify, bool utf8);
 
 // The cursor position request in the form every terminal answers, ending a
 // round as above, and the position found in the answers.

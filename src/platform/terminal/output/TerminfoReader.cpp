@@ -15,20 +15,22 @@ bool Flag(const char* name) { return tigetflag(name) > 0; }
 
 // A string capability that is present (absent gives null, a name that is
 // no string capability gives -1).
-const char* String(const char* name) {
+bool HasString(const char* name) {
   const char* value = tigetstr(name);
-  return value == reinterpret_cast<const char*>(-1) ? nullptr : value;
+  return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
+
+// A string capability's value; empty when the entry lacks it.
+std::string String(const char* name) { return HasString(name) ? tigetstr(name) : ""; }
 
 // Direct colour is told by the extended capability RGB (a flag, a number of
 // bits or a string, as entries differ) or by Tc.
-bool DirectColour() { return Flag("RGB") || tigetnum("RGB") > 0 || String("RGB") || Flag("Tc"); }
+bool DirectColour() { return Flag("RGB") || tigetnum("RGB") > 0 || HasString("RGB") || Flag("Tc"); }
 
 // A parameterised capability for one number, without its padding ("$<5>").
 std::string Instance(const char* capability, int number) {
-  const char* value = String(capability);
-  if (!value) return {};
-  std::string text = tiparm(value, number);
+  if (!HasString(capability)) return {};
+  std::string text = tiparm(tigetstr(capability), number);
   for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
     const std::size_t end = text.find('>', at);
     text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
@@ -59,13 +61,13 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
   // Status 1: the entry was found (0: no such entry, -1: no database).
   if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0 || status != 1) return std::nullopt;
   TerminfoEntry entry;
-  entry.cursor_addressing = String("cup") != nullptr;
-  entry.column_moves = String("hpa") != nullptr;
-  entry.character_erase = String("ech") != nullptr;
+  entry.cursor_addressing = HasString("cup");
+  entry.column_moves = HasString("hpa");
+  entry.character_erase = HasString("ech");
   entry.background_erase = Flag("bce");
   entry.colours = AnsiColours(std::max(tigetnum("colors"), 0));
   entry.direct_colour = DirectColour();
-  entry.mouse = String("kmous") != nullptr || String("XM") != nullptr;
+  entry.mouse = HasString("kmous") || HasString("XM");
   del_curterm(cur_term);
   return entry;
 }
@@ -82,6 +84,19 @@ std::optional<std::string> UnusableTerminal(const Environment& environment, cons
   const auto entry = ReadTerminfo(term);
   if (!entry || entry->cursor_addressing) return std::nullopt;
   return program + ": TERM=" + term + " cannot move the cursor; it needs a terminal that can";
+}
+
+std::optional<AlternateCharset> ReadAlternateCharset(const std::string& term) {
+  if (term.empty()) return std::nullopt;
+  int status = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0 || status != 1) return std::nullopt;
+  AlternateCharset alternate{String("acsc"), String("smacs"), String("rmacs"), String("enacs")};
+  del_curterm(cur_term);
+  return alternate;
+}
+
+AlternateCharset LearnAlternateCharset(const Environment& environment) {
+  return ReadAlternateCharset(environment.Get("TERM").value_or("")).value_or(XtermAlternateCharset());
 }
 
 }  // namespace pw::platform::terminal

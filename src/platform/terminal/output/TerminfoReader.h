@@ -7,6 +7,7 @@
 
 #include "platform/runtime/Environment.h"
 #include "platform/terminal/output/TerminalCapabilities.h"
+#include "platform/terminal/output/TerminalGlyphs.h"
 
 namespace pw::platform::terminal {
 
@@ -23,5 +24,11 @@ TerminalCapabilities LearnCapabilities(const Environment& environment, const Ter
 // the user reads: its entry says it cannot move the cursor to a cell
 // (TERM=dumb). Nothing when it can, or when terminfo does not know it.
 std::optional<std::string> UnusableTerminal(const Environment& environment, const std::string& program);
+
+// The alternate character set of term's entry, or nothing when the
+// database does not know it.
+std::optional<AlternateCharset> ReadAlternateCharset(const std::string& term);
+// That of the terminal TERM names; xterm's for a TERM terminfo does not know.
+AlternateCharset LearnAlternateCharset(const Environment& environment);
 
 }  // namespace pw::platform::terminal

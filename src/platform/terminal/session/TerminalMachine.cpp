@@ -8,6 +8,7 @@
 #include "platform/terminal/tty/RestoreOnExit.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
 
 namespace pw::platform::terminal {
@@ -60,11 +61,14 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       dos_(environment_, HostStartDirectory()),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
-  children_.emplace(display_, input_, tty_, modes_, kKeptForChildren, capabilities_.answers);
+  children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren, capabilities_.answers);
   platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
                              mouse_driver_ ? &*mouse_driver_ : nullptr});
 
   screen_.SetBell([this] { display_.Bell(); });
+  // A child's output that nothing could draw again stays on the alternate
+  // screen through a stop, until the program has drawn its own screen whole.
+  display_.OnOtherOutput([this](bool shown) { modes_.KeepOnStop(shown ? kKeptForChildren : 0); });
   input_.OnMouse([this](const MouseReport& report) {
     pointer_.Apply(report);
     if (mouse_driver_) mouse_driver_->Moved();
@@ -77,7 +81,14 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
   });
   if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
   modes_.PushSequences({}, kColoursReset);
+  children_->ReportingAbove(modes_.depth());
   if (mouse_wanted_) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
+  const LocaleText charset;
+  const AlternateCharset alternate = LearnAlternateCharset(environment_);
+  input_.UseCharset(charset);
+  display_.UseGlyphs(TerminalGlyphs(charset, alternate));
+  // Every flush leaves the alternate set; this is for a flush cut short.
+  if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
   display_.UseCapabilities(capabilities_);
   display_.StartBlank();
 }
@@ -86,9 +97,12 @@ TerminalCapabilities TerminalMachine::TakeTerminal() {
   ArmRestore(modes_, tty_.in_fd());
   modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
   modes_.PushSettings(tty_.Raw(), tty_.original());
-  modes_.PushSequences(kCursorHidden, kCursorShown);
+  // Shown always, the cursor stands on what is active for the eye to follow.
+  const bool cursor_shown = CursorAlwaysShown(environment_.Get("PWCURSOR"));
+  display_.ShowCursorAlways(cursor_shown);
+  if (!cursor_shown) modes_.PushSequences(kCursorHidden, kCursorShown);
   const bool linux_console = tty_.LinuxConsole();
-  return LearnCapabilities(environment_, AskTerminal(input_, !linux_console), linux_console);
+  return LearnCapabilities(environment_, AskTerminal(input_, !linux_console, LocaleText().utf8()), linux_console);
 }
 
 TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {

@@ -18,12 +18,14 @@ std::vector<InputEvent> Decoded(std::string_view bytes) {
 }
 
 TEST(TerminalAnswersTest, TheQuestionsEndWithTheOneEveryTerminalAnswers) {
-  const std::string asked = StartUpQuestions(true);
+  const std::string asked = StartUpQuestions(true, true);
   EXPECT_TRUE(asked.ends_with("\x1b[c")) << asked;
   EXPECT_NE(asked.find("\x1bP+q636F6C6F7273\x1b\\"), std::string::npos);  // colors
   EXPECT_NE(asked.find("\x1bP+q524742\x1b\\"), std::string::npos);        // RGB
-  const std::string on_the_console = StartUpQuestions(false);
-  EXPECT_EQ(on_the_console, "\x1b[H\u2591\x1b[1b\x1b[6n\x1b[Hx\x1b[1b\x1b[6n\x1b[c");
+  EXPECT_NE(asked.find("\x1b[Hx\x1b[1b\x1b[6n\x1b[H\u2591\x1b[1b\x1b[6n"), std::string::npos);
+  // Outside UTF-8 only an ASCII glyph is repeated; on the console nothing
+  // is asked that it would show.
+  EXPECT_EQ(StartUpQuestions(false, false), "\x1b[Hx\x1b[1b\x1b[6n\x1b[c");
   EXPECT_EQ(std::string(kCursorQuestion), "\x1b[6n\x1b[c");
 }
 
@@ -39,7 +41,7 @@ TEST(TerminalAnswersTest, WhatEachTerminalsAnswersTell) {
        {true, 256, true, Repeat::kAny, true}},
       {"an xterm before direct colour", "\x1b[1;3R\x1b[1;3R\x1bP>|XTerm(330)\x1b\\\x1b[?1;2c",
        {true, 256, false, Repeat::kAny, true}},
-      {"tmux 3.3a repeats ASCII only", "\x1b[1;2R\x1b[1;3R\x1b[>84;0;0c\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c",
+      {"tmux 3.3a repeats ASCII only", "\x1b[1;3R\x1b[1;2R\x1b[>84;0;0c\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c",
        {true, 256, false, Repeat::kAscii, true}},
       {"GNU screen", "\x1b[1;2R\x1b[1;2R\x1b[>83;40900;0c\x1b[?1;2c", {true, 16, false, Repeat::kNone, false}},
       {"GNU screen passing on its terminal's capabilities",
@@ -51,6 +53,7 @@ TEST(TerminalAnswersTest, WhatEachTerminalsAnswersTell) {
       {"a terminal with direct colour by XTGETTCAP", "\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;22c",
        {true, 0, true, Repeat::kNone, false}},
       {"st", "\x1b[1;3R\x1b[1;3R\x1b[?6c", {true, 0, false, Repeat::kAny, false}},
+      {"a terminal asked outside UTF-8", "\x1b[1;3R\x1b[?6c", {true, 0, false, Repeat::kAscii, false}},
       {"the Linux console", "\x1b[1;2R\x1b[1;2R\x1b[?6c", {true, 0, false, Repeat::kNone, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAnswers(Decoded(c.bytes)), c.told) << c.name;

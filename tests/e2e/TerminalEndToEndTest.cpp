@@ -797,15 +797,38 @@ TEST(EndToEndStartTest, ComspecNamingTheProgramStartsNoCopy) {
   ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
   const pid_t program = pane.ProgramPid();
   std::string children;
-  std::getline(std::ifstream("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) +
-                             "/children"),
-               children);
+  const std::string task = "/proc/" + std::to_string(program) + "/task/" + std::to_string(program);
+  std::getline(std::ifstream(task + "/children"), children);
   EXPECT_EQ(children, "") << "the program started a child";
   std::this_thread::sleep_for(std::chrono::seconds(1));  // keys of the report's first moment go
   pane.Send(" ");
   ASSERT_TRUE(pane.Ended(1)) << pane.Text();
-  EXPECT_EQ(pane.Text().find("COMSPEC names Paperwren itself in module RERODIZO"), 0u) << pane.Text();
+  EXPECT_EQ(pane.Text().find("COMSPEC names Paperwren itself in module RERODIZO"), 0u)
+      << pane.Text();
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+}
+
+// Started in a directory removed just before, the program starts in the one
+// above it, says so on its first screen's help line, and quits with 0.
+TEST(EndToEndStartTest, RemovedStartDirectoryStartsInTheOneAboveIt) {
+  TempDir dir;
+  const std::filesystem::path gone = dir.path() / "gone";
+  std::filesystem::create_directory(gone);
+  std::ofstream(dir.path() / "here.txt") << "x";
+  const std::string remove_first =
+      "sh -c " + Quoted("rmdir " + Quoted(gone.string()) + " && exec \"$@\"") + " sh";
+  TmuxPane pane(gone, false, 80, 25, {}, remove_first);
+  ASSERT_TRUE(pane.Shows("Start directory gone: started in the nearest directory above it"))
+      << pane.Text();
+  EXPECT_TRUE(pane.Shows("[" + platform::UpperCase(DosPathOf(dir.path())) + "]")) << pane.Text();
+  pane.Send("1");
+  EXPECT_TRUE(pane.Shows("here.txt")) << pane.Text();
+  pane.Send("x7");
+  ASSERT_TRUE(pane.Shows("quit (Y/N)?")) << pane.Text();
+  pane.Send("y");
+  ASSERT_TRUE(pane.Shows("About Paperwren")) << pane.Text();
+  pane.Send(" ");
+  EXPECT_TRUE(pane.Ended(0)) << pane.Text();
 }
 
 // A start directory of 400 characters, far past a DOS string, is listed,

@@ -46,6 +46,7 @@ constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(ProcessEnvironment()),
+      start_(EnterHostStartDirectory()),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
       display_(tty_, screen_),
@@ -58,7 +59,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
       sound_(display_, waits_, tty_),
-      dos_(environment_, HostStartDirectory()),
+      dos_(environment_, start_.directory, start_.removed),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
   children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren, capabilities_.answers);

@@ -4,12 +4,14 @@
 // touching the terminal; every other argument is ignored.
 
 #include <cstdio>
+#include <exception>
 #include <span>
 #include <string>
 #include <unistd.h>
 
 #include "companions/manual/ManualText.h"
 #include "platform/host/LocaleText.h"
+#include "platform/host/StartLimits.h"
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/CommandLine.h"
 
@@ -38,16 +40,24 @@ int main(int argc, char** argv) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);
     return 2;
   }
-  if (const auto unusable = pw::platform::terminal::UnusableTerminal(pw::platform::ProcessEnvironment(),
-                                                                       "paperwren")) {
+  if (const auto unusable = platform::terminal::UnusableTerminal(platform::ProcessEnvironment(), "paperwren")) {
     std::fprintf(stderr, "%s\n", unusable->c_str());
     return 2;
   }
+  if (const auto too_low = platform::LimitTooLow()) {
+    std::fprintf(stderr, "paperwren: %s\n", too_low->c_str());
+    return 1;
+  }
   std::string fatal_report;
   int status = 0;
-  {
+  try {
     pw::platform::terminal::TerminalMachine machine(STDIN_FILENO, STDOUT_FILENO);
     status = pw::RunProgram(machine.platform(), &fatal_report);
+  } catch (const std::exception& failure) {
+    // A resource the host would not give (descriptors, memory, processes):
+    // the terminal is back by now, and one line says what ran out.
+    std::fprintf(stderr, "paperwren: %s\n", platform::WhatRanOut(failure).c_str());
+    return 1;
   }
   // The report stood on the alternate screen, which is gone with the
   // terminal given back; written again, it stays readable in the shell.

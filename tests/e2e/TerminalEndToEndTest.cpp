@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -151,6 +152,11 @@ class TmuxPane {
     std::string modes = Tmux("display -p '#{alternate_on} #{mouse_sgr_flag} #{cursor_flag}'");
     if (!modes.empty() && modes.back() == '\n') modes.pop_back();
     return modes;
+  }
+  // Which kinds of mouse reporting are on: "press-release button-motion
+  // any-motion", each 0 or 1.
+  std::string MouseReporting() const {
+    return Line(Tmux("display -p '#{mouse_standard_flag} #{mouse_button_flag} #{mouse_any_flag}'"));
   }
   // From now on the bytes the program sends are appended to file.
   void RecordOutput(const std::filesystem::path& file) const {
@@ -782,6 +788,143 @@ TEST(EndToEndRestoreTest, TerminateSignalEndsAPrinterCommand) {
   EXPECT_TRUE(WaitFor([&] { return ::kill(-command, 0) != 0; })) << "the command's group lives on";
 }
 
+// Every process below pid, as /proc shows them now.
+std::vector<pid_t> DescendantsOf(pid_t pid) {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // (process, its parent)
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string line;
+    if (!std::getline(std::ifstream(entry.path() / "stat"), line)) continue;
+    const auto after_name = line.rfind(')');
+    if (after_name == std::string::npos) continue;
+    pid_t parent = 0;
+    char state = 0;
+    std::istringstream(line.substr(after_name + 1)) >> state >> parent;
+    parents.emplace_back(std::atoi(entry.path().filename().c_str()), parent);
+  }
+  std::vector<pid_t> found{pid};
+  for (std::size_t next = 0; next < found.size(); ++next) {
+    for (const auto& [process, parent] : parents) {
+      if (parent == found[next]) found.push_back(process);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+// A state of the program that a signal from outside may find it in: its
+// settings, the keys that bring it there, and the processes it has started
+// by then (those that left the program's tree included).
+struct SignalledState {
+  const char* name;
+  std::vector<std::string> settings;
+  std::function<std::vector<pid_t>(const TmuxPane&, const std::filesystem::path&)> enter;
+};
+
+void PrintTo(const SignalledState& state, std::ostream* out) { *out << state.name; }
+
+class EndToEndSignalTest : public ::testing::TestWithParam<SignalledState> {};
+
+// SIGPIPE and SIGXFSZ from outside end the program as they would end any
+// program, with the terminal given back (settings, alternate screen, mouse
+// reporting, cursor) and no child of it left running.
+TEST_P(EndToEndSignalTest, OutsideSignalEndsTheProgramWithTheTerminalGivenBack) {
+  const SignalledState& state = GetParam();
+  for (const int signal_number : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    std::vector<std::string> settings = state.settings;
+    for (std::string& setting : settings) {
+      for (std::size_t at; (at = setting.find("DIR")) != std::string::npos;) setting.replace(at, 3, dir.path().string());
+    }
+    TmuxPane pane(dir.path(), true, 80, 25, settings);
+    ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+    std::vector<pid_t> children = state.enter(pane, dir.path());
+    const std::vector<pid_t> below = DescendantsOf(pane.ProgramPid());
+    children.insert(children.end(), below.begin(), below.end());
+    ASSERT_EQ(::kill(pane.ProgramPid(), signal_number), 0);
+    ASSERT_TRUE(pane.Ended(128 + signal_number)) << pane.Text();
+    EXPECT_EQ(pane.Modes(), "0 0 1");
+    EXPECT_EQ(pane.MouseReporting(), "0 0 0");
+    EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+    EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
+    for (const pid_t child : children) EXPECT_TRUE(Ends(child)) << "process " << child << " lives on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, EndToEndSignalTest,
+    ::testing::Values(
+        SignalledState{"Menu", {}, [](const TmuxPane&, const std::filesystem::path&) { return std::vector<pid_t>{}; }},
+        SignalledState{"DosShell", {},
+                       [](const TmuxPane& pane, const std::filesystem::path& dir) {
+                         EXPECT_TRUE(DosShellOpened(pane));
+                         pane.Send("echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
+                         return std::vector<pid_t>{PidWrittenTo(dir / "shell.pid"), PidWrittenTo(dir / "job.pid")};
+                       }},
+        SignalledState{"ManualViewer", {},
+                       [](const TmuxPane& pane, const std::filesystem::path&) {
+                         pane.Send("h2");
+                         EXPECT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
+                         EXPECT_EQ(pane.MouseReporting(), "1 0 1");
+                         return std::vector<pid_t>{};
+                       }},
+        // The reset's pause, after a printer command that took the bytes and
+        // left a job in the background.
+        SignalledState{"PrinterPause",
+                       {"PWLPT1=|cat >/dev/null; (exec sleep 777) & echo $$ $! > DIR/pids"},
+                       [](const TmuxPane& pane, const std::filesystem::path& dir) {
+                         pane.Send("p3");
+                         pid_t command = 0, job = 0;
+                         EXPECT_TRUE(WaitFor([&] { return bool(std::ifstream(dir / "pids") >> command >> job); }));
+                         EXPECT_TRUE(Ends(command));
+                         EXPECT_TRUE(Lives(job));
+                         return std::vector<pid_t>{job};
+                       }}),
+    [](const ::testing::TestParamInfo<SignalledState>& info) { return std::string(info.param.name); });
+
+// Stopped from outside while the manual viewer runs, the program gives the
+// shell a plain terminal: the viewer's mouse reporting off, the cursor
+// shown; put in the foreground again, the viewer goes on.
+TEST(EndToEndStopTest, StopDuringTheManualViewerGivesTheShellAPlainTerminal) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true, 80, 25, {}, {}, "tmux-256color", true);
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+  pane.Send("h2");
+  ASSERT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0"; })) << pane.Modes();
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTSTP), 0);
+  ASSERT_TRUE(pane.Shows("[stopped, modes restored]")) << pane.Text();
+  // The alternate screen stays, with the viewer's screen on it.
+  EXPECT_EQ(pane.Modes(), "1 0 1");
+  EXPECT_EQ(pane.MouseReporting(), "0 0 0");
+  pane.Resume();
+  EXPECT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
+  EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.MouseReporting() == "1 0 1"; }))
+      << pane.Modes() << " / " << pane.MouseReporting();
+}
+
+// Limits that leave the program unable to run are told in one line before
+// the terminal is touched: nothing is made, nothing dumped.
+TEST(EndToEndStartTest, LimitsTooLowAreToldInOneLine) {
+  const struct {
+    const char* limit;
+    const char* message;
+  } cases[] = {
+      {"--nofile=4", "paperwren: too few open files allowed (ulimit -n 4; it needs 16)\n"},
+      {"--fsize=0", "paperwren: no file may be written (file size limit 0, ulimit -f)\n"},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.limit);
+    TempDir dir;
+    TmuxPane pane(dir.path(), true, 80, 25, {}, std::string("prlimit --core=unlimited ") + one.limit);
+    ASSERT_TRUE(pane.Ended(1)) << pane.Text();
+    EXPECT_EQ(pane.Text().find(one.message), 0u) << pane.Text();
+    EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+    EXPECT_EQ(pane.Modes(), "0 0 1");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
 TEST(EndToEndStartTest, NotATerminalIsRefused) {
   const CommandResult piped = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
   EXPECT_NE(piped.output.find("must be a terminal"), std::string::npos) << piped.output;
@@ -981,6 +1124,13 @@ TEST(EndToEndChildTest, ListingStaysThroughResizesAndAStop) {
   ASSERT_TRUE(WaitFor([&] { return !Stopped(pane.ProgramPid()); }));
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(listed()) << pane.Text();
+  // Too small, the notice takes the listing's place; large again, the
+  // program's own screen stands there, the prompt still waiting.
+  pane.Resize(50, 15);
+  ASSERT_TRUE(pane.Shows("(it is 50 x 15)")) << pane.Text();
+  pane.Resize(80, 25);
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("Make the window") == std::string::npos; })) << pane.Text();
+  EXPECT_NE(pane.Text().find("Press Any Key . . ."), std::string::npos) << pane.Text();
   pane.Send("x");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }

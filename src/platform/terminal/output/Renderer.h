@@ -61,6 +61,9 @@ class Renderer {
   // already there may clear it, which no longer matters), clears the
   // terminal and sends every cell.
   void ForgetTerminal();
+  // The terminal has been cleared: another program's output is gone, and
+  // the screen is drawn again as after a size change.
+  void OtherOutputGone() { other_output_ = false; }
   // Whether another program's output still stands on the terminal.
   bool ShowsOtherOutput() const { return other_output_; }
 

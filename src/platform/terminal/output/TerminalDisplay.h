@@ -48,6 +48,9 @@ class TerminalDisplay {
   // Another program has the terminal, or has written to it: its output
   // stays until the program has drawn over all of it (see Renderer).
   void ForgetTerminal();
+  // The terminal has been cleared: nothing of another program's output is
+  // left to keep.
+  void OtherOutputGone();
   // Told true when another program's output comes to stand on the terminal
   // and false once the program has drawn its own screen whole again.
   void OnOtherOutput(std::function<void(bool shown)> told) { on_other_output_ = std::move(told); }

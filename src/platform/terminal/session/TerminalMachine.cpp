@@ -20,9 +20,10 @@ constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr std::string_view kColoursReset = "\x1b[0m";
 // Button-motion and any-motion tracking together (some terminals know only
-// the first), reported in the SGR form.
+// the first), reported in the SGR form. Switching off also ends the plain
+// press-and-release reporting a child (the manual viewer) may have left on.
 constexpr std::string_view kMouseReportingOn = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // The modes up to and including the alternate screen stay on while a child
 // program runs.
@@ -77,6 +78,9 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
   // After a size change or a continue the screen is drawn again in full;
   // while the window is too small the program waits for it here.
   input_.OnResize([this] {
+    // The notice of a window too small clears the terminal: a child's
+    // output kept on it is gone then, and the screen is drawn again.
+    if (!LargeEnough(tty_.Size())) display_.OtherOutputGone();
     if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
     display_.RepaintAll();
   });

@@ -13,7 +13,7 @@ void LoadConfig(Program& program) {
   platform::Dos& dos = program.pc.dos;
   platform::TextFiles& files = dos.files();
   try {
-    const std::string ConfigPath = state.HomeDir + "PAPRWREN.CFG";
+    const std::string ConfigPath = state.HomeDir + std::string(kConfigFileName);
     dos.Open(kConfigFile, ConfigPath, platform::FileMode::kInput, kSettingsFileLimit);
     state.ConfigNumber1 = files.ReadNumber(kConfigFile);
     state.ConfigNumber2 = files.ReadNumber(kConfigFile);

@@ -24,9 +24,9 @@ void TerminalDisplay::SetCurrentColours() {
   tty_.Write(renderer_.ColourSequence(Attribute(screen_.Foreground(), screen_.Background())));
 }
 
-void TerminalDisplay::StartBlank() {
-  renderer_.StartBlank();
-  Flush();
+void TerminalDisplay::FlushForChild() {
+  renderer_.LeaveStartBlankUnsent(screen_);
+  Flush(CursorPlacement::kAtScreenCursor);
 }
 
 void TerminalDisplay::RepaintAll() {

@@ -37,8 +37,12 @@ class TerminalDisplay {
   // the colours it is written in. Only a terminal lent out is so set: the
   // renderer forgets the terminal when it comes back.
   void SetCurrentColours();
-  // Clears the terminal now to the screen's starting blanks.
-  void StartBlank();
+  // Clears the terminal to the screen's starting blanks at the next flush.
+  void StartBlank() { renderer_.StartBlank(); }
+  // The flush before another program takes the terminal: the cursor left
+  // at the screen's, and a start blank that nothing would show left unsent
+  // (see Renderer::LeaveStartBlankUnsent).
+  void FlushForChild();
   // Another program has written to the terminal (see Renderer).
   void ForgetTerminal() { renderer_.ForgetTerminal(); }
   Screen& screen() { return screen_; }

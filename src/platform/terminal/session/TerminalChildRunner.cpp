@@ -42,7 +42,7 @@ class TerminalLent {
 int TerminalChildRunner::Run(const ChildSpec& child) {
   // Mouse reports already sent belong to the program, not to the child.
   input_.Pump(std::chrono::milliseconds(0));
-  display_.Flush(CursorPlacement::kAtScreenCursor);
+  display_.FlushForChild();
   // The resize signal goes to the terminal's foreground, which a
   // job-control shell takes for itself: a change while it ran is found here.
   const WindowSize size_before = tty_.Size();

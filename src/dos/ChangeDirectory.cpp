@@ -6,8 +6,11 @@
 namespace pw {
 
 // Asks until a directory works or the answer is empty. CurrentDir keeps the
-// text as typed (less a trailing backslash below a root); an empty answer
-// shows StartDir again without changing directory.
+// text as typed (less a trailing backslash below a root), for the File
+// menu; CurrentFullName the full name it stood for when the change was made,
+// for the listing, which a relative answer would otherwise send elsewhere
+// once the change is made. An empty answer shows StartDir again without
+// changing directory.
 void ChangeDirectory(Program& program) {
   ShellState& state = program.state;
   platform::Platform& pc = program.pc;
@@ -23,12 +26,15 @@ void ChangeDirectory(Program& program) {
                                              platform::AfterEnter::kStayOnRow);
       if (state.CurrentDir.empty()) {
         state.CurrentDir = state.StartDir;
+        state.CurrentFullName = state.StartDir;
         return;
       }
       if (state.CurrentDir.size() != 3 && state.CurrentDir.back() == '\\') {
         state.CurrentDir.pop_back();
       }
+      const std::string full_name = pc.dos.FullName(state.CurrentDir);
       pc.dos.ChangeDirectory(state.CurrentDir);
+      state.CurrentFullName = full_name;
       OpenOnFileMenu(state);
       return;
     } catch (const platform::Failure&) {

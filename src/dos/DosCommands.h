@@ -17,8 +17,10 @@ namespace pw {
 // are, so no DOS limit on the command tail applies. The current drive and
 // directories go with it, and a change the interpreter made to them stays
 // in effect. Failure "Illegal function call" for an interpreter that cannot
-// be started, "Out of memory" when the system lacks the memory to start it.
+// be started, "Out of memory" when the system lacks the memory to start it,
+// kComspecIsThisProgram when COMSPEC names this program itself.
 void RunCommand(Program& program, const std::string& command_line);
+inline constexpr char kComspecIsThisProgram[] = "COMSPEC names Paperwren itself";
 // Runs a program by its host path, without arguments, as RunCommand runs
 // the interpreter: in the current directory, with the same failures.
 void RunHostProgram(Program& program, const std::filesystem::path& host_program);
@@ -28,13 +30,14 @@ void RunHostProgram(Program& program, const std::filesystem::path& host_program)
 // of < > | " that would split it or redirect; else as it is.
 std::string InterpreterWord(const std::string& text);
 
-// Start-up: StartDir and CurrentDir from the header of a DIR listing of the
-// start directory, written to a scratch file of the program's own and read
-// back.
+// Start-up: StartDir, CurrentDir and CurrentFullName from the header of a
+// DIR listing of the start directory, written to a scratch file of the
+// program's own and read back.
 void FindStartDir(Program& program);
 
-// File menu entries 1-3: the paged wide listing of CurrentDir with
-// FileMask, a new mask into MaskInput, and a change of directory.
+// File menu entries 1-3: the paged wide listing of CurrentDir (by its full
+// name, CurrentFullName) with FileMask, a new mask into MaskInput, and a
+// change of directory.
 void ListDirectory(Program& program);
 void SelectFileMask(Program& program);
 void ChangeDirectory(Program& program);

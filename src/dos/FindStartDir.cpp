@@ -11,7 +11,9 @@ namespace pw {
 // The listing file is the program's own: made anew for this run under a
 // name of its own (in the temporary directory when the start directory
 // takes none), read back through the program's own descriptor, and removed
-// only while its name still names it. A failure leaves it behind.
+// only while its name still names it. A failure leaves it behind. Its
+// header may name a directory as deep as the host allows, so its lines are
+// read whole, not cut to a DOS string.
 void FindStartDir(Program& program) {
   ShellState& state = program.state;
   platform::Platform& pc = program.pc;
@@ -21,7 +23,8 @@ void FindStartDir(Program& program) {
   platform::NamedScratchFile listing = pc.dos.MakeScratchFile("direct\xDB", ".txt");
   RunCommand(program, "dir >" + InterpreterWord(listing.dos_name));
 
-  pc.dos.files().OpenInput(1, listing.file.fd());
+  constexpr std::size_t kHeaderWords = 32;  // " Directory of " and the drive
+  pc.dos.files().OpenInput(1, listing.file.fd(), platform::kLongestHostPath + kHeaderWords);
   std::string ListingLine = pc.dos.files().ReadLine(1);
   while (ListingLine.find(':') == std::string::npos) ListingLine = pc.dos.files().ReadLine(1);
   const int ColonPos = static_cast<int>(ListingLine.find(':')) + 1;
@@ -35,6 +38,7 @@ void FindStartDir(Program& program) {
 
   state.StartDir = FoundDir;
   state.CurrentDir = state.StartDir;
+  state.CurrentFullName = state.StartDir;
   listing.file.Remove();
 }
 

@@ -9,12 +9,13 @@ void ListDirectory(Program& program) {
   pc.screen.Clear();
   pc.screen.Locate(1, 1);
 
-  // A directory name of three characters is taken for a drive's root, which
+  // The full name has three characters only at a drive's root, which
   // already ends with its backslash. A host name may hold what the
   // interpreter would take for a redirection or a pipe: quoted, it is listed.
-  std::string DirCommand = "dir " + InterpreterWord(state.CurrentDir + "\\" + state.FileMask) + "/w/p";
-  if (state.CurrentDir.size() == 3) {
-    DirCommand = "dir " + InterpreterWord(state.CurrentDir + state.FileMask) + "/w/p";
+  const std::string& directory = state.CurrentFullName;
+  std::string DirCommand = "dir " + InterpreterWord(directory + "\\" + state.FileMask) + "/w/p";
+  if (directory.size() == 3) {
+    DirCommand = "dir " + InterpreterWord(directory + state.FileMask) + "/w/p";
   }
   RunCommand(program, DirCommand);
 

@@ -18,6 +18,9 @@ std::filesystem::path BundledInterpreter() {
   return platform::CompanionProgram("pwcmd").value_or(std::filesystem::path());
 }
 
+// COMSPEC naming this very program would start a copy of it that, starting
+// up, runs its own COMSPEC, and so on until the system runs out of
+// processes: it is refused.
 std::filesystem::path Interpreter(const platform::Dos& dos) {
   const std::optional<std::string> comspec = dos.GetEnv("COMSPEC");
   if (!comspec || comspec->empty()) return BundledInterpreter();
@@ -25,7 +28,9 @@ std::filesystem::path Interpreter(const platform::Dos& dos) {
   if (parts.drive != 0 && !dos.directories().Drives().Root(parts.drive)) {
     throw platform::Failure("Illegal function call");
   }
-  return dos.HostPath(*comspec);
+  std::filesystem::path interpreter = dos.HostPath(*comspec);
+  if (platform::IsThisProgram(interpreter)) throw platform::Failure(kComspecIsThisProgram);
+  return interpreter;
 }
 
 // The child starts in the current directory; one that has gone away leaves

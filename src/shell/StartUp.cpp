@@ -11,7 +11,7 @@ namespace pw {
 //   2. LoadEnvironment: HomeDir, LineSetting, LengthSetting, HalfLength
 //   3. LoadConfig: the configuration file, under its own handler
 //   4. LoadColors: ForeColor and BackColor, under its own handler
-//   5. FindStartDir: StartDir and CurrentDir, no trap
+//   5. FindStartDir: StartDir, CurrentDir and CurrentFullName, no trap
 //   6. MouseReset: MouseFound, no trap
 void StartUp(Program& program) {
   LoadEnvironment(program);

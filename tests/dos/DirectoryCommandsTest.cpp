@@ -21,13 +21,15 @@ using test::Trimmed;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
 
+// The listing names the directory by its full name; the answer as typed
+// (here a relative "ABC") is the File menu's alone.
 TEST(ListDirectory, CommandLineJoinsDirectoryAndMask) {
   struct Case {
-    std::string current_dir, file_mask, command;
+    std::string full_name, file_mask, command;
   };
   const Case cases[] = {
       {"C:\\", "*.*", "dir C:\\*.*/w/p"},
-      {"ABC", "*.*", "dir ABC*.*/w/p"},  // three characters: taken for a root
+      {"C:\\ABC", "*.*", "dir C:\\ABC\\*.*/w/p"},
       {"C:\\WORK", "*.TXT", "dir C:\\WORK\\*.TXT/w/p"},
       {"d:\\data", "*.txt", "dir d:\\data\\*.txt/w/p"},
       // What the interpreter would split at or redirect is quoted.
@@ -40,7 +42,8 @@ TEST(ListDirectory, CommandLineJoinsDirectoryAndMask) {
     test::RecordingChildren children;
     platform::Platform pc = test::WithChildren(t.machine.platform(), children);
     Program program(pc);
-    program.state.CurrentDir = c.current_dir;
+    program.state.CurrentDir = "ABC";
+    program.state.CurrentFullName = c.full_name;
     program.state.FileMask = c.file_mask;
     program.state.ForeColor = 14;
     program.state.BackColor = 1;
@@ -142,12 +145,15 @@ TEST(ChangeDirectory, AsksAgainAfterTheMessageAndAnEmptyAnswerGoesBackToStartDir
   Program program(t.machine.platform());
   FindStartDir(program);
   t.machine.dos().ChangeDirectory("Sub");  // an earlier change stays in force
+  program.state.CurrentDir = "Sub";
+  program.state.CurrentFullName = program.state.StartDir + "\\Sub";
   program.state.MenuStart = 3;
   program.state.EntryStart = 5;
   t.machine.Type("NoSuchDir\r").Type("x").Type("\r");
   ChangeDirectory(program);
 
   EXPECT_EQ(program.state.CurrentDir, program.state.StartDir);
+  EXPECT_EQ(program.state.CurrentFullName, program.state.StartDir);
   EXPECT_EQ(t.machine.tones().size(), 1u);
   EXPECT_EQ(t.machine.dos().directories().CurrentHostDirectory(), t.dir.path() / "Sub");
   EXPECT_EQ(program.state.MenuStart, 3);
@@ -161,16 +167,18 @@ TEST(ChangeDirectory, AsksAgainAfterTheMessageAndAnEmptyAnswerGoesBackToStartDir
 
 TEST(ChangeDirectory, AnswersChangeTheDirectoryOfTheDriveTheyName) {
   struct Case {
-    std::string typed, current_dir;
+    std::string typed, current_dir, full_name;
     char drive;
     std::string drive_dir;
   };
   const Case cases[] = {
-      {"D:\\DATA\\", "D:\\DATA", 'D', "\\DATA"},
-      {"d:\\data", "d:\\data", 'D', "\\DATA"},
-      {"C:\\", "C:\\", 'C', "\\"},
-      {"Sub\\", "Sub", 'C', "\\START\\Sub"},
-      {"..", "..", 'C', "\\"},
+      {"D:\\DATA\\", "D:\\DATA", "D:\\DATA", 'D', "\\DATA"},
+      {"d:\\data", "d:\\data", "D:\\DATA", 'D', "\\DATA"},
+      {"C:\\", "C:\\", "C:\\", 'C', "\\"},
+      {"Sub\\", "Sub", "C:\\START\\Sub", 'C', "\\START\\Sub"},
+      {"sub", "sub", "C:\\START\\Sub", 'C', "\\START\\Sub"},
+      {"..", "..", "C:\\", 'C', "\\"},
+      {"d:", "d:", "D:\\", 'D', "\\"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -188,6 +196,7 @@ TEST(ChangeDirectory, AnswersChangeTheDirectoryOfTheDriveTheyName) {
     ChangeDirectory(program);
 
     EXPECT_EQ(program.state.CurrentDir, c.current_dir);
+    EXPECT_EQ(program.state.CurrentFullName, c.full_name);
     const platform::DosDirectories& directories = machine.dos().directories();
     EXPECT_EQ(directories.CurrentDirectory(c.drive), c.drive_dir);
     EXPECT_EQ(directories.CurrentDrive(), 'C');

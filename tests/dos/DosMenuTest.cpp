@@ -63,6 +63,87 @@ TEST(DosMenu, DeepDirectoryAndLongMaskAreListed) {
   EXPECT_TRUE(Shows(machine.screen(), "Press Any Key . . ."));
 }
 
+// A start directory far past a DOS string's 255 characters starts, lists,
+// changes directory and quits as any other.
+TEST(DosMenu, StartDirectoryOf400CharactersWorksToTheEnd) {
+  test::TempDir root;
+  fs::path deep = root.path();
+  while (deep.native().size() < 400 - 41) deep /= std::string(40, 'D');
+  deep /= std::string(400 - deep.native().size() - 1, 'E');
+  ASSERT_EQ(deep.native().size(), 400u);
+  test::WriteBytes(deep / "here.txt", "x");
+  test::WriteBytes(deep / "SUB" / "below.txt", "x");
+  const auto run = [&](const std::string& keys) {
+    platform::headless::HeadlessConfig config;
+    config.environment = test::TestEnvironment();
+    config.start_dir = deep;
+    auto machine = std::make_unique<platform::headless::HeadlessMachine>(config);
+    machine->Type(keys);
+    const RunOutcome outcome = RunWholeProgram(*machine);
+    return std::pair(outcome, std::move(machine));
+  };
+
+  const auto [first, first_screen] = run("");
+  EXPECT_EQ(first.kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_TRUE(FileMenuOpenOnEntry1(first_screen->screen()));
+  const std::string entry = RowText(first_screen->screen(), 5);
+  EXPECT_NE(entry.find("[C:\\...\\"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("EEE]"), std::string::npos) << entry;
+
+  for (const auto& [keys, file] : {std::pair("1", "here.txt"), std::pair("3SUB\r1", "below.txt")}) {
+    const auto [listed, machine] = run(keys);
+    const std::string screen = platform::headless::DumpScreen(machine->screen());
+    EXPECT_TRUE(Shows(machine->screen(), file)) << keys << "\n" << screen;
+    EXPECT_FALSE(Shows(machine->screen(), "File not found")) << keys << "\n" << screen;
+  }
+
+  const auto [quit, machine] = run("1x3SUB\r1x7yx");
+  EXPECT_EQ(quit.kind, RunOutcome::Kind::kExited);
+  EXPECT_EQ(quit.status, 0) << platform::headless::DumpScreen(machine->screen());
+  EXPECT_EQ(machine->dos().directories().CurrentHostDirectory(), deep);
+}
+
+// A relative answer is listed as the directory it named when the change was
+// made, not looked for again below it; the File menu shows it as typed.
+TEST(DosMenu, ListingAfterARelativeChangeShowsThatDirectory) {
+  struct Case {
+    std::string answers, shown, directory;
+  };
+  const Case cases[] = {
+      {"DATA\r", "[DATA]", "DATA"},
+      {"abc\r", "[ABC]", "abc"},  // three characters, no drive's root
+      {"DATA\r3..\\OTHER\r", "[..\\OTHER]", "OTHER"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answers);
+    test::TempDir dir;
+    for (const char* name : {"DATA", "abc", "OTHER"}) {
+      test::WriteBytes(dir.path() / name / (std::string(name) + ".txt"), "");
+    }
+    const auto run = [&](const std::string& keys) {
+      platform::headless::HeadlessConfig config;
+      config.environment = test::TestEnvironment();
+      config.start_dir = dir.path();
+      auto machine = std::make_unique<platform::headless::HeadlessMachine>(config);
+      machine->Type(keys);
+      EXPECT_EQ(RunWholeProgram(*machine).kind, RunOutcome::Kind::kInputExhausted);
+      return machine;
+    };
+    const auto menu = run("3" + c.answers);
+    EXPECT_NE(RowText(menu->screen(), 5).find("Display directory of files " + c.shown),
+              std::string::npos)
+        << RowText(menu->screen(), 5);
+
+    const auto listing = run("3" + c.answers + "1");
+    const std::string full_name = test::DosPathOf(dir.path() / c.directory);
+    EXPECT_EQ(listing->children().back().args[1], "dir " + full_name + "\\*.*/w/p");
+    const std::string screen = platform::headless::DumpScreen(listing->screen());
+    EXPECT_EQ(test::Trimmed(RowText(listing->screen(), 3)), " Directory of " + full_name) << screen;
+    EXPECT_TRUE(Shows(listing->screen(), c.directory + ".txt")) << screen;
+    EXPECT_FALSE(Shows(listing->screen(), "File not found")) << screen;
+  }
+}
+
 TEST(DosMenu, ChangedDirectoryOnAnotherDriveShowsInTheFileMenu) {
   test::TempDir drive_d;
   fs::create_directory(drive_d.path() / "DATA");

@@ -90,6 +90,22 @@ TEST(RunCommand, ComspecThatNamesNoInterpreter) {
   }
 }
 
+// This program as its own interpreter would start copies of itself without
+// end: refused by any name, nothing started.
+TEST(RunCommand, ComspecThatNamesThisProgramIsRefused) {
+  test::TempDir links;
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  fs::create_symlink(self, links.path() / "COMMAND.COM");
+  for (const fs::path& comspec : {self, links.path() / "COMMAND.COM"}) {
+    platform::Environment environment = test::TestEnvironment();
+    environment.Set("COMSPEC", test::DosPathOf(comspec));
+    test::TestMachine t(false, environment);
+    Program program(t.machine.platform());
+    EXPECT_EQ(FailureOf(program, "dir"), kComspecIsThisProgram) << comspec;
+    EXPECT_TRUE(t.machine.children().empty()) << comspec;
+  }
+}
+
 TEST(RunCommand, WithoutComspecTheInterpreterInstalledWithTheProgram) {
   for (const bool empty_comspec : {false, true}) {
     platform::Environment environment({{"PATH", test::TestEnvironment().Get("PATH").value_or("")}});

@@ -633,6 +633,51 @@ TEST(EndToEndStartTest, NotATerminalIsRefused) {
   EXPECT_EQ(status.output, "2\n");
 }
 
+// COMSPEC naming the program would start copies of it without end: the
+// program says so, starts none, and the report stays readable in the shell.
+TEST(EndToEndStartTest, ComspecNamingTheProgramStartsNoCopy) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), false, 80, 25, {"COMSPEC=" + DosPathOf(PW_PROGRAM)});
+  ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
+  const pid_t program = pane.ProgramPid();
+  std::string children;
+  std::getline(std::ifstream("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) +
+                             "/children"),
+               children);
+  EXPECT_EQ(children, "") << "the program started a child";
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // keys of the report's first moment go
+  pane.Send(" ");
+  ASSERT_TRUE(pane.Ended(1)) << pane.Text();
+  EXPECT_EQ(pane.Text().find("COMSPEC names Paperwren itself in module RERODIZO"), 0u) << pane.Text();
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+}
+
+// A start directory of 400 characters, far past a DOS string, is listed,
+// changed below and quit back to.
+TEST(EndToEndStartTest, DeepStartDirectoryWorksToTheEnd) {
+  TempDir root;
+  std::filesystem::path deep = root.path();
+  while (deep.native().size() < 400 - 41) deep /= std::string(40, 'D');
+  deep /= std::string(400 - deep.native().size() - 1, 'E');
+  std::filesystem::create_directories(deep / "SUB");
+  std::ofstream(deep / "here.txt") << "x";
+  std::ofstream(deep / "SUB" / "below.txt") << "x";
+  TmuxPane pane(deep, false);
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  pane.Send("1");
+  EXPECT_TRUE(pane.Shows("here.txt")) << pane.Text();
+  pane.Send("x3");
+  ASSERT_TRUE(pane.Shows("Enter new directory:")) << pane.Text();
+  pane.Send("SUB\r1");
+  EXPECT_TRUE(pane.Shows("below.txt")) << pane.Text();
+  pane.Send("x7");
+  ASSERT_TRUE(pane.Shows("quit (Y/N)?")) << pane.Text();
+  pane.Send("y");
+  ASSERT_TRUE(pane.Shows("About Paperwren")) << pane.Text();
+  pane.Send(" ");
+  EXPECT_TRUE(pane.Ended(0)) << pane.Text();
+}
+
 // Started in a directory of each kind of name, the program lists it,
 // changes below it by the name the menu shows, learns where the DOS shell
 // ended, and quits with status 0.

@@ -17,19 +17,21 @@ NameParts Split(std::string_view text) {
 }
 
 // "*" takes any run, "?" any one character, and at the end of the text a
-// "?" takes nothing, as a DOS name's padding would have it.
+// "?" takes nothing, as a DOS name's padding would have it. A wildcard is
+// always one, also where the name holds the same sign: "*" in "*FOO" is
+// matched by a run like any other character.
 bool PartMatches(std::string_view mask, std::string_view text) {
   // On a mismatch the last "*" takes one more character and the walk goes
   // on from there.
   std::size_t m = 0, t = 0;
   std::size_t star = std::string_view::npos, resume = 0;
   while (t < text.size()) {
-    if (m < mask.size() && (mask[m] == '?' || mask[m] == text[t])) {
-      ++m;
-      ++t;
-    } else if (m < mask.size() && mask[m] == '*') {
+    if (m < mask.size() && mask[m] == '*') {
       star = m++;
       resume = t;
+    } else if (m < mask.size() && (mask[m] == '?' || mask[m] == text[t])) {
+      ++m;
+      ++t;
     } else if (star != std::string_view::npos) {
       m = star + 1;
       t = ++resume;

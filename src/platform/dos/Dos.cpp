@@ -39,6 +39,8 @@ std::filesystem::path Dos::HostPath(std::string_view dos_path) const {
   return directories_.HostPath(dos_path);
 }
 
+std::string Dos::FullName(std::string_view dos_path) const { return directories_.FullName(dos_path); }
+
 void Dos::Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit) {
   files_.Open(number, HostPath(dos_path), mode, read_limit);
 }

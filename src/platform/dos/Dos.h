@@ -4,6 +4,8 @@
 // the program. Paths are DOS paths (code page 437 on screen, UTF-8 on the
 // host; character 219 is the full block).
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,6 +22,10 @@ namespace pw::platform {
 // The process's current directory, or an empty path when the host cannot
 // name it (it has been removed).
 std::filesystem::path HostStartDirectory();
+
+// The longest host path the program works with: a DOS name of a directory
+// may be as long, far past the 255 characters of a DOS string.
+inline constexpr std::size_t kLongestHostPath = PATH_MAX;
 
 // A scratch file and the DOS name that reaches it.
 struct NamedScratchFile {
@@ -45,6 +51,9 @@ class Dos {
   void DeleteFile(std::string_view dos_path);
   // The host path of a DOS path, against the current directories.
   std::filesystem::path HostPath(std::string_view dos_path) const;
+  // The full DOS name of a DOS path, "D:\DATA", against the current
+  // directories ("Path not found" where HostPath fails).
+  std::string FullName(std::string_view dos_path) const;
 
   // Text files under file numbers; names are DOS paths.
   void Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit = kWholeFile);

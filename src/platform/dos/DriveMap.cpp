@@ -311,6 +311,11 @@ std::optional<std::string> DosDirectories::DosName(const fs::path& host) const {
   return std::string(1, found->first) + ":" + DosText(found->second);
 }
 
+std::string DosDirectories::FullName(std::string_view dos_path) const {
+  const ResolvedPath resolved = Resolver(state_).Resolve(drives_, dos_path);
+  return std::string(1, resolved.drive) + ":" + DosText(resolved.relative);
+}
+
 void DosDirectories::ChangeDirectory(std::string_view dos_path) {
   const DosPathParts parts = SplitDosPath(dos_path);
   // An empty name names no directory ("\" is the root of the current drive).

@@ -98,6 +98,10 @@ class DosDirectories {
   // The full DOS name ("D:\DATA") of a host path; a trailing backslash only
   // at a drive's root.
   std::optional<std::string> DosName(const std::filesystem::path& host) const;
+  // The full DOS name a DOS path stands for, against the current
+  // directories: "DATA" from C:\WORK is "C:\WORK\DATA", spelt as the
+  // entries found are. Failures as HostPath's.
+  std::string FullName(std::string_view dos_path) const;
 
   // Until StopLookingAhead, a directory read through to find a name without
   // regard to case is searched for these names too, and its answers are

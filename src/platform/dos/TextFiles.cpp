@@ -22,6 +22,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 struct TextFiles::OpenFile {
   std::optional<HostTextReader> in;
   std::optional<HostFileSave> out;
+  std::size_t longest_text = kLongestText;
 
   FileMode mode() const { return in ? FileMode::kInput : FileMode::kOutput; }
   bool AtEnd() { return in->AtEnd(); }
@@ -45,13 +46,13 @@ struct TextFiles::OpenFile {
     SkipBlanks();
     if (!Pass(',')) PassLineEnd();
   }
-  // Takes the characters for which keep holds; a run longer than a DOS
-  // string is cut there, and the rest of it is passed over.
+  // Takes the characters for which keep holds; a run longer than the
+  // longest text is cut there, and the rest of it is passed over.
   template <class Keep>
   std::string Take(Keep keep) {
     std::string taken;
     while (!AtEnd() && keep(Peek())) {
-      if (taken.size() < kLongestText) taken += Peek();
+      if (taken.size() < longest_text) taken += Peek();
       in->Advance();
     }
     return taken;
@@ -72,10 +73,11 @@ void TextFiles::Open(int number, const fs::path& host, FileMode mode, std::uint6
   files_[number] = std::move(file);
 }
 
-void TextFiles::OpenInput(int number, int fd) {
+void TextFiles::OpenInput(int number, int fd, std::size_t longest_text) {
   if (files_.contains(number)) throw Failure("File already open");
   auto file = std::make_unique<OpenFile>();
   file->in.emplace(fd, kWholeFile);
+  file->longest_text = longest_text;
   files_[number] = std::move(file);
 }
 

@@ -5,7 +5,8 @@
 //
 // Reading takes only regular files, a chunk at a time, and never more than
 // the read limit given at Open; a line or field longer than 255 characters
-// is cut there, the rest of it passed over. Writing makes a new version that
+// (or than the longest text given at OpenInput) is cut there, the rest of
+// it passed over. Writing makes a new version that
 // replaces the old file only when it is closed (see HostSave.h).
 //
 // Fields (numbers and texts, as in the configuration file):
@@ -50,8 +51,9 @@ class TextFiles {
   void Open(int number, const std::filesystem::path& host, FileMode mode,
             std::uint64_t read_limit = kWholeFile);
   // Opens for reading the regular file behind a descriptor that stays the
-  // caller's, from where its offset stands.
-  void OpenInput(int number, int fd);
+  // caller's, from where its offset stands. A file of the program's own may
+  // hold longer lines than a DOS string: longest_text then says how long.
+  void OpenInput(int number, int fd, std::size_t longest_text = kLongestText);
 
   std::string ReadLine(int number);  // "Input past end of file" at the end
   std::int16_t ReadNumber(int number);

@@ -1,5 +1,6 @@
 #include "platform/host/Companions.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pw::platform {
@@ -28,6 +29,12 @@ std::optional<fs::path> CompanionProgram(std::string_view name) {
   const fs::path self = fs::read_symlink("/proc/self/exe", unknown);
   if (unknown) return std::nullopt;
   return CompanionOf(self, name);
+}
+
+bool IsThisProgram(const fs::path& path) {
+  struct stat self {}, other {};
+  if (::stat("/proc/self/exe", &self) != 0 || ::stat(path.c_str(), &other) != 0) return false;
+  return self.st_dev == other.st_dev && self.st_ino == other.st_ino;
 }
 
 }  // namespace pw::platform

@@ -19,4 +19,8 @@ std::optional<std::filesystem::path> CompanionOf(const std::filesystem::path& pr
 // The companion for the running program (found from /proc/self/exe).
 std::optional<std::filesystem::path> CompanionProgram(std::string_view name);
 
+// Whether a path names the running program's own file, by any name or link
+// (the same device and inode as /proc/self/exe).
+bool IsThisProgram(const std::filesystem::path& path);
+
 }  // namespace pw::platform

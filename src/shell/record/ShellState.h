@@ -16,6 +16,7 @@ struct ShellState {
   std::string MouseFound;   // "YES" / "NO"
   std::string ButtonState;  // "UP" / "DOWN" / empty
   std::string CurrentDir;
+  std::string CurrentFullName;  // CurrentDir's full DOS name, which the listing names
   std::string MaskInput;
   std::string FileMask;
   std::string KeyHelpLine;

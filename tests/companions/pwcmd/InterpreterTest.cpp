@@ -176,6 +176,29 @@ TEST(Interpreter, DirMasksFollowDos) {
   }
 }
 
+// The host allows "*" and "?" in names; a mask's wildcard takes them as it
+// takes any other character.
+TEST(Interpreter, DirMasksTakeNamesThatHoldWildcardSigns) {
+  TempDir dir;
+  for (const char* name : {"*FOO.TXT", "a*b.txt", "a?b.txt", "axb.txt", "q?.c"}) {
+    WriteBytes(dir.path() / name, "");
+  }
+  struct Case {
+    std::string mask;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"*.TXT", {"*FOO.TXT", "a*b.txt", "a?b.txt", "axb.txt"}},
+      {"a*.txt", {"a*b.txt", "a?b.txt", "axb.txt"}},
+      {"a?b.txt", {"a*b.txt", "a?b.txt", "axb.txt"}},
+      {"*FOO.*", {"*FOO.TXT"}},
+      {"q??.*", {"q?.c"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ListedNames(RunLine(dir.path(), "dir " + c.mask).output), c.names) << c.mask;
+  }
+}
+
 TEST(Interpreter, DirTakesADirectoryNameWithBlanks) {
   TempDir dir;
   fs::create_directory(dir.path() / "My Docs");

@@ -312,7 +312,7 @@ std::optional<std::string> DosDirectories::DosName(const fs::path& host) const {
 }
 
 std::string DosDirectories::FullName(std::string_view dos_path) const {
-  const ResolvedPath resolved = Resolver(state_).Resolve(drives_, dos_path);
+  const ResolvedPath resolved = Resolver(state_, lookups_).Resolve(drives_, dos_path);
   return std::string(1, resolved.drive) + ":" + DosText(resolved.relative);
 }
 

@@ -1,30 +1,35 @@
 // Paperwren on a terminal: the program runs only with its standard input
 // and output on a terminal, which it takes over for the run and gives back
-// at the end. --help and --version answer without touching the terminal;
-// every other argument is ignored.
+// at the end. --help, --version and an unknown option answer without
+// touching the terminal; every other argument is ignored.
 
 #include <cstdio>
+#include <span>
 #include <string>
-#include <string_view>
 #include <unistd.h>
 
 #include "companions/manual/ManualText.h"
 #include "platform/runtime/CodePage437.h"
+#include "platform/runtime/CommandLine.h"
 
 #include "platform/terminal/session/TerminalMachine.h"
 #include "shell/RunProgram.h"
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--help") {
-      std::fputs(pw::platform::Cp437ToUtf8(pw::manual::UsageText()).c_str(), stdout);
+  namespace platform = pw::platform;
+  const platform::CommandLineOption option = platform::FirstOption(std::span(argv, argc));
+  switch (option.kind) {
+    case platform::OptionKind::kHelp:
+      std::fputs(platform::Cp437ToUtf8(pw::manual::UsageText()).c_str(), stdout);
       return 0;
-    }
-    if (argument == "--version") {
-      std::puts("paperwren " PW_VERSION);
+    case platform::OptionKind::kVersion:
+      std::fputs(platform::VersionText("paperwren", PW_VERSION).c_str(), stdout);
       return 0;
-    }
+    case platform::OptionKind::kUnknown:
+      std::fputs(platform::UnrecognizedOption("paperwren", option.text).c_str(), stderr);
+      return 2;
+    case platform::OptionKind::kNone:
+      break;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);

@@ -1,8 +1,8 @@
 #include <string>
 
+#include "platform/dos/ColorFile.h"
 #include "platform/machine/LineInput.h"
 #include "platform/runtime/Numbers.h"
-#include "settings/ColorPair.h"
 #include "settings/Settings.h"
 #include "platform/runtime/UpperCase.h"
 #include "ui/Mouse.h"
@@ -79,8 +79,8 @@ void ColorSetup(Program& program) {
     state.BackColor = AskColor(program, "Enter the number for the background color (0-7):");
     // Two equal numbers, or a pair the program cannot draw with, are asked
     // again. A background of 8-15 is taken as the colour it shows.
-    if (state.BackColor == state.ForeColor || !IsUsableColorPair(state.ForeColor, state.BackColor)) continue;
-    state.BackColor = static_cast<std::int16_t>(ShownBackground(state.BackColor));
+    if (state.BackColor == state.ForeColor || !platform::IsUsableColorPair(state.ForeColor, state.BackColor)) continue;
+    state.BackColor = static_cast<std::int16_t>(platform::ShownBackground(state.BackColor));
     screen.Locate(23, 24);
     screen.SetColors(state.ForeColor, state.BackColor);
     const std::string confirm = platform::InputText(
@@ -96,12 +96,13 @@ void ColorSetup(Program& program) {
     // The platform puts the new file in place of the old one only at Close,
     // so a failed save leaves the old colours whole.
     platform::Dos& dos = program.pc.dos;
-    dos.Open(kColorFileNumber, state.HomeDir + std::string(kColorFileName), platform::FileMode::kOutput);
-    dos.files().WriteNumber(kColorFileNumber, state.ForeColor);
-    dos.files().WriteLine(kColorFileNumber);
-    dos.files().WriteNumber(kColorFileNumber, state.BackColor);
-    dos.files().WriteLine(kColorFileNumber);
-    dos.files().Close(kColorFileNumber);
+    dos.Open(platform::kColorFileNumber, state.HomeDir + std::string(platform::kColorFileName),
+             platform::FileMode::kOutput);
+    dos.files().WriteNumber(platform::kColorFileNumber, state.ForeColor);
+    dos.files().WriteLine(platform::kColorFileNumber);
+    dos.files().WriteNumber(platform::kColorFileNumber, state.BackColor);
+    dos.files().WriteLine(platform::kColorFileNumber);
+    dos.files().Close(platform::kColorFileNumber);
   }
   if (state.MouseFound == "YES") MouseHide(program.pc);
 }

@@ -16,7 +16,7 @@ void DeleteConfig(Program& program) {
   try {
     if (platform::UpperCase(DeleteAnswer) == "Y") {
       // The HomeDir of now, which the configuration file itself may have set.
-      const std::string DeletePath = state.HomeDir + std::string(kConfigFileName);
+      const std::string DeletePath = state.HomeDir + "PAPRWREN.CFG";
       program.pc.dos.DeleteFile(DeletePath);
     }
   } catch (const platform::Failure&) {

@@ -1,32 +1,21 @@
-#include <string>
-
-#include "platform/runtime/Failure.h"
+#include "platform/dos/ConfigFile.h"
 #include "settings/Settings.h"
 
 namespace pw {
-namespace {
-constexpr int kConfigFile = 7;
-}
 
 void LoadConfig(Program& program) {
   ShellState& state = program.state;
-  platform::Dos& dos = program.pc.dos;
-  platform::TextFiles& files = dos.files();
-  try {
-    const std::string ConfigPath = state.HomeDir + std::string(kConfigFileName);
-    dos.Open(kConfigFile, ConfigPath, platform::FileMode::kInput, kSettingsFileLimit);
-    state.ConfigNumber1 = files.ReadNumber(kConfigFile);
-    state.ConfigNumber2 = files.ReadNumber(kConfigFile);
-    state.HomeDir = files.ReadText(kConfigFile);
-    state.ConfigText4 = files.ReadText(kConfigFile);
-    state.ConfigText5 = files.ReadText(kConfigFile);
-    state.ConfigText6 = files.ReadText(kConfigFile);
-  } catch (const platform::Failure&) {
-    // A missing file, a short one or a number out of range: what was read
-    // so far stays, the rest keeps its value.
-    state.ConfigFailed = 1;
-  }
-  files.Close(kConfigFile);
+  // A missing file, a short one or a number out of range: what was read so
+  // far stays, the rest keeps its value.
+  platform::ConfigFields fields{state.ConfigNumber1, state.ConfigNumber2, state.HomeDir,
+                                state.ConfigText4,   state.ConfigText5,   state.ConfigText6};
+  if (!platform::ReadConfigFile(program.pc.dos, state.HomeDir, fields)) state.ConfigFailed = 1;
+  state.ConfigNumber1 = fields.number1;
+  state.ConfigNumber2 = fields.number2;
+  state.HomeDir = fields.home;
+  state.ConfigText4 = fields.text4;
+  state.ConfigText5 = fields.text5;
+  state.ConfigText6 = fields.text6;
 }
 
 }  // namespace pw

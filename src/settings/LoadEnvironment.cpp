@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/dos/ConfigFile.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Numbers.h"
 #include "settings/Settings.h"
@@ -33,13 +34,7 @@ void LoadEnvironment(Program& program) {
     platform::ResumeNext(
         [&] { state.HalfLength = platform::ToInt16(std::abs(state.LengthSetting / 2.0)); });
   }
-  const auto home = Setting(dos, "PAPRWREN");
-  if (!home) {
-    state.HomeDir.clear();
-    return;
-  }
-  state.HomeDir = *home;
-  if (state.HomeDir.back() != '\\') state.HomeDir += '\\';
+  state.HomeDir = platform::HomeFromEnvironment(dos);
 }
 
 }  // namespace pw

@@ -2,18 +2,9 @@
 // Settings: the environment variables, the configuration file, the colour
 // file and the colour selection screen.
 
-#include <cstdint>
-#include <string_view>
-
 #include "shell/record/Program.h"
 
 namespace pw {
-
-// The settings files are read no further than this: the six fields of the
-// configuration file (the colour file has two), 255 characters each at most,
-// fit in it with their quotes, blanks and line ends several times over.
-inline constexpr std::uint64_t kSettingsFileLimit = 4096;
-inline constexpr std::string_view kConfigFileName = "PAPRWREN.CFG";
 
 // Start-up: PWLINE, PWLENGTH and PAPRWREN into the state (HomeDir and the
 // line and length settings). A setting that cannot be converted is skipped.

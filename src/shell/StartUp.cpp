@@ -1,6 +1,7 @@
 #include "dos/DosCommands.h"
 #include "shell/Shell.h"
-#include "settings/ColorPair.h"
+#include "platform/dos/ColorFile.h"
+#include "platform/dos/ConfigFile.h"
 #include "settings/Settings.h"
 #include "ui/Mouse.h"
 
@@ -19,7 +20,8 @@ void StartUp(Program& program) {
   // vain: where their exact names are missing, one read of the directory
   // answers for both.
   platform::DosDirectories& directories = program.pc.dos.directories();
-  directories.LookAhead({std::string(kConfigFileName), std::string(kColorFileName)});
+  directories.LookAhead(
+      {std::string(platform::kConfigFileName), std::string(platform::kColorFileName)});
   LoadConfig(program);
   LoadColors(program);
   directories.StopLookingAhead();

@@ -468,7 +468,9 @@ TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), false, 60, 20);
-  EXPECT_TRUE(pane.Shows("(it is 60 x 20)")) << pane.Text();
+  // The notice wraps between words.
+  EXPECT_TRUE(pane.Shows("Make the window at least 80 x 25 (it is 60 x 20), or press\nCtrl-C to leave.\n"))
+      << pane.Text();
   pane.Send("p");
   std::this_thread::sleep_for(200ms);  // no sign shows that the key was read
   pane.Resize(80, 25);

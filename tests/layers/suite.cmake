@@ -9,6 +9,8 @@ foreach(planted Downward:ui UpwardQuoted:ui UpwardAngled:platform_machine)
   target_link_libraries(pw_planted_${file} PRIVATE ${layer})
   add_test(NAME layers.${file}Include
            COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target pw_planted_${file})
+  # One build of the tree at a time: two at once trip over each other.
+  set_tests_properties(layers.${file}Include PROPERTIES RESOURCE_LOCK pw_build_tree)
 endforeach()
 set_tests_properties(layers.UpwardQuotedInclude PROPERTIES
   PASS_REGULAR_EXPRESSION "shell/Shell.h: No such file")

@@ -50,7 +50,7 @@ void GiveToOrdinaryUser(const std::filesystem::path& path) {
   if (::lchown(path.c_str(), user, user) != 0) return;
   if (!std::filesystem::is_directory(std::filesystem::symlink_status(path))) return;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
-    ::lchown(entry.path().c_str(), user, user);
+    if (::lchown(entry.path().c_str(), user, user) != 0) return;
   }
 }
 

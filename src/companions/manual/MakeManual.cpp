@@ -1,7 +1,9 @@
-// Builds the user's manual from its one source (doc/manual.txt) into the man
+// Builds the user's manual from its one source (manual.txt) into the man
 // page, the text of the manual viewer and the usage that --help prints.
 //
-//   pw_make_manual SOURCE VERSION MAN_PAGE VIEWER_CPP USAGE_CPP
+//   pw_make_manual SOURCE VERSION DATE MAN_PAGE VIEWER_CPP USAGE_CPP
+//
+// DATE (YYYY-MM-DD) is the release's, for the man page's title line.
 //
 // The source is UTF-8 in a few line rules:
 //   # TITLE         a section          ## Title    a subsection
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -88,9 +91,12 @@ std::vector<Block> Parse(std::istream& in) {
 
 // ---- the man page --------------------------------------------------------
 
+// The characters beyond ASCII the page names, for their fallbacks.
+using CodePoints = std::set<char32_t>;
+
 // One line of text for troff: backslashes and minus signs escaped, other
 // characters beyond ASCII named by their code point, `literals` in bold.
-std::string Roff(std::string_view text, int line_number) {
+std::string Roff(std::string_view text, int line_number, CodePoints& used) {
   std::string out;
   bool bold = false;
   for (std::size_t at = 0; at < text.size();) {
@@ -115,6 +121,7 @@ std::string Roff(std::string_view text, int line_number) {
       char name[16];
       std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(decoded->code));
       out += name;
+      used.insert(decoded->code);
       at += decoded->length;
     }
   }
@@ -124,21 +131,21 @@ std::string Roff(std::string_view text, int line_number) {
   return out;
 }
 
-std::string ManPage(const std::vector<Block>& blocks, const std::string& version) {
+std::string ManPage(const std::vector<Block>& blocks, const std::string& version, const std::string& date) {
   std::ostringstream out;
-  out << ".\\\" Generated from doc/manual.txt; edit that file instead.\n";
-  out << ".TH PAPERWREN 1 \"\" \"Paperwren " << version << "\" \"User Commands\"\n";
+  CodePoints used;
+  const auto roff = [&used](std::string_view text, int line_number) { return Roff(text, line_number, used); };
   BlockKind previous = BlockKind::kSection;
   for (const Block& block : blocks) {
     const auto text_lines = [&] {
-      for (const std::string& line : block.lines) out << Roff(line, block.line_number) << "\n";
+      for (const std::string& line : block.lines) out << roff(line, block.line_number) << "\n";
     };
     switch (block.kind) {
       case BlockKind::kSection:
-        out << ".SH " << Roff(block.term, block.line_number) << "\n";
+        out << ".SH " << roff(block.term, block.line_number) << "\n";
         break;
       case BlockKind::kSubsection:
-        out << ".SS " << Roff(block.term, block.line_number) << "\n";
+        out << ".SS " << roff(block.term, block.line_number) << "\n";
         break;
       case BlockKind::kParagraph:
         if (previous != BlockKind::kSection && previous != BlockKind::kSubsection) out << ".PP\n";
@@ -146,7 +153,7 @@ std::string ManPage(const std::vector<Block>& blocks, const std::string& version
         break;
       case BlockKind::kItem:
         if (block.lines.empty()) throw SourceError(block.line_number, "an item without its text");
-        out << ".TP\n" << Roff(block.term, block.line_number) << "\n";
+        out << ".TP\n" << roff(block.term, block.line_number) << "\n";
         text_lines();
         break;
       case BlockKind::kBullet:
@@ -161,7 +168,18 @@ std::string ManPage(const std::vector<Block>& blocks, const std::string& version
     }
     previous = block.kind;
   }
-  return out.str();
+  std::ostringstream page;
+  page << ".\\\" Generated from src/companions/manual/manual.txt; edit that file instead.\n";
+  page << ".TH PAPERWREN 1 \"" << date << "\" \"Paperwren " << version << "\" \"User Commands\"\n";
+  // A device without a character shows its code point instead, such as
+  // the block of the start-up listing's name in a plain ASCII terminal.
+  for (const char32_t code : used) {
+    char fallback[64];
+    std::snprintf(fallback, sizeof fallback, ".if !c\\[u%04X] .char \\[u%04X] <U+%04X>\n",
+                  static_cast<unsigned>(code), static_cast<unsigned>(code), static_cast<unsigned>(code));
+    page << fallback;
+  }
+  return page.str() + out.str();
 }
 
 // ---- plain text ------------------------------------------------------------
@@ -280,7 +298,7 @@ std::string Literal(std::string_view bytes) {
 
 std::string ViewerSource(const std::vector<ViewerLine>& lines) {
   std::ostringstream out;
-  out << "// Generated from doc/manual.txt; edit that file instead.\n"
+  out << "// Generated from src/companions/manual/manual.txt; edit that file instead.\n"
       << "#include \"companions/manual/ManualText.h\"\n\n"
       << "namespace pw::manual {\nnamespace {\n\n"
       << "constexpr ManualLine kLines[] = {\n";
@@ -351,7 +369,7 @@ std::string Usage(const std::vector<Block>& blocks) {
 
 std::string UsageSource(const std::string& usage) {
   std::ostringstream out;
-  out << "// Generated from doc/manual.txt; edit that file instead.\n"
+  out << "// Generated from src/companions/manual/manual.txt; edit that file instead.\n"
       << "#include \"companions/manual/ManualText.h\"\n\n"
       << "namespace pw::manual {\n\n"
       << "std::string_view UsageText() {\n  return";
@@ -376,17 +394,17 @@ void WriteFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::cerr << "usage: " << argv[0] << " SOURCE VERSION MAN_PAGE VIEWER_CPP USAGE_CPP\n";
+  if (argc != 7) {
+    std::cerr << "usage: " << argv[0] << " SOURCE VERSION DATE MAN_PAGE VIEWER_CPP USAGE_CPP\n";
     return 2;
   }
   try {
     std::ifstream source(argv[1], std::ios::binary);
     if (!source) throw std::runtime_error(std::string("cannot read ") + argv[1]);
     const std::vector<Block> blocks = Parse(source);
-    WriteFile(argv[3], ManPage(blocks, argv[2]));
-    WriteFile(argv[4], ViewerSource(ViewerText(blocks)));
-    WriteFile(argv[5], UsageSource(Usage(blocks)));
+    WriteFile(argv[4], ManPage(blocks, argv[2], argv[3]));
+    WriteFile(argv[5], ViewerSource(ViewerText(blocks)));
+    WriteFile(argv[6], UsageSource(Usage(blocks)));
   } catch (const std::exception& error) {
     std::cerr << error.what() << "\n";
     return 1;

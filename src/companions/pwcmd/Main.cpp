@@ -1,23 +1,55 @@
 // pwcmd [/C line]: with /C it runs the line and ends; with no tail it runs
 // the user's shell for interactive use, ended by its exit command. The
 // program that starts it lends it the current drive and directories, and
-// gets back what became of them.
+// gets back what became of them. A first argument that begins with '-' is
+// an option: --help (-h), --version (-V), or one it does not know; what
+// follows /C is the line, options or not.
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/dos/Dos.h"
 #include "platform/dos/DosStateHandOver.h"
+#include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/Failure.h"
 #include "companions/pwcmd/Interpreter.h"
 #include "platform/host/ProcessEnvironment.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: pwcmd [/C line]\n\n"
+    "The command interpreter of paperwren: with /C it runs the line and ends;\n"
+    "without it, the user's shell for interactive use. Its own commands are\n"
+    "DIR, CD or CHDIR, a drive letter and EXIT; see man paperwren.\n\n"
+    "  -h, --help     print this help\n"
+    "  -V, --version  print the version\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace pw;
+  // Only the first argument can be an option: the rest is the line.
+  const platform::CommandLineOption option = platform::FirstOption(std::span(argv, std::min(argc, 2)));
+  switch (option.kind) {
+    case platform::OptionKind::kHelp:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case platform::OptionKind::kVersion:
+      std::fputs(platform::VersionText("pwcmd", PW_VERSION).c_str(), stdout);
+      return 0;
+    case platform::OptionKind::kUnknown:
+      std::fputs(platform::UnrecognizedOption("pwcmd", option.text).c_str(), stderr);
+      return 2;
+    case platform::OptionKind::kNone:
+      break;
+  }
   const std::vector<std::string> tail(argv + 1, argv + argc);
   // Nothing the interpreter starts sees the loan.
   const platform::LentDosState lent;

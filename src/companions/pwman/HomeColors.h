@@ -1,8 +1,8 @@
 #pragma once
-// The colours the program draws with, from COLOR.DAT in the home directory
-// that PAPRWREN names (the current directory when it is unset), read as the
-// program reads it. A missing or unreadable file, or a pair the program
-// would not draw with, gives light grey on black.
+// The colours the program draws with, from COLOR.DAT in the home directory,
+// found and read by the program's own rules: the home directory PAPRWREN
+// names (the current directory when it is unset), moved where the third
+// field of its PAPRWREN.CFG says.
 
 #include "companions/pwman/Viewer.h"
 #include "platform/dos/Dos.h"

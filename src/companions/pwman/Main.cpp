@@ -4,11 +4,13 @@
 //   PWMAN.COM           the viewer
 //   PWMAN.COM --check   prints the manual's size and first line and ends,
 //                       without touching the terminal
+//   PWMAN.COM --help, --version
 // With its output not on a terminal, it writes the manual as plain text.
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@
 #include "companions/manual/ManualText.h"
 #include "companions/pwman/Viewer.h"
 #include "platform/runtime/CodePage437.h"
+#include "platform/runtime/CommandLine.h"
 #include "platform/dos/Dos.h"
 #include "platform/runtime/Environment.h"
 #include "platform/terminal/tty/ExitStack.h"
@@ -113,13 +116,36 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   DisarmRestore();
 }
 
+constexpr std::string_view kUsage =
+    "Usage: PWMAN.COM [--check]\n\n"
+    "The manual viewer of paperwren, started by Help, Read manual. Without a\n"
+    "terminal it writes the manual as plain text.\n\n"
+    "  --check        print the manual's size, its first line and the colours\n"
+    "  -h, --help     print this help\n"
+    "  -V, --version  print the version\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr std::string_view kCheck = "--check";
+  const platform::CommandLineOption option = platform::FirstOption(std::span(argv, argc), {&kCheck, 1});
+  switch (option.kind) {
+    case platform::OptionKind::kHelp:
+      std::fputs(kUsage.data(), stdout);
+      return 0;
+    case platform::OptionKind::kVersion:
+      std::fputs(platform::VersionText("PWMAN.COM", PW_VERSION).c_str(), stdout);
+      return 0;
+    case platform::OptionKind::kUnknown:
+      std::fputs(platform::UnrecognizedOption("PWMAN.COM", option.text).c_str(), stderr);
+      return 2;
+    case platform::OptionKind::kNone:
+      break;
+  }
   const platform::Environment environment = platform::ProcessEnvironment();
   platform::Dos dos(environment, platform::HostStartDirectory());
 
-  if (argc > 1 && std::string_view(argv[1]) == "--check") return Check(dos);
+  if (argc > 1 && std::string_view(argv[1]) == kCheck) return Check(dos);
   if (!::isatty(STDOUT_FILENO)) {
     WritePlain();
     return 0;

@@ -24,16 +24,20 @@ int Pager::LastTop() const { return std::max(0, static_cast<int>(lines_.size()) 
 
 void Pager::ScrollBy(int rows) { top_ = std::clamp(top_ + rows, 0, LastTop()); }
 
-bool Pager::Find(std::string_view text) {
+bool Pager::Find(std::string_view text, bool backward) {
   search_ = text;
+  backward_ = backward;
   match_.reset();
-  return FindFrom(top_, 0);
+  return backward ? FindBefore(top_, 0) : FindFrom(top_, 0);
 }
 
-bool Pager::FindNext() {
+bool Pager::FindNext() { return FindAgain(backward_); }
+bool Pager::FindPrevious() { return FindAgain(!backward_); }
+
+bool Pager::FindAgain(bool backward) {
   if (search_.empty()) return false;
-  if (!match_) return FindFrom(top_, 0);
-  return FindFrom(match_->line, match_->column + 1);
+  if (!match_) return backward ? FindBefore(top_, 0) : FindFrom(top_, 0);
+  return backward ? FindBefore(match_->line, match_->column) : FindFrom(match_->line, match_->column + 1);
 }
 
 bool Pager::FindFrom(int line, int column) {
@@ -46,11 +50,36 @@ bool Pager::FindFrom(int line, int column) {
     const std::size_t from = step == 0 ? static_cast<std::size_t>(column) : 0;
     const std::size_t found = FindIgnoringCase(lines_[at].text, search_, from);
     if (found == std::string_view::npos) continue;
-    match_ = Match{at, static_cast<int>(found), static_cast<int>(search_.size())};
-    top_ = std::min(at, LastTop());
+    Show({at, static_cast<int>(found), static_cast<int>(search_.size())});
     return true;
   }
   return false;
+}
+
+bool Pager::FindBefore(int line, int column) {
+  if (search_.empty() || lines_.empty()) return false;
+  const int count = static_cast<int>(lines_.size());
+  // Every line once, the first before column, and the first again in full
+  // after going round.
+  for (int step = 0; step <= count; ++step) {
+    const int at = ((line - step) % count + count) % count;
+    const std::string_view text = lines_[at].text;
+    const std::size_t before = step == 0 ? static_cast<std::size_t>(column) : text.size() + 1;
+    std::size_t last = std::string_view::npos;
+    for (std::size_t found = FindIgnoringCase(text, search_, 0); found != std::string_view::npos && found < before;
+         found = FindIgnoringCase(text, search_, found + 1)) {
+      last = found;
+    }
+    if (last == std::string_view::npos) continue;
+    Show({at, static_cast<int>(last), static_cast<int>(search_.size())});
+    return true;
+  }
+  return false;
+}
+
+void Pager::Show(Match match) {
+  match_ = match;
+  top_ = std::min(match.line, LastTop());
 }
 
 }  // namespace pw::manual

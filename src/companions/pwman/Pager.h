@@ -32,22 +32,32 @@ class Pager {
   void ToStart() { top_ = 0; }
   void ToEnd() { top_ = LastTop(); }
 
-  // Looks for text, letters in either case, from the top of the page on and
-  // round the end to the start; a page with the place found at its top (as
-  // near as the end allows). False when the text is nowhere.
-  bool Find(std::string_view text);
-  // The next place of the last search's text after the last one found.
+  // Looks for text, letters in either case: forward from the top of the
+  // page on and round the end to the start, or backward from the line above
+  // the page and round the start to the end; a page with the place found at
+  // its top (as near as the end allows). False when the text is nowhere.
+  bool Find(std::string_view text, bool backward = false);
+  // The next place of the last search's text after the last one found, in
+  // the search's own direction, and the next one the other way.
   bool FindNext();
+  bool FindPrevious();
   const std::optional<Match>& match() const { return match_; }
   const std::string& search() const { return search_; }
+  bool backward() const { return backward_; }
 
  private:
+  bool FindAgain(bool backward);
   bool FindFrom(int line, int column);
+  // The last place that starts before column in line, then in the lines
+  // above it, round the start to the end.
+  bool FindBefore(int line, int column);
+  void Show(Match match);
 
   std::span<const ManualLine> lines_;
   int page_rows_;
   int top_ = 0;
   std::string search_;
+  bool backward_ = false;
   std::optional<Match> match_;
 };
 

@@ -1,6 +1,7 @@
 #include "companions/pwman/Viewer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pw::manual {
 namespace {
@@ -17,8 +18,31 @@ constexpr int kTextColumn = 3;
 constexpr int kTextWidth = 76;
 
 constexpr std::string_view kKeyLine =
-    "\x18\x19 PgUp PgDn Home End Space: move   / or F: search   N: next   Esc or Q: leave";
+    "\x18\x19 PgUp PgDn: move  / ?: search  n: next  N: previous  h: keys  Esc Q: leave";
 constexpr std::string_view kSearchPrompt = "Search for: ";
+constexpr std::string_view kBackwardPrompt = "Search backward for: ";
+
+// The key help, framed over the middle of the page: the keys, and what
+// they do from this column on.
+constexpr std::pair<std::string_view, std::string_view> kKeyHelp[] = {
+    {"Keys of the manual", ""},
+    {"", ""},
+    {"\x18 or k, \x19 or j", "a line up, down"},
+    {"PgUp or b, PgDn or Space", "a page up, down"},
+    {"Home or g, End or G", "the start, the end"},
+    {"/ or F, ?", "search forward, backward"},
+    {"n, N", "the next place found, the one"},
+    {"", "before (in the search's direction)"},
+    {"The mouse wheel", "three lines"},
+    {"h", "these keys"},
+    {"Esc or Q", "leave the manual"},
+    {"", ""},
+    {"Any key goes back to the manual.", ""},
+};
+constexpr std::size_t kHelpColumn = 26;
+constexpr int kHelpTop = 5;
+constexpr int kHelpLeft = 10;
+constexpr int kHelpWidth = 62;  // inside the frame
 
 // The frame's edge with a text in it, "\xB5 text \xC6", at a column
 // (0: centred).
@@ -44,7 +68,9 @@ std::string Centred(std::string_view text) {
 
 void Viewer::Take(platform::Key key) {
   notice_.clear();
-  if (typing_) {
+  if (key_help_) {
+    key_help_ = false;
+  } else if (typing_) {
     TypeSearch(key);
   } else {
     Browse(key);
@@ -53,6 +79,7 @@ void Viewer::Take(platform::Key key) {
 
 void Viewer::Wheel(int steps) {
   notice_.clear();
+  key_help_ = false;
   pager_.ScrollBy(steps * kWheelRows);
 }
 
@@ -71,11 +98,24 @@ void Viewer::Browse(platform::Key key) {
   }
   switch (key.ch) {
     case kEsc: case 'q': case 'Q': case kCtrlC: left_ = true; break;
+    case 'j': pager_.ScrollBy(1); break;
+    case 'k': pager_.ScrollBy(-1); break;
     case ' ': pager_.ScrollBy(kPageRows); break;
-    case '/': case 'f': case 'F': typing_.emplace(); break;
-    case 'n': case 'N': Search(true); break;
+    case 'b': pager_.ScrollBy(-kPageRows); break;
+    case 'g': pager_.ToStart(); break;
+    case 'G': pager_.ToEnd(); break;
+    case '/': case 'f': case 'F': StartSearch(false); break;
+    case '?': StartSearch(true); break;
+    case 'n': SearchAgain(false); break;
+    case 'N': SearchAgain(true); break;
+    case 'h': case 'H': key_help_ = true; break;
     default: break;
   }
+}
+
+void Viewer::StartSearch(bool backward) {
+  typing_.emplace();
+  typing_backward_ = backward;
 }
 
 void Viewer::TypeSearch(platform::Key key) {
@@ -84,7 +124,7 @@ void Viewer::TypeSearch(platform::Key key) {
   if (key.ch == kEsc) {
     typing_.reset();
   } else if (key.ch == kEnter) {
-    Search(false);
+    Search();
   } else if (key.ch == kBackspace || key.ch == kDelete) {
     if (!text.empty()) text.pop_back();
   } else if (key.ch >= ' ' && text.size() < kLongestSearch) {
@@ -92,15 +132,38 @@ void Viewer::TypeSearch(platform::Key key) {
   }
 }
 
-void Viewer::Search(bool next) {
-  std::string text = next ? pager_.search() : *typing_;
+void Viewer::Search() {
+  const std::string text = *typing_;
   typing_.reset();
-  if (text.empty()) {
-    if (next) notice_ = "Press / or F to search first";
+  if (text.empty()) return;
+  if (!pager_.Find(text, typing_backward_)) notice_ = "Not found: " + text;
+}
+
+void Viewer::SearchAgain(bool other_way) {
+  if (pager_.search().empty()) {
+    notice_ = "Press / or ? to search first";
     return;
   }
-  const bool found = next ? pager_.FindNext() : pager_.Find(text);
-  if (!found) notice_ = "Not found: " + text;
+  const bool found = other_way ? pager_.FindPrevious() : pager_.FindNext();
+  if (!found) notice_ = "Not found: " + pager_.search();
+}
+
+void Viewer::DrawKeyHelp(platform::Screen& screen) const {
+  const int rows = static_cast<int>(std::size(kKeyHelp));
+  screen.SetColors(colors_.fore, colors_.back);
+  screen.Locate(kHelpTop, kHelpLeft);
+  screen.Write("\xDA" + std::string(kHelpWidth, '\xC4') + "\xBF");
+  for (int row = 0; row < rows; ++row) {
+    const auto& [keys, meaning] = kKeyHelp[row];
+    std::string text = " " + std::string(keys);
+    if (!meaning.empty()) text.resize(kHelpColumn, ' ');
+    text += meaning;
+    text.resize(kHelpWidth, ' ');
+    screen.Locate(kHelpTop + 1 + row, kHelpLeft);
+    screen.Write("\xB3" + text + "\xB3");
+  }
+  screen.Locate(kHelpTop + 1 + rows, kHelpLeft);
+  screen.Write("\xC0" + std::string(kHelpWidth, '\xC4') + "\xD9");
 }
 
 void Viewer::Draw(platform::Screen& screen) const {
@@ -147,7 +210,7 @@ void Viewer::Draw(platform::Screen& screen) const {
   screen.SetColors(15, fore);
   screen.Locate(25, 1);
   if (typing_) {
-    std::string prompt = " " + std::string(kSearchPrompt) + *typing_;
+    std::string prompt = " " + std::string(typing_backward_ ? kBackwardPrompt : kSearchPrompt) + *typing_;
     const int cursor = static_cast<int>(prompt.size()) + 1;
     prompt.resize(80, ' ');
     screen.Write(prompt);
@@ -156,6 +219,7 @@ void Viewer::Draw(platform::Screen& screen) const {
   } else {
     screen.Write(Centred(notice_.empty() ? kKeyLine : std::string_view(notice_)));
   }
+  if (key_help_) DrawKeyHelp(screen);
 }
 
 }  // namespace pw::manual

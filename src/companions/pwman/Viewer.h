@@ -42,13 +42,19 @@ class Viewer {
  private:
   void Browse(platform::Key key);
   void TypeSearch(platform::Key key);
-  void Search(bool next);
+  void StartSearch(bool backward);
+  // The typed search, or the last one again in its direction or the other.
+  void Search();
+  void SearchAgain(bool other_way);
+  void DrawKeyHelp(platform::Screen& screen) const;
 
   Pager pager_;
   ViewerColors colors_;
   std::string title_;
   std::optional<std::string> typing_;  // the search text while it is typed
+  bool typing_backward_ = false;
   std::string notice_;                 // shown in place of the key line until the next key
+  bool key_help_ = false;              // shown over the page until the next key
   bool left_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <tuple>
 
 #include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"
@@ -143,7 +144,8 @@ int OverwriteInPlace(int fd, std::string_view text) {
   if (error != 0) {
     std::size_t restored = 0;
     WriteAt(fd, std::string_view(old).substr(0, written), 0, restored);
-    if (written > old_size) ::ftruncate(fd, static_cast<off_t>(old_size));
+    // As far as it goes: the error to report is the first one.
+    if (written > old_size) std::ignore = ::ftruncate(fd, static_cast<off_t>(old_size));
     return error;
   }
   return ::fsync(fd) == 0 ? 0 : errno;

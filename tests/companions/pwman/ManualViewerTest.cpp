@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "companions/pwman/HomeColors.h"
+#include "settings/Settings.h"
+#include "settings/SettingsMachine.h"
 #include "companions/pwman/Viewer.h"
 #include "platform/machine/Keyboard.h"
 #include "support/Files.h"
@@ -58,7 +62,7 @@ TEST(ManualViewer, DrawsAFramedPageInTheHomeColours) {
   EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 23, .rows = R"(
 ║     line 21                                                                  ║
 ╚═══════════════════════════════════════════════════════╡ Lines 1-22 of 60 ╞═══╝
-{K: ↑↓ PgUp PgDn Home End Space: move   / or F: search   N: next   Esc or Q: leave}
+{K:  ↑↓ PgUp PgDn: move  / ?: search  n: next  N: previous  h: keys  Esc Q: leave  }
 )", .keys = {{'K', Attr(15, 14)}}, .default_attr = Attr(14, 1)}));
   EXPECT_FALSE(screen.CursorVisible());
 }
@@ -80,6 +84,12 @@ TEST(ManualViewer, KeysAndTheWheelMoveThePageWithinTheText) {
       {"end, then up", {Ext(scan::kEnd), Ext(scan::kUp)}, 0, last - 1},
       {"page up from the end", {Ext(scan::kEnd), Ext(scan::kPgUp)}, 0, last - 22},
       {"home", {Ext(scan::kEnd), Ext(scan::kHome)}, 0, 0},
+      // The keys of less and vi beside them.
+      {"j and k", {Char('j'), Char('j'), Char('j'), Char('k')}, 0, 2},
+      {"k at the start stays", {Char('k')}, 0, 0},
+      {"G, then b", {Char('G'), Char('b')}, 0, last - 22},
+      {"b at the start stays", {Char('b')}, 0, 0},
+      {"G, then g", {Char('G'), Char('g')}, 0, 0},
       {"wheel towards the end", {}, 2, 2 * Viewer::kWheelRows},
       {"wheel up at the start", {}, -1, 0},
       {"other keys do nothing", {Char('x'), Ext(scan::kF1), Char('\r')}, 0, 0},
@@ -135,13 +145,68 @@ TEST(ManualViewer, SearchFindsEitherCaseGoesOnWithNAndRoundTheEnd) {
   EXPECT_FALSE(viewer.left());
 }
 
+TEST(ManualViewer, QuestionMarkSearchesBackwardWithNBackAndNForward) {
+  SixtyLines manual;
+  Viewer viewer(manual.lines(), {7, 0}, "Manual");
+  platform::Screen screen;
+  viewer.Take(Char('G'));  // the page shows lines 38-59
+  viewer.Take(Char('?'));
+  Type(viewer, "alpha");
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K: Search backward for: alpha}",
+                                         .keys = {{'K', Attr(15, 7)}}}));
+  viewer.Take(Char('\r'));
+  // Above the page first: line 5, though line 40 stands on the page.
+  EXPECT_EQ(viewer.pager().match(), (Match{5, 11, 5}));
+  EXPECT_EQ(viewer.pager().top(), 5);
+  // n goes on backward, round the start to the end; N turns forward.
+  const std::vector<std::pair<char, Match>> steps = {
+      {'n', {40, 18, 5}}, {'n', {40, 12, 5}}, {'n', {5, 11, 5}}, {'N', {40, 12, 5}}, {'N', {40, 18, 5}},
+  };
+  for (const auto& [key, match] : steps) {
+    viewer.Take(Char(key));
+    EXPECT_EQ(viewer.pager().match(), match) << key;
+  }
+  // After a forward search, N is the place before.
+  viewer.Take(Char('/'));
+  Type(viewer, "alpha\r");
+  EXPECT_EQ(viewer.pager().match(), (Match{40, 12, 5}));
+  viewer.Take(Char('N'));
+  EXPECT_EQ(viewer.pager().match(), (Match{5, 11, 5}));
+  viewer.Take(Char('n'));
+  EXPECT_EQ(viewer.pager().match(), (Match{40, 12, 5}));
+}
+
+TEST(ManualViewer, HShowsTheKeysUntilTheNextKey) {
+  SixtyLines manual;
+  Viewer viewer(manual.lines(), {14, 1}, "Manual");
+  platform::Screen screen;
+  viewer.Take(Char('h'));
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 5, .rows = R"(
+║     lin┌──────────────────────────────────────────────────────────────┐
+║     lin│ Keys of the manual                                           │
+)", .default_attr = Attr(14, 1)}));
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 8, .rows = R"(
+║     lin│ ↑ or k, ↓ or j           a line up, down                     │
+║     lin│ PgUp or b, PgDn or Space a page up, down                     │
+)", .default_attr = Attr(14, 1)}));
+  // The key that closes the help does nothing else.
+  viewer.Take(Char('q'));
+  EXPECT_FALSE(viewer.left());
+  viewer.Draw(screen);
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 5, .rows = "║     line 3  ", .default_attr = Attr(14, 1)}));
+  viewer.Take(Char('q'));
+  EXPECT_TRUE(viewer.left());
+}
+
 TEST(ManualViewer, SearchThatFindsNothingSaysSoAndEscCancelsTyping) {
   SixtyLines manual;
   Viewer viewer(manual.lines(), {7, 0}, "Manual");
   platform::Screen screen;
   viewer.Take(Char('n'));  // nothing searched yet
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:                          Press / or F to search first}",
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:                          Press / or ? to search first}",
                                          .keys = {{'K', Attr(15, 7)}}}));
 
   viewer.Take(Ext(scan::kPgDn));
@@ -158,36 +223,57 @@ TEST(ManualViewer, SearchThatFindsNothingSaysSoAndEscCancelsTyping) {
   EXPECT_FALSE(viewer.left());
   EXPECT_EQ(viewer.pager().top(), 22);
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K: ↑↓ PgUp}",
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:  ↑↓ PgUp}",
                                          .keys = {{'K', Attr(15, 7)}}}));
 }
 
-TEST(HomeColors, TheColourFileOfTheHomeDirectoryOrLightGreyOnBlack) {
+// The viewer takes the colours the program draws with: the same files give
+// the program's ForeColor on BackColor after its start-up and the viewer's
+// pair, the home directory moved by PAPRWREN.CFG included.
+TEST(HomeColors, TheProgramsColours) {
   struct Case {
     const char* name;
-    std::optional<std::string> file;  // COLOR.DAT in the home directory
+    std::map<std::string, std::string> files;  // on drive D:, which PAPRWREN names
     ViewerColors colors;
   };
+  const std::string moved = "0\r\n0\r\nD:\\OTHER\\\r\n\r\n\r\n\r\n";
   const Case cases[] = {
-      {"the saved pair", " 14 \r\n 1 \r\n", {14, 1}},
-      {"black on grey", "0\n7\n", {0, 7}},
-      {"no file", std::nullopt, {7, 0}},
-      {"one colour on itself", " 3 \r\n 3 \r\n", {7, 0}},
-      {"a foreground beyond 15", " 16 \r\n 1 \r\n", {7, 0}},
-      {"a background beyond 7", " 1 \r\n 9 \r\n", {7, 0}},
-      {"only one number", " 14 \r\n", {7, 0}},
-      {"no numbers", "blue\r\nyellow\r\n", {7, 0}},
-      {"a number beyond 16 bits", "99999\r\n1\r\n", {7, 0}},
+      {"the saved pair", {{"HOME/COLOR.DAT", " 14 \r\n 1 \r\n"}}, {14, 1}},
+      {"a background of 8-15, the colour it shows", {{"HOME/COLOR.DAT", " 14 \r\n 9 \r\n"}}, {14, 1}},
+      {"black on grey", {{"HOME/COLOR.DAT", "0\n7\n"}}, {0, 7}},
+      {"no file", {}, {7, 0}},
+      {"one colour on itself", {{"HOME/COLOR.DAT", " 3 \r\n 3 \r\n"}}, {7, 0}},
+      {"text in its own background", {{"HOME/COLOR.DAT", " 1 \r\n 9 \r\n"}}, {7, 0}},
+      {"a foreground beyond 15", {{"HOME/COLOR.DAT", " 16 \r\n 1 \r\n"}}, {7, 0}},
+      {"only one number: on black", {{"HOME/COLOR.DAT", " 14 \r\n"}}, {14, 0}},
+      {"no numbers", {{"HOME/COLOR.DAT", "blue\r\nyellow\r\n"}}, {7, 0}},
+      {"a number beyond 16 bits", {{"HOME/COLOR.DAT", "99999\r\n1\r\n"}}, {7, 0}},
+      {"the home moved by PAPRWREN.CFG",
+       {{"HOME/PAPRWREN.CFG", moved}, {"HOME/COLOR.DAT", " 2 \r\n 3 \r\n"},
+        {"OTHER/COLOR.DAT", " 14 \r\n 9 \r\n"}},
+       {14, 1}},
+      {"a moved home without its backslash",
+       {{"HOME/PAPRWREN.CFG", "0\r\n0\r\nD:\\OTHER\r\n"}, {"OTHER/COLOR.DAT", " 2 \r\n 3 \r\n"},
+        {"OTHERCOLOR.DAT", " 15 \r\n 4 \r\n"}},
+       {15, 4}},
+      {"a configuration file too short to move it",
+       {{"HOME/PAPRWREN.CFG", "0\r\n0\r\n"}, {"HOME/COLOR.DAT", " 2 \r\n 3 \r\n"}}, {2, 3}},
   };
   for (const Case& c : cases) {
-    test::TempDir dir;
-    if (c.file) test::WriteBytes(dir.path() / "HOME" / "COLOR.DAT", *c.file);
-    // The home directory as a DOS path on a drive of the test, its letters
-    // in another case, without the closing backslash.
-    platform::Environment environment({{"PWDRIVE_D", dir.path().string()}, {"PAPRWREN", "d:\\home"}});
-    std::filesystem::create_directories(dir.path() / "HOME");
-    platform::Dos dos(environment, "/");
-    EXPECT_EQ(HomeColors(dos), c.colors) << c.name;
+    SCOPED_TRACE(c.name);
+    // PAPRWREN in other letters' case, without its closing backslash.
+    const settings_test::Variables home{{"PAPRWREN", "d:\\home"}};
+    settings_test::SettingsMachine program(home);
+    std::filesystem::create_directories(program.DriveD() / "HOME");
+    for (const auto& [name, bytes] : c.files) test::WriteBytes(program.DriveD() / name, bytes);
+    LoadEnvironment(program.program);
+    LoadConfig(program.program);
+    LoadColors(program.program);
+
+    platform::Dos dos(settings_test::SettingsEnvironment(program.DriveD(), home), program.Home());
+    const ViewerColors viewer = HomeColors(dos);
+    EXPECT_EQ(viewer, c.colors);
+    EXPECT_EQ(viewer, (ViewerColors{program.program.state.ForeColor, program.program.state.BackColor}));
   }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <csignal>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/machine/Screen.h"
 
@@ -13,13 +15,41 @@ namespace {
 constexpr std::chrono::milliseconds kResizeGrace{500};
 constexpr char kCtrlC = 3;
 
-// The notice shown in place of the screen while the window is too small.
-std::string SizeNotice(WindowSize size) {
-  return "\x1b[0m\x1b[2J\x1b[H" "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) + " x " +
-         std::to_string(size.rows) + "), or press Ctrl-C to leave.";
+}  // namespace
+
+std::vector<std::string> WrapWords(std::string_view text, int width) {
+  const auto limit = width > 0 ? static_cast<std::size_t>(width) : std::string_view::npos;
+  std::vector<std::string> lines(1);
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t blank = text.find(' ', at);
+    std::string_view word = text.substr(at, blank == std::string_view::npos ? blank : blank - at);
+    at = blank == std::string_view::npos ? text.size() : blank + 1;
+    if (word.empty()) continue;
+    std::string& line = lines.back();
+    if (!line.empty() && line.size() + 1 + word.size() <= limit) {
+      line += ' ';
+      line += word;
+      continue;
+    }
+    if (!line.empty()) lines.emplace_back();
+    // A word wider than a line is cut where the line ends.
+    for (; word.size() > limit; word.remove_prefix(limit)) {
+      lines.back() = word.substr(0, limit);
+      lines.emplace_back();
+    }
+    lines.back() = word;
+  }
+  return lines;
 }
 
-}  // namespace
+std::string SizeNotice(WindowSize size) {
+  const std::string text = "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) + " x " +
+                           std::to_string(size.rows) + "), or press Ctrl-C to leave.";
+  std::string notice = "\x1b[0m\x1b[2J\x1b[H";
+  const std::vector<std::string> lines = WrapWords(text, size.cols);
+  for (std::size_t line = 0; line < lines.size(); ++line) notice += (line == 0 ? "" : "\r\n") + lines[line];
+  return notice;
+}
 
 bool LargeEnough(WindowSize size) {
   // A terminal that does not tell its size is taken as it is.

@@ -49,15 +49,21 @@ void DrawMenuScreen(MenuBar& bar);
 // Erases the pull-down on screen, draws that of CurrentMenu with its tab,
 // then MoveHighlight.
 void DrawPullDown(MenuBar& bar);
-// Brings NextEntry into range (wrapping) and moves the entry highlight.
+// Brings NextEntry into range (wrapping) and moves the entry highlight;
+// the cursor goes with it.
 void MoveHighlight(MenuBar& bar);
-// Highlights the title of CurrentMenu and writes its help line on row 25.
+// Highlights the title of CurrentMenu and writes its help line on row 25;
+// then PlaceCursor.
 void ShowTitleAndHelp(MenuBar& bar);
 // The key a press at the pointer cell (0-based) stands for.
 std::string ClickToKey(const MenuBar& bar, int col, int row);
 // The 1-based position in HotKeys of key, searched from after SearchPos and
 // then from the start; 0 when no title begins with it.
 int FindHotKey(const MenuBarState& state, char key);
+
+// Puts the cursor where the eye is: on the number of the highlighted entry,
+// or on the open title's letter in a menu without entries.
+void PlaceCursor(MenuBar& bar);
 
 // The column of a menu's title on row 2.
 int TitleColumnOf(const MenuBar& bar, int menu);

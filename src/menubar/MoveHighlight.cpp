@@ -22,6 +22,16 @@ void MoveHighlight(MenuBar& bar) {
   screen.Locate(state.NextEntry + 4, state.BoxColumn);
   screen.Write(numbered(state.NextEntry));
   state.HighlightedEntry = state.NextEntry;
+  PlaceCursor(bar);
+}
+
+void PlaceCursor(MenuBar& bar) {
+  const MenuBarState& state = bar.state;
+  if (state.EntryCount == 0) {
+    bar.pc.screen.Locate(2, state.TitleColumn + 1);
+  } else {
+    bar.pc.screen.Locate(state.HighlightedEntry + 4, state.BoxColumn);
+  }
 }
 
 }  // namespace pw

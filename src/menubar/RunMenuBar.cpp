@@ -37,7 +37,8 @@ void MoveToEntry(MenuBar& bar, int entry) {
 
 void RunMenuBar(platform::Platform& pc, std::int16_t& choice, const MenuTable& menu_table,
                 std::int16_t fore_color, std::int16_t back_color, const std::string& key_help_line,
-                std::int16_t menu_start, std::int16_t entry_start, const std::string& mouse_found) {
+                std::int16_t menu_start, std::int16_t entry_start, const std::string& mouse_found,
+                std::string& button) {
   MenuBar bar{pc, menu_table, fore_color, back_color, key_help_line, mouse_found};
   MenuBarState& state = bar.state;
   DrawMenuScreen(bar);
@@ -53,16 +54,18 @@ void RunMenuBar(platform::Platform& pc, std::int16_t& choice, const MenuTable& m
   DrawPullDown(bar);
   ShowTitleAndHelp(bar);
 
-  // The pointer cell and buttons as the last status request saw them.
+  // The pointer cell as the last status request saw it.
   std::int16_t mouse_col = 0;
   std::int16_t mouse_row = 0;
-  std::string button;
   const bool use_mouse = platform::UpperCase(mouse_found) == "YES";
+  bool held_from_before = use_mouse && HeldFromBefore(pc, platform::UpperCase(button), mouse_found);
   for (;;) {
     std::string key;
     if (use_mouse) {
       MouseStatus(pc, mouse_col, mouse_row, button, mouse_found);
-      if (platform::UpperCase(button) == "DOWN") key = ClickToKey(bar, mouse_col, mouse_row);
+      const bool down = platform::UpperCase(button) == "DOWN";
+      if (!down) held_from_before = false;
+      if (down && !held_from_before) key = ClickToKey(bar, mouse_col, mouse_row);
     }
     // While a button is held the keyboard waits.
     if (platform::UpperCase(button) != "DOWN") key = pc.keyboard.Poll();

@@ -28,6 +28,7 @@ void ShowTitleAndHelp(MenuBar& bar) {
   screen.Locate(25, 1);
   screen.Write(side + help + side);
   screen.SetColors(bar.ForeColor, bar.BackColor);
+  PlaceCursor(bar);
 }
 
 }  // namespace pw

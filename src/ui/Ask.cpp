@@ -11,7 +11,11 @@ std::string Ask(Program& program, AskBox box, const std::array<std::string_view,
     screen.Locate(16 + line, 12);
     screen.WriteLine(lines[line]);
   }
-  if (state.MouseFound != "YES") return program.pc.keyboard.WaitForKey();
+  if (state.MouseFound != "YES") {
+    // No button to stand on: the cursor at the start of the message.
+    screen.Locate(16, 12);
+    return program.pc.keyboard.WaitForKey();
+  }
   if (box == AskBox::kYesNo) {
     YesNoBox(program);
     return state.Answer;

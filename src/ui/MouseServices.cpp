@@ -52,7 +52,24 @@ void MouseStatus(platform::Platform& pc, std::int16_t& col, std::int16_t& row,
   MouseCall(pc, ax, bx, cx, dx);
   col = static_cast<std::int16_t>(cx / 8);
   row = static_cast<std::int16_t>(dx / 8);
-  if (bx & 3) button = "DOWN";  // left or right; the middle button alone does not count
+  if (bx & 3) {  // left or right; the middle button alone does not count
+    button = "DOWN";
+    std::int16_t releases = 0;
+    MouseReleases(pc, releases);
+  }
+}
+
+void MouseReleases(platform::Platform& pc, std::int16_t& count) {
+  std::int16_t ax = 6, cx = 0, dx = 0;
+  count = 0;
+  MouseCall(pc, ax, count, cx, dx);  // BX: the count
+}
+
+bool HeldFromBefore(platform::Platform& pc, const std::string& button, const std::string& found) {
+  if (found != "YES" || button != "DOWN") return false;
+  std::int16_t releases = 0;
+  MouseReleases(pc, releases);
+  return releases == 0;
 }
 
 }  // namespace pw

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 
@@ -127,13 +128,14 @@ class TmuxPane {
   void Resize(int cols, int rows) const {
     Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
-  // The pane's cells with their colours, replayed on an emulator.
-  std::unique_ptr<Emulator> Cells() const {
+  // The pane's cells with their colours, replayed on an emulator of the
+  // pane's size.
+  std::unique_ptr<Emulator> Cells(int rows = 25, int cols = 80) const {
     std::string capture = Tmux("capture-pane -p -e -N");
     while (!capture.empty() && capture.back() == '\n') capture.pop_back();
     std::string lines;
     for (char c : capture) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    auto emulator = std::make_unique<Emulator>(25, 80);
+    auto emulator = std::make_unique<Emulator>(rows, cols);
     emulator->Feed(lines);
     return emulator;
   }
@@ -143,6 +145,13 @@ class TmuxPane {
     if (!modes.empty() && modes.back() == '\n') modes.pop_back();
     return modes;
   }
+  // From now on the bytes the program sends are appended to file.
+  void RecordOutput(const std::filesystem::path& file) const {
+    Tmux("pipe-pane -O " + Quoted("cat >> " + Quoted(file.string())));
+  }
+  // The cursor as "x,y" (0-based) and whether it shows, "0" or "1".
+  std::string Cursor() const { return Line(Tmux("display -p '#{cursor_x},#{cursor_y}'")); }
+  std::string CursorShown() const { return Line(Tmux("display -p '#{cursor_flag}'")); }
   pid_t ProgramPid() const {
     pid_t pid = 0;
     std::ifstream(own_files_.path() / "pid") >> pid;
@@ -153,6 +162,11 @@ class TmuxPane {
   }
 
  private:
+  static std::string Line(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+  }
+
   TempDir own_files_;  // the wrapper and the program's pid, outside the program's directory
   std::string socket_;
 };
@@ -724,6 +738,178 @@ TEST(EndToEndHostNamesTest, EveryKindOfNameWorksAtTheTerminal) {
     pane.Send(" ");
     EXPECT_TRUE(pane.Ended(0)) << pane.Text();
   }
+}
+
+// Screen readers, braille displays and magnifiers follow the terminal's
+// cursor: it stands on what is active, hidden unless PWCURSOR=show.
+TEST(EndToEndCursorTest, CursorStandsOnWhatIsActive) {
+  struct Step {
+    const char* name;
+    std::string typed;
+    std::string shows;  // a text the step's screen shows, if any
+    std::string cursor;  // tmux's "x,y", 0-based
+    bool typing = false;  // a line is typed: the cursor shows in any case
+  };
+  const Step steps[] = {
+      {"the File menu open: entry 1's number", "", "Quit program", "1,4"},
+      {"Down: entry 2's number", "\x1b[B", "", "1,5"},
+      {"Right: the Printer menu's entry 1", "\x1b[C", "Send Formfeed", "4,4"},
+      {"the quit question: YES", "\x1b" "7", "quit (Y/N)?", "69,15"},
+      {"the colour screen: the input point", "ns4", "foreground color (0-15):", "49,20", true},
+      {"the viewer: the top line shown", "7\r0\ry\rn\rh2", "Lines 1-22", "2,1"},
+  };
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "PWCURSOR=show" : "PWCURSOR unset");
+    TempDir dir;
+    std::vector<std::string> settings;
+    if (shown) settings.push_back("PWCURSOR=show");
+    TmuxPane pane(dir.path(), true, 80, 25, settings);
+    ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      pane.Send(step.typed);
+      if (!step.shows.empty()) ASSERT_TRUE(pane.Shows(step.shows)) << pane.Text();
+      EXPECT_TRUE(WaitFor([&] { return pane.Cursor() == step.cursor; })) << pane.Cursor();
+      EXPECT_EQ(pane.CursorShown(), shown || step.typing ? "1" : "0");
+    }
+  }
+}
+
+// Forty files list on one page.
+void FortyFiles(const std::filesystem::path& dir) {
+  for (int file = 0; file < 40; ++file) {
+    char name[16];
+    std::snprintf(name, sizeof name, "file%02d.txt", file);
+    std::ofstream(dir / name) << "x";
+  }
+}
+
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto after_name = line.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < line.size() && line[after_name + 2] == 'T';
+}
+
+// The listing the user asked for stands until a key: a size change and a
+// stop and continue leave it on the screen; the next screen is drawn whole.
+TEST(EndToEndChildTest, ListingStaysThroughResizesAndAStop) {
+  TempDir dir;
+  FortyFiles(dir.path());
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Type("1x"); });
+  TmuxPane pane(dir.path(), false, 80, 25, {}, {}, "tmux-256color", true);
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  pane.Send("1");
+  ASSERT_TRUE(pane.Shows("Press Any Key . . .")) << pane.Text();
+  const auto listed = [&] {
+    const std::string text = pane.Text();
+    return text.find("file00.txt") != std::string::npos && text.find("file39.txt") != std::string::npos;
+  };
+  ASSERT_TRUE(listed()) << pane.Text();
+  for (const auto& [cols, rows] : {std::pair{100, 30}, std::pair{80, 25}}) {
+    pane.Resize(cols, rows);
+    std::this_thread::sleep_for(300ms);  // a repaint would come within this
+    EXPECT_TRUE(listed()) << cols << "x" << rows << "\n" << pane.Text();
+  }
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTSTP), 0);
+  ASSERT_TRUE(WaitFor([&] { return Stopped(pane.ProgramPid()); }));
+  pane.Resume();
+  ASSERT_TRUE(WaitFor([&] { return !Stopped(pane.ProgramPid()); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(listed()) << pane.Text();
+  pane.Send("x");
+  EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
+}
+
+// A click acts on its press; some terminals send the release well after
+// it, once the child has started. Nothing of it shows on the listing or
+// is typed into the DOS shell.
+TEST(EndToEndChildTest, LateReleaseOfTheClickReachesNoChild) {
+  TempDir dir;
+  std::ofstream(dir.path() / "alpha.txt") << "a";
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  const auto click_late = [&](int row) {
+    pane.Send(Sgr(20, row, true));
+    std::this_thread::sleep_for(150ms);
+    pane.Send(Sgr(20, row, false));
+  };
+  click_late(4);  // Display directory
+  ASSERT_TRUE(pane.Shows("Press Any Key . . .")) << pane.Text();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(pane.Text().find(";21;5"), std::string::npos) << pane.Text();
+  pane.Send("x");
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  click_late(9);  // Shell to DOS
+  ASSERT_TRUE(pane.Shows("Enter Exit to return")) << pane.Text();
+  pane.Send("echo \"[$((6 * 7))]\"\r");
+  EXPECT_TRUE(pane.Shows("\n[42]")) << pane.Text();
+  EXPECT_EQ(pane.Text().find(";21;10"), std::string::npos) << pane.Text();
+  pane.Send("exit\r");
+  EXPECT_TRUE(pane.Shows("Quit program")) << pane.Text();
+}
+
+// Stopped and continued at the interpreter's own page pause, the listing
+// still goes on at one key, and the key does not echo.
+TEST(EndToEndChildTest, StopAtTheInterpretersPagePause) {
+  TempDir dir;
+  for (int file = 0; file < 150; ++file) std::ofstream(dir.path() / ("f" + std::to_string(file) + ".txt")) << "x";
+  TmuxPane pane(dir.path(), false, 80, 25, {}, {}, "tmux-256color", true);
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  pane.Send("1");
+  ASSERT_TRUE(pane.Shows("Press any key to continue . . .")) << pane.Text();
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTSTP), 0);
+  ASSERT_TRUE(WaitFor([&] { return Stopped(pane.ProgramPid()); }));
+  pane.Resume();
+  ASSERT_TRUE(WaitFor([&] { return !Stopped(pane.ProgramPid()); }));
+  EXPECT_TRUE(WaitFor([&] {
+    const std::string settings = pane.Settings();
+    return settings.find("-icanon") != std::string::npos && settings.find("-echo ") != std::string::npos;
+  })) << pane.Settings();
+  pane.Send(" ");
+  EXPECT_TRUE(pane.Shows("Press Any Key . . .")) << pane.Text();
+}
+
+// A window larger than the screen is black around it after a resize, as
+// at the start, and a click there does nothing.
+TEST(EndToEndSizeTest, LargeWindowIsBlackOutsideTheScreenAndTakesNoClicks) {
+  TempDir dir;
+  std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
+  const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
+  // The pointer at the nearest cell, row 7 of column 80, and nothing else.
+  const auto pointed = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Mouse(79, 6, 0).Mouse(79, 6, 0); });
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+  // tmux captures no cell that was only erased: what the program sends
+  // after the resize is replayed on an emulator of the new size.
+  TempDir own;
+  const std::filesystem::path sent = own.path() / "sent";
+  pane.RecordOutput(sent);
+  std::this_thread::sleep_for(200ms);
+  pane.Resize(200, 60);
+  const int black = Expected(platform::Cell{' ', platform::Attribute(7, 0)}, kPanePalette).bg;
+  const auto outside_black = [&]() -> ::testing::AssertionResult {
+    std::stringstream bytes;
+    bytes << std::ifstream(sent, std::ios::binary).rdbuf();
+    Emulator cells(60, 200);
+    cells.Feed(bytes.str());
+    for (int row = 1; row <= 60; ++row) {
+      for (int col = row <= 25 ? 81 : 1; col <= 200; ++col) {
+        if (cells.At(row, col).bg != black) {
+          return ::testing::AssertionFailure() << "row " << row << " col " << col << " bg " << cells.At(row, col).bg;
+        }
+      }
+    }
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(WaitFor([&] { return bool(outside_black()); })) << outside_black().message();
+  // Row 7 beside the screen: clamped to column 80 it would choose entry 3.
+  pane.Send(Sgr(149, 6, true) + Sgr(149, 6, false));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(pane.Text().find("Enter new directory:"), std::string::npos) << pane.Text();
+  pane.Resize(80, 25);
+  EXPECT_TRUE(PaneComesToShow(pane, pointed->screen()));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -174,6 +175,42 @@ TEST(MenuMouse, DraggingDownFromATitleChoosesTheFirstEntryRowSeen) {
         .Mouse(12, c.first_entry_row + 1, 1);
     EXPECT_EQ(call.Run(), c.choice);
   }
+}
+
+// One click, one choice: a button still held from the press that ran the
+// last command (the button state "DOWN" passed in) chooses nothing until a
+// status request has seen it up.
+TEST(MenuMouse, ButtonHeldFromTheLastCommandActsOnlyOnceLetGo) {
+  struct Case {
+    const char* name;
+    std::string button;
+    std::function<void(platform::headless::HeadlessMachine&)> script;
+    int choice;
+  };
+  const Case cases[] = {
+      {"held on entry 3, let go, entry 2 clicked", "DOWN",
+       [](auto& m) { m.Mouse(10, 6, 1).Mouse(10, 6, 1).Mouse(10, 6, 0).Click(10, 5); }, 2},
+      {"held on a title, then Enter", "DOWN", [](auto& m) { m.Mouse(12, 1, 1).Mouse(12, 1, 0).Type("\r"); }, 1},
+      {"a fresh press after a key's command", "UP", [](auto& m) { m.Mouse(10, 6, 1); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuBarCall call(true);
+    call.button = c.button;
+    c.script(call.machine());
+    EXPECT_EQ(call.Run(), c.choice);
+  }
+}
+
+TEST(MenuMouse, ChoiceByAPressLeavesTheButtonDown) {
+  MenuBarCall call(true);
+  call.machine().Mouse(10, 6, 1);
+  EXPECT_EQ(call.Run(), 3);
+  EXPECT_EQ(call.button, "DOWN");
+  MenuBarCall typed(true);
+  typed.machine().Type("\r").Mouse(0, 0, 0);
+  EXPECT_EQ(typed.Run(), 1);
+  EXPECT_NE(typed.button, "DOWN");
 }
 
 // Held on a title, the press repeats: the menu opens again on entry 1.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "settings/Settings.h"
@@ -104,6 +105,53 @@ TEST(ConfirmQuit, YesQuitsWithStatus0AfterTheNotice) {
     for (int row = 1; row <= 25; ++row) {
       for (int col = 1; col <= 80; ++col) ASSERT_EQ(call.screen().At(row, col), corner);
     }
+  }
+}
+
+// One click runs one command: the button still held when the command is
+// over chooses nothing on the menu that opens under it, nor on a box.
+// Status requests come about twelve a second, so twelve held samples are a
+// press of one second.
+TEST(MainLoop, HeldPressRunsOneCommand) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::function<void(platform::headless::HeadlessMachine&)> press;
+    std::string printed;
+  };
+  const auto held = [](platform::headless::HeadlessMachine& m, int col, int row) {
+    for (int sample = 0; sample < 12; ++sample) m.Mouse(col, row, 1);
+    m.Mouse(col, row, 0);
+  };
+  const Case cases[] = {
+      // Dummy entry 3 is a placeholder; File entry 3 on the same row would
+      // ask for a directory.
+      {"held on the Dummy entry on row 7", "d", [&](auto& m) { held(m, 10, 6); }, ""},
+      // Printer entry 2 sends a form feed; File entry 2 on its row would ask
+      // for a file mask.
+      {"dragged from the Printer title to Formfeed", "",
+       [&](auto& m) {
+         m.Mouse(12, 1, 1).Mouse(12, 2, 1).Mouse(12, 3, 1);
+         held(m, 12, 5);
+       },
+       "\f\r\n"},
+      // Quit program on row 11, then over YES in the question's box.
+      {"held from Quit program onto YES", "",
+       [&](auto& m) {
+         m.Mouse(10, 10, 1);
+         held(m, 70, 15);
+         m.Type("n");
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun call(true);
+    call.Choose(c.keys);
+    c.press(call.machine());
+    EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
+    EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
+    EXPECT_EQ(call.machine().printer_bytes(), c.printed);
   }
 }
 

@@ -54,7 +54,7 @@ struct MenuBarCall {
     const auto outcome = platform::headless::RunHeadless([&] {
       RunMenuBar(tm.machine.platform(), choice, state.MenuTable, fore, back, key_help_line(),
                  static_cast<std::int16_t>(menu_start), static_cast<std::int16_t>(entry_start),
-                 tm.machine.platform().mouse_driver ? "YES" : "NO");
+                 tm.machine.platform().mouse_driver ? "YES" : "NO", button);
       return 0;
     });
     if (outcome.kind == platform::headless::RunOutcome::Kind::kInputExhausted) return std::nullopt;
@@ -72,6 +72,7 @@ struct MenuBarCall {
   std::int16_t fore = 7;
   std::int16_t back = 0;
   std::optional<std::string> help_override;
+  std::string button;  // the button state passed in, and as the call left it
 };
 
 }  // namespace pw::test

@@ -121,8 +121,9 @@ class Console {
   std::string buffer_;
 };
 
-// One key from standard input: raw and unechoed from a terminal, else one
-// byte. The byte read; -1 at the end of input.
+// One key from standard input: raw and unechoed from a terminal, also after
+// a stop and continue while it waits, else one byte. The byte read; -1 at
+// the end of input.
 int ReadOneKey();
 
 // The interpreter's words are UTF-8; DOS paths are code page 437.

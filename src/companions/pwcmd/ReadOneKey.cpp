@@ -2,11 +2,33 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "companions/pwcmd/Interpreter.h"
 
 namespace pw::interpreter {
 namespace {
+
+// The mode a key is read in, taken back after a stop: whoever had the
+// terminal meanwhile (the user's shell) has set its own.
+termios key_mode{};
+volatile std::sig_atomic_t reading_key = 0;
+
+void TakeKeyModeBack(int) {
+  const int saved_errno = errno;
+  if (reading_key) tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
+  errno = saved_errno;
+}
+
+void SetKeyMode(const termios& mode) {
+  sigset_t cont, previous;
+  sigemptyset(&cont);
+  sigaddset(&cont, SIGCONT);
+  sigprocmask(SIG_BLOCK, &cont, &previous);
+  key_mode = mode;
+  tcsetattr(STDIN_FILENO, TCSANOW, &key_mode);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
 
 int ReadByte() {
   for (;;) {
@@ -41,7 +63,13 @@ int ReadOneKey() {
   raw.c_iflag &= ~(IXON | ICRNL);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+  struct sigaction take_back {}, previous {};
+  take_back.sa_handler = TakeKeyModeBack;
+  take_back.sa_flags = SA_RESTART;
+  sigemptyset(&take_back.sa_mask);
+  sigaction(SIGCONT, &take_back, &previous);
+  SetKeyMode(raw);
+  reading_key = 1;
   const int key = ReadByte();
   if (key == 27) {
     // The rest of an escape sequence (an arrow, a function key, Alt and a
@@ -49,9 +77,11 @@ int ReadOneKey() {
     // typed afterwards. Its bytes follow at once, or not at all.
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 1;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    SetKeyMode(raw);
     SkipEscapeSequence();
   }
+  reading_key = 0;
+  sigaction(SIGCONT, &previous, nullptr);
   tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   return key;
 }

@@ -81,7 +81,9 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   ArmRestore(modes, tty.in_fd());
   modes.PushSequences({}, kClearedOnLeaving);
   modes.PushSettings(tty.Raw(), tty.original());
-  modes.PushSequences(kCursorHidden, kCursorShown);
+  const bool cursor_shown = CursorAlwaysShown(environment.Get("PWCURSOR"));
+  display.ShowCursorAlways(cursor_shown);
+  if (!cursor_shown) modes.PushSequences(kCursorHidden, kCursorShown);
   // Ctrl+C at the notice of a window too small leaves the viewer.
   bool leave = !EnsureWindowSize(tty, resize);
   if (WantsMouseDriver(environment.Get("PWMOUSE"), environment.Get("TERM"))) {

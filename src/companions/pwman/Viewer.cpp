@@ -218,6 +218,8 @@ void Viewer::Draw(platform::Screen& screen) const {
     screen.SetCursorVisible(true);
   } else {
     screen.Write(Centred(notice_.empty() ? kKeyLine : std::string_view(notice_)));
+    // The cursor on the top line shown, where a screen reader starts.
+    screen.Locate(2, kTextColumn);
   }
   if (key_help_) DrawKeyHelp(screen);
 }

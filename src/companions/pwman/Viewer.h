@@ -35,7 +35,8 @@ class Viewer {
   void Wheel(int steps);
   bool left() const { return left_; }
 
-  // Draws the whole screen.
+  // Draws the whole screen, with the cursor at the start of the top line
+  // shown, or at the search text while it is typed.
   void Draw(platform::Screen& screen) const;
   const Pager& pager() const { return pager_; }
 

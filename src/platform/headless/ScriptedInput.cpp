@@ -32,7 +32,7 @@ Key ScriptedInput::WaitKey() {
     if (timeline_.empty()) throw InputExhausted{};
     const ScriptedMouse* mouse = std::get_if<ScriptedMouse>(&timeline_.front());
     if (!mouse) throw InputExhausted{};  // child input, but no child runs
-    mouse_ = mouse->sample;
+    MoveMouse(mouse->sample);
     timeline_.pop_front();
     if (moved_) moved_();
   }
@@ -49,7 +49,7 @@ MouseSample ScriptedInput::Sample() {
   const bool keys_unread = !typed_.empty() && (mouse_.buttons & 3) == 0;
   if (!timeline_.empty() && !keys_unread) {
     if (const ScriptedMouse* mouse = std::get_if<ScriptedMouse>(&timeline_.front())) {
-      mouse_ = mouse->sample;
+      MoveMouse(mouse->sample);
       timeline_.pop_front();
       Progress();
       return mouse_;
@@ -57,6 +57,17 @@ MouseSample ScriptedInput::Sample() {
   }
   Idle();
   return mouse_;
+}
+
+void ScriptedInput::MoveMouse(const MouseSample& next) {
+  if (mouse_.buttons & ~next.buttons & 3) ++releases_;
+  mouse_ = next;
+}
+
+int ScriptedInput::TakeReleases() {
+  const int releases = releases_;
+  releases_ = 0;
+  return releases;
 }
 
 std::string ScriptedInput::TakeChildInput() {

@@ -22,6 +22,7 @@ class ScriptedInput : public KeySource, public PointerSource {
   void DiscardTyped() override { typed_.clear(); }
   MouseSample Sample() override;
   MouseSample Peek() const override { return mouse_; }
+  int TakeReleases() override;
   // Called when the mouse moves while the program waits for a key.
   void OnMouseMoved(std::function<void()> moved) { moved_ = std::move(moved); }
 
@@ -35,6 +36,8 @@ class ScriptedInput : public KeySource, public PointerSource {
   // nothing ever will.
   void Idle();
   void Progress() { idle_ = 0; }
+  // The mouse takes its next scripted state.
+  void MoveMouse(const MouseSample& next);
 
   static constexpr int kIdleLimit = 20000;
   std::deque<ScriptEvent> timeline_;
@@ -43,6 +46,7 @@ class ScriptedInput : public KeySource, public PointerSource {
   std::function<void()> moved_;
   int idle_ = 0;
   int status_requests_ = 0;
+  int releases_ = 0;
 };
 
 }  // namespace pw::platform::headless

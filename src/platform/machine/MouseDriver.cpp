@@ -29,6 +29,15 @@ void MouseDriver::Interrupt(RegisterBlock& registers) {
       if (PointerShown()) DrawPointer();
       break;
     }
+    case 6: {  // releases of the left or right button
+      const int releases = source_.TakeReleases();
+      const MouseSample now = source_.Peek();
+      registers.ax = now.buttons & 7;
+      registers.bx = static_cast<std::uint16_t>(std::min(releases, 0x7FFF));
+      registers.cx = static_cast<std::uint16_t>(std::clamp(now.col, 0, Screen::kCols - 1) * 8);
+      registers.dx = static_cast<std::uint16_t>(std::clamp(now.row, 0, Screen::kRows - 1) * 8);
+      break;
+    }
     default:
       break;  // functions this driver does not offer leave the registers alone
   }

@@ -8,6 +8,8 @@
 //   AX=2 hide:   counter-1
 //   AX=3 status: BX=buttons (bit 0 left, 1 right, 2 middle),
 //                CX=x, DX=y in virtual pixels, 8 per cell
+//   AX=6 releases: BX=how often the left or right button was let go since
+//                the last such request; AX=buttons now, CX, DX as for AX=3
 
 #include <cstdint>
 
@@ -36,6 +38,8 @@ class PointerSource {
   // The pointer is being hidden: a click that no status request has seen by
   // now was made where the program shows no pointer and must not count later.
   virtual void ForgetClicks() {}
+  // How often the left or right button was let go since the last call.
+  virtual int TakeReleases() = 0;
 };
 
 class MouseDriver : public InterruptHandler {

@@ -56,6 +56,22 @@ TEST(MouseDriver, ShowsDoNotAccumulate) {
   EXPECT_TRUE(pc.screen.Pointer());
 }
 
+// Function 6 counts the releases of the left or right button since it was
+// last asked; the middle button's do not count.
+TEST(MouseDriver, ReleasesAreCountedUntilAsked) {
+  test::TestMachine t(true);
+  t.machine.Mouse(3, 4, 1).Mouse(3, 4, 0).Mouse(3, 4, 2).Mouse(3, 4, 0).Mouse(3, 4, 4).Mouse(5, 6, 1);
+  Platform& pc = t.machine.platform();
+  Call(pc, 0);
+  for (int sample = 0; sample < 6; ++sample) Call(pc, 3);
+  const RegisterBlock releases = Call(pc, 6);
+  EXPECT_EQ(releases.bx, 2);
+  EXPECT_EQ(releases.ax, 1);  // the button held now
+  EXPECT_EQ(releases.cx, 40);
+  EXPECT_EQ(releases.dx, 48);
+  EXPECT_EQ(Call(pc, 6).bx, 0);
+}
+
 TEST(MouseDriver, AbsentDriverIsDetectableAndNeverCalled) {
   test::TestMachine t(false);
   Platform& pc = t.machine.platform();

@@ -3,7 +3,10 @@
 // whose release comes before the next sample still counts once, at the cell
 // where it was pressed, so a quick click between two status requests is not
 // lost. Hiding the pointer forgets such clicks, so that one made while no
-// pointer is shown does not act on a later screen.
+// pointer is shown does not act on a later screen. Outside the 80x25 cells
+// of a larger window a press is no press: the pointer shows at the nearest
+// cell, and a button held there reads up, so that nothing beside the screen
+// acts on what is on it.
 
 #include <cstdint>
 #include <functional>
@@ -20,11 +23,15 @@ class TerminalPointer : public PointerSource {
 
   void Apply(const MouseReport& report);
   MouseSample Sample() override;
-  MouseSample Peek() const override { return {col_, row_, held_}; }
+  MouseSample Peek() const override { return {col_, row_, OnScreen() ? held_ : std::uint16_t{0}}; }
+  bool ButtonHeld() const { return held_ != 0; }
   // Reads what the terminal has sent, then drops the clicks not yet sampled.
   void ForgetClicks() override;
+  int TakeReleases() override;
 
  private:
+  bool OnScreen() const;
+
   std::function<void()> read_input_;
   int col_ = MouseSample{}.col;
   int row_ = MouseSample{}.row;
@@ -35,6 +42,7 @@ class TerminalPointer : public PointerSource {
   std::uint16_t pressed_unsampled_ = 0;
   int click_col_ = 0;
   int click_row_ = 0;
+  int releases_ = 0;  // of the left or right button
 };
 
 }  // namespace pw::platform::terminal

@@ -33,22 +33,46 @@ bool LooksSame(const Cell& a, const Cell& b) {
 
 }  // namespace
 
-void Renderer::ForgetTerminal() {
+// Back to the alternate screen, for a program that left it on its way out
+// (a full-screen editor run from the DOS shell).
+constexpr std::string_view kBackToAlternateScreen = "\x1b[?1047h";
+
+void Renderer::ForgetCells() {
   for (auto& row : sent_) {
     for (auto& cell : row) cell.known = false;
   }
   writer_.Forget();
 }
 
+void Renderer::ForgetTerminal() {
+  ForgetCells();
+  other_output_ = true;
+  clear_first_ = Clear::kNone;
+}
+
 void Renderer::RepaintAll(Screen& screen) {
-  ForgetTerminal();
-  clear_first_ = Clear::kToDefault;
+  if (other_output_) return;
+  ForgetCells();
+  clear_first_ = Clear::kToBlank;
+  clear_is_sent_ = false;
   screen.MarkAllChanged();
 }
 
 void Renderer::StartBlank() {
-  ForgetTerminal();
+  ForgetCells();
   clear_first_ = Clear::kToBlank;
+  clear_is_sent_ = true;
+}
+
+bool Renderer::CoversUnknownCells(const std::array<ChangedSpan, Screen::kRows>& changes) const {
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    const ChangedSpan span = changes[row - 1];
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      const bool changed = span.first != 0 && col >= span.first && col <= span.last;
+      if (!changed && !sent_[row - 1][col - 1].known) return false;
+    }
+  }
+  return true;
 }
 
 void Renderer::LeaveStartBlankUnsent(const Screen& screen) {
@@ -109,29 +133,51 @@ int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const 
   return count;
 }
 
-std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
+void Renderer::PaintOutside() {
+  if (window_rows_ <= Screen::kRows && window_cols_ <= Screen::kCols) return;
+  writer_.SetAttribute(Cell{}.attr);
+  for (int row = 1; row <= window_rows_; ++row) {
+    const int first = row <= Screen::kRows ? Screen::kCols + 1 : 1;
+    if (first > window_cols_) continue;
+    writer_.Raw("\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H");
+    writer_.Raw(std::string(static_cast<std::size_t>(window_cols_ - first + 1), ' '));
+  }
+  writer_.Forget();
+}
+
+std::string Renderer::Render(Screen& screen) {
+  auto changes = screen.TakeChanges();
+  if (other_output_ && CoversUnknownCells(changes)) {
+    other_output_ = false;
+    writer_.Raw(kBackToAlternateScreen);
+    clear_first_ = Clear::kToBlank;
+    clear_is_sent_ = true;
+  }
+  if (clear_first_ != Clear::kNone) changes.fill(ChangedSpan{1, Screen::kCols});
   if (clear_first_ == Clear::kToBlank && !background_erase_) {
     // The clear would leave the terminal's own background: every cell is
     // drawn over it.
     clear_first_ = Clear::kToDefault;
-    screen.MarkAllChanged();
   }
   if (clear_first_ == Clear::kToDefault) {
     writer_.Raw("\x1b[0m\x1b[2J");
     writer_.Forget();
+    PaintOutside();
   } else if (clear_first_ == Clear::kToBlank) {
-    // Terminals erase in the colours set, so the blanks are the screen's.
+    // Terminals erase in the colours set, so the blanks are the screen's,
+    // out to the edges of a larger window.
     const Cell blank{};
     writer_.Forget();
     writer_.SetAttribute(blank.attr);
     writer_.Raw("\x1b[2J");
-    for (auto& row : sent_) row.fill({blank, true});
+    if (clear_is_sent_) {
+      for (auto& row : sent_) row.fill({blank, true});
+    }
   }
   clear_first_ = Clear::kNone;
-  const bool show_cursor = screen.CursorVisible() && placement == CursorPlacement::kAsScreen;
+  const bool show_cursor = screen.CursorVisible() || cursor_always_;
   if (!show_cursor) writer_.ShowCursor(false);
 
-  const auto changes = screen.TakeChanges();
   for (int row = 1; row <= Screen::kRows; ++row) {
     const ChangedSpan span = changes[row - 1];
     if (span.first == 0) continue;
@@ -156,9 +202,7 @@ std::string Renderer::Render(Screen& screen, CursorPlacement placement) {
     }
   }
 
-  if (show_cursor || placement == CursorPlacement::kAtScreenCursor) {
-    writer_.MoveTo(screen.CursorRow(), screen.CursorCol());
-  }
+  writer_.MoveTo(screen.CursorRow(), screen.CursorCol());
   if (show_cursor) writer_.ShowCursor(true);
   return writer_.TakeOutput();
 }

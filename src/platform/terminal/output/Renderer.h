@@ -1,7 +1,11 @@
 #pragma once
 // Presents the Screen on a terminal: remembers what it last sent for every
 // cell and, at each flush, sends only the cells that differ, with short
-// cursor moves and colour changes. The 80x25 screen stands at the top left.
+// cursor moves and colour changes. The 80x25 screen stands at the top left,
+// and the rest of a larger window is black. After each flush the terminal's
+// cursor stands at the screen's cursor, which the program puts on what is
+// active, so that screen readers and magnifiers follow it; it is shown
+// while a line is typed, or always when told so.
 
 #include <array>
 #include <string>
@@ -10,11 +14,6 @@
 #include "platform/terminal/output/AnsiWriter.h"
 
 namespace pw::platform::terminal {
-
-enum class CursorPlacement {
-  kAsScreen,     // shown at the screen's cursor only while a line is typed
-  kAtScreenCursor,  // left at the screen's cursor, as for a program run next
-};
 
 class Renderer {
  public:
@@ -30,17 +29,36 @@ class Renderer {
   // The sequence that puts an attribute's colours in force, in that palette.
   std::string ColourSequence(std::uint8_t attr) const { return writer_.ColourSequence(attr); }
 
+  // The window's size in cells, when it is known: without background colour
+  // erase, the cells of a larger window outside the screen are painted
+  // black with blanks at each clear.
+  void UseWindowSize(int rows, int cols) {
+    window_rows_ = rows;
+    window_cols_ = cols;
+  }
+  // Whether the cursor shows wherever the program puts it, not only while a
+  // line is typed.
+  void ShowCursorAlways(bool always) { cursor_always_ = always; }
+
   // The bytes that bring the terminal up to date with the screen (empty when
   // nothing visible changed).
-  std::string Render(Screen& screen, CursorPlacement placement = CursorPlacement::kAsScreen);
+  std::string Render(Screen& screen);
 
   // Another program has written to the terminal: every cell is unknown, so
   // each cell drawn from now on is sent even when it holds the same value.
-  // Nothing is sent for cells the program does not draw again.
+  // Nothing is sent for cells the program does not draw again: the other
+  // program's output stays until the program has drawn over every cell of
+  // it. That Render takes the terminal back whole: it returns to the
+  // alternate screen (the other program may have left it; a terminal
+  // already there may clear it, which no longer matters), clears the
+  // terminal and sends every cell.
   void ForgetTerminal();
+  // Whether another program's output still stands on the terminal.
+  bool ShowsOtherOutput() const { return other_output_; }
 
   // The next Render clears the whole terminal and sends every cell (after a
-  // change of the window size).
+  // change of the window size). Nothing while another program's output
+  // stands: the terminal's own reflow of it is left as it is.
   void RepaintAll(Screen& screen);
   // The next Render first clears the terminal to blanks in the screen's
   // starting colours (light grey on black), which it then knows every cell
@@ -60,6 +78,10 @@ class Renderer {
     Cell cell;
     bool known = false;
   };
+  void ForgetCells();
+  // Whether the changes cover every cell not known, so that nothing of
+  // another program's output would be left.
+  bool CoversUnknownCells(const std::array<ChangedSpan, Screen::kRows>& changes) const;
   void SendCell(int row, int col, const Cell& cell);
   // A run of blanks from col up to last, equal to cell, erased in one control
   // when it is long enough and the terminal erases in the colours set; the
@@ -69,13 +91,23 @@ class Renderer {
   // is shorter; the number of cells so sent.
   int RepeatRun(const Screen& screen, int row, int col, int last, const Cell& cell);
   bool CanRewriteGap(const Screen& screen, int row, int from, int to) const;
+  void PaintOutside();
 
   AnsiWriter writer_;
   bool repeat_ = false;
   bool background_erase_ = true;
+  bool cursor_always_ = false;
+  int window_rows_ = 0;
+  int window_cols_ = 0;
+  bool other_output_ = false;
   std::array<std::array<SentCell, Screen::kCols>, Screen::kRows> sent_{};
+  // kToBlank clears to the screen's starting blanks, light grey on black;
+  // kToDefault to the terminal's own colours, where the terminal cannot
+  // erase in colour and every cell is then sent.
   enum class Clear { kNone, kToDefault, kToBlank };
   Clear clear_first_ = Clear::kNone;
+  // Whether the cells cleared count as sent; else every cell is sent.
+  bool clear_is_sent_ = false;
 };
 
 }  // namespace pw::platform::terminal

@@ -1,12 +1,20 @@
 #include "platform/terminal/output/TerminalDisplay.h"
 
+#include "platform/runtime/UpperCase.h"
+
 namespace pw::platform::terminal {
 
-void TerminalDisplay::Flush(CursorPlacement placement) {
+bool CursorAlwaysShown(const std::optional<std::string>& pwcursor) {
+  return pwcursor && UpperCase(*pwcursor) == "SHOW";
+}
+
+void TerminalDisplay::Flush() {
   const std::optional<CellPosition> kept =
       pausing_ && !screen_.Pointer() ? sent_pointer_ : std::nullopt;
   if (kept) screen_.SetPointer(kept);
-  pending_ += renderer_.Render(screen_, placement);
+  const bool other_output = renderer_.ShowsOtherOutput();
+  pending_ += renderer_.Render(screen_);
+  if (other_output && !renderer_.ShowsOtherOutput() && on_other_output_) on_other_output_(false);
   sent_pointer_ = screen_.Pointer();
   // Hidden again: its cell counts as changed for the next flush.
   if (kept) screen_.SetPointer(std::nullopt);
@@ -26,10 +34,23 @@ void TerminalDisplay::SetCurrentColours() {
 
 void TerminalDisplay::FlushForChild() {
   renderer_.LeaveStartBlankUnsent(screen_);
-  Flush(CursorPlacement::kAtScreenCursor);
+  Flush();
+}
+
+void TerminalDisplay::ForgetTerminal() {
+  renderer_.ForgetTerminal();
+  if (on_other_output_) on_other_output_(true);
+}
+
+void TerminalDisplay::StartBlank() {
+  const WindowSize window = tty_.Size();
+  renderer_.UseWindowSize(window.rows, window.cols);
+  renderer_.StartBlank();
 }
 
 void TerminalDisplay::RepaintAll() {
+  const WindowSize window = tty_.Size();
+  renderer_.UseWindowSize(window.rows, window.cols);
   renderer_.RepaintAll(screen_);
   Flush();
 }

@@ -4,6 +4,7 @@
 // the program turns to the user, and the waits after each batch of input
 // they take in, so that a pointer moved meanwhile shows at once.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,11 +14,15 @@
 
 namespace pw::platform::terminal {
 
+// Whether PWCURSOR asks for the cursor to show wherever the program puts it
+// ("show", in any case); otherwise it shows only while a line is typed.
+bool CursorAlwaysShown(const std::optional<std::string>& pwcursor);
+
 class TerminalDisplay {
  public:
   TerminalDisplay(const Tty& tty, Screen& screen) : tty_(tty), screen_(screen) {}
 
-  void Flush(CursorPlacement placement = CursorPlacement::kAsScreen);
+  void Flush();
   // The flush that begins a pause. Until EndPause a pointer hidden since the
   // last flush stays drawn where it was, also through a repaint: the program
   // hides the pointer while it redraws and shows it again after the pause,
@@ -32,19 +37,24 @@ class TerminalDisplay {
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
   void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
+  void ShowCursorAlways(bool always) { renderer_.ShowCursorAlways(always); }
   // Puts the screen's current colours in force on the terminal now, for a
   // child program's plain output, as text written on the PC's screen takes
   // the colours it is written in. Only a terminal lent out is so set: the
   // renderer forgets the terminal when it comes back.
   void SetCurrentColours();
   // Clears the terminal to the screen's starting blanks at the next flush.
-  void StartBlank() { renderer_.StartBlank(); }
-  // The flush before another program takes the terminal: the cursor left
-  // at the screen's, and a start blank that nothing would show left unsent
-  // (see Renderer::LeaveStartBlankUnsent).
+  void StartBlank();
+  // The flush before another program takes the terminal: a start blank
+  // that nothing would show is left unsent (see
+  // Renderer::LeaveStartBlankUnsent).
   void FlushForChild();
-  // Another program has written to the terminal (see Renderer).
-  void ForgetTerminal() { renderer_.ForgetTerminal(); }
+  // Another program has the terminal, or has written to it: its output
+  // stays until the program has drawn over all of it (see Renderer).
+  void ForgetTerminal();
+  // Told true when another program's output comes to stand on the terminal
+  // and false once the program has drawn its own screen whole again.
+  void OnOtherOutput(std::function<void(bool shown)> told) { on_other_output_ = std::move(told); }
   Screen& screen() { return screen_; }
 
  private:
@@ -54,6 +64,7 @@ class TerminalDisplay {
   std::string pending_;
   bool pausing_ = false;
   std::optional<CellPosition> sent_pointer_;  // as of the last flush
+  std::function<void(bool)> on_other_output_;
 };
 
 }  // namespace pw::platform::terminal

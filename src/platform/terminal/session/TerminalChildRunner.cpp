@@ -7,11 +7,13 @@ namespace {
 
 // Some terminals never answer the cursor position request.
 constexpr std::chrono::milliseconds kCursorReportTimeout{200};
-// Back to the alternate screen, for a child (a full-screen editor run from
-// the DOS shell) that switched to the normal screen on its way out. Unlike
-// the switch at start-up this one keeps the alternate screen as it is, so a
-// child's output still shows, and is nothing when the screen is already on.
-constexpr std::string_view kBackToAlternateScreen = "\x1b[?1047h";
+// How long the release of the button that started a child may take; some
+// terminals send it well after the press.
+constexpr std::chrono::milliseconds kReleaseWait{300};
+// Reports on their way when mouse reporting goes off come within this
+// quiet time; at most this many rounds of them are read.
+constexpr std::chrono::milliseconds kLateReportQuiet{30};
+constexpr int kMaxLateReportRounds = 10;
 
 // The terminal is the child's while this lives; it comes back on every way
 // out, a child that could not be started included.
@@ -20,6 +22,7 @@ class TerminalLent {
   TerminalLent(ExitStack& modes, std::size_t kept_depth, TerminalDisplay& display)
       : modes_(modes), kept_depth_(kept_depth), display_(display) {
     modes_.LeaveTo(kept_depth_);
+    display_.ForgetTerminal();
     display_.SetCurrentColours();
     SetChildRunning(true);
   }
@@ -39,9 +42,30 @@ class TerminalLent {
 
 }  // namespace
 
+void TerminalChildRunner::AwaitRelease() {
+  const auto until = std::chrono::steady_clock::now() + kReleaseWait;
+  input_.Pump(std::chrono::milliseconds(0));
+  while (pointer_.ButtonHeld()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    input_.Pump(left);
+  }
+}
+
+void TerminalChildRunner::DropLateReports() {
+  modes_.LeaveTo(reporting_depth_);
+  for (int round = 0; round < kMaxLateReportRounds && tty_.Wait(kLateReportQuiet).input; ++round) {
+    input_.Pump(std::chrono::milliseconds(0));
+  }
+}
+
 int TerminalChildRunner::Run(const ChildSpec& child) {
   // Mouse reports already sent belong to the program, not to the child.
-  input_.Pump(std::chrono::milliseconds(0));
+  // Before the flush that shows the child's screen: keys typed before it
+  // are the program's, as they always were, and those typed after are the
+  // child's.
+  AwaitRelease();
+  DropLateReports();
   display_.FlushForChild();
   // The resize signal goes to the terminal's foreground, which a
   // job-control shell takes for itself: a change while it ran is found here.
@@ -52,7 +76,6 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
     const pid_t pid = StartChild(child, tty_.in_fd(), tty_.out_fd(), tty_.out_fd());
     status = WaitForChild(pid);
   }
-  tty_.Write(kBackToAlternateScreen);
   LearnCursor();
   if (tty_.Size() != size_before) input_.Resized();
   return status;

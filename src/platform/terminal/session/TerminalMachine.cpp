@@ -59,11 +59,14 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       dos_(environment_, HostStartDirectory()),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
-  children_.emplace(display_, input_, tty_, modes_, kKeptForChildren);
+  children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren);
   platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
                              mouse_driver_ ? &*mouse_driver_ : nullptr});
 
   screen_.SetBell([this] { display_.Bell(); });
+  // A child's output that nothing could draw again stays on the alternate
+  // screen through a stop, until the program has drawn its own screen whole.
+  display_.OnOtherOutput([this](bool shown) { modes_.KeepOnStop(shown ? kKeptForChildren : 0); });
   input_.OnMouse([this](const MouseReport& report) {
     pointer_.Apply(report);
     if (mouse_driver_) mouse_driver_->Moved();
@@ -81,9 +84,13 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   ArmRestore(modes_, tty_.in_fd());
   modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
   modes_.PushSettings(tty_.Raw(), tty_.original());
-  modes_.PushSequences(kCursorHidden, kCursorShown);
+  // Shown always, the cursor stands on what is active for the eye to follow.
+  const bool cursor_shown = CursorAlwaysShown(environment_.Get("PWCURSOR"));
+  display_.ShowCursorAlways(cursor_shown);
+  if (!cursor_shown) modes_.PushSequences(kCursorHidden, kCursorShown);
   if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
   modes_.PushSequences({}, kColoursReset);
+  children_->ReportingAbove(modes_.depth());
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
   const TerminalCapabilities capabilities = LearnCapabilities(environment_);
   display_.UseBackgroundErase(capabilities.background_erase);

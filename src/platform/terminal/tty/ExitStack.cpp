@@ -93,13 +93,18 @@ void ExitStack::LeaveAll() noexcept {
 void ExitStack::Suspend() noexcept {
   if (suspended_ >= 0) return;
   suspended_ = active_;
-  LeaveTo(0);
+  const std::sig_atomic_t kept = kept_on_stop_, on = active_;
+  kept_at_stop_ = std::min(kept, on);
+  LeaveTo(static_cast<std::size_t>(kept_at_stop_));
 }
 
 void ExitStack::Resume() noexcept {
-  const std::sig_atomic_t on = suspended_ >= 0 ? suspended_ : active_;
+  const bool seen = suspended_ >= 0;
+  const std::sig_atomic_t on = seen ? suspended_ : active_;
+  const std::sig_atomic_t first = seen ? kept_at_stop_ : 0;
   suspended_ = -1;
-  for (std::sig_atomic_t entry = 0; entry < on; ++entry) Apply(entries_[entry], true);
+  kept_at_stop_ = 0;
+  for (std::sig_atomic_t entry = first; entry < on; ++entry) Apply(entries_[entry], true);
   active_ = on;
 }
 

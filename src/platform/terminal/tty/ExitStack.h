@@ -27,6 +27,8 @@ class ExitStack {
   // on the way out.
   void PushSettings(const termios& on, const termios& off);
 
+  // How many modes are recorded.
+  std::size_t depth() const { return static_cast<std::size_t>(depth_); }
   // Switches off every mode above depth, newest first; they stay recorded.
   void LeaveTo(std::size_t depth) noexcept;
   // Switches the modes above depth on again, oldest first.
@@ -42,6 +44,10 @@ class ExitStack {
   // not be seen coming (SIGSTOP), the modes on are switched on once more,
   // as whoever had the terminal meanwhile may have changed it.
   void Resume() noexcept;
+  // The modes up to depth stay on across a stop (and are not switched on
+  // again at the continue), 0 for none: the alternate screen, while
+  // another program's output stands on it that nothing could draw again.
+  void KeepOnStop(std::size_t depth) noexcept { kept_on_stop_ = static_cast<std::sig_atomic_t>(depth); }
 
  private:
   static constexpr std::size_t kMaxEntries = 8;
@@ -62,6 +68,8 @@ class ExitStack {
   volatile std::sig_atomic_t depth_ = 0;
   volatile std::sig_atomic_t active_ = 0;  // entries currently switched on
   volatile std::sig_atomic_t suspended_ = -1;  // entries on at the stop; -1 when not stopped
+  volatile std::sig_atomic_t kept_on_stop_ = 0;
+  volatile std::sig_atomic_t kept_at_stop_ = 0;  // entries left on by the stop
 };
 
 // Writes all of bytes, waiting while the descriptor is not ready (a

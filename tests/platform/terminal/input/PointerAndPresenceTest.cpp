@@ -31,6 +31,10 @@ TEST(TerminalPointerTest, SamplesPositionButtonsAndQuickClicks) {
        {{kPress, 1, 2, 2}, {kPress, 2, 2, 2}, {kRelease, 0, 3, 3}}, {2, 2, 3}, {3, 3, 0}},
       {"released while another stays held",
        {{kPress, 1, 2, 2}, {kPress, 2, 4, 4}, {kRelease, 1, 4, 4}}, {2, 2, 3}, {4, 4, 2}},
+      // A larger window: nothing beside or below the 80x25 cells is pressed.
+      {"click beside the screen", {{kPress, 1, 149, 6}, {kRelease, 1, 149, 6}}, {149, 6, 0}, {149, 6, 0}},
+      {"held below the screen", {{kPress, 1, 10, 40}}, {10, 40, 0}, {10, 40, 0}},
+      {"pressed on the screen, held beside it", {{kPress, 1, 70, 6}, {kMotion, 1, 100, 6}}, {100, 6, 0}, {100, 6, 0}},
   };
   for (const PointerCase& c : cases) {
     TerminalPointer pointer([] {});
@@ -43,6 +47,20 @@ TEST(TerminalPointerTest, SamplesPositionButtonsAndQuickClicks) {
               std::tie(c.second.col, c.second.row, c.second.buttons))
         << c.name;
   }
+}
+
+// Between two samples a button let go and pressed again reads held in the
+// second; the release count tells that it is a new press.
+TEST(TerminalPointerTest, ReleasesAreCountedBetweenSamples) {
+  TerminalPointer pointer([] {});
+  pointer.Apply({kPress, 1, 5, 6});
+  EXPECT_EQ(pointer.Sample().buttons, 1);
+  EXPECT_EQ(pointer.TakeReleases(), 0);
+  pointer.Apply({kRelease, 1, 5, 6});
+  pointer.Apply({kPress, 1, 5, 6});
+  EXPECT_EQ(pointer.Sample().buttons, 1);
+  EXPECT_EQ(pointer.TakeReleases(), 1);
+  EXPECT_EQ(pointer.TakeReleases(), 0);
 }
 
 TEST(TerminalPointerTest, ReadsTheTerminalBeforeEachSample) {

@@ -157,9 +157,11 @@ TEST(RendererTest, SendsOnlyWhatChanged) {
   renderer.RepaintAll(screen);
   renderer.Render(screen);
 
-  // Cells written again with their old values cost nothing.
+  // Cells written again with their old values cost nothing (the cursor
+  // put back where it stood).
   for (int col = 1; col <= 80; ++col) Poke(screen, 5, col, static_cast<std::uint8_t>(screen.CharAt(5, col)),
                                           screen.At(5, col).attr & 15, screen.At(5, col).attr >> 4);
+  screen.Locate(25, 80);
   EXPECT_EQ(renderer.Render(screen), "");
   EXPECT_EQ(renderer.Render(screen), "");
 
@@ -221,7 +223,7 @@ TEST(RendererTest, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
     emulator.Feed(bytes);
     EXPECT_TRUE(SameCells(screen, emulator)) << repeat;
     if (repeat) {
-      EXPECT_LE(bytes.size(), 40u);
+      EXPECT_LE(bytes.size(), 40u + 8);  // and the cursor put at the screen's
     } else {
       EXPECT_GE(bytes.size(), 76u * 3);
     }
@@ -304,7 +306,7 @@ TEST(RendererTest, FreshScreenCostsOnlyTheClear) {
   emulator.Feed("\x1b[44mleft over");
   renderer.StartBlank();
   const std::string bytes = renderer.Render(screen);
-  EXPECT_LE(bytes.size(), 20u);
+  EXPECT_LE(bytes.size(), 20u + 3);  // and the cursor home
   emulator.Feed(bytes);
   EXPECT_TRUE(SameCells(screen, emulator));
   Poke(screen, 25, 80, 'z', 4, 2);
@@ -361,7 +363,7 @@ TEST(RendererTest, StartBlankThatNothingShowsIsLeftUnsentForAChild) {
     screen.SetColors(c.background, c.background);
     screen.Clear();
     renderer.LeaveStartBlankUnsent(screen);
-    const std::string bytes = renderer.Render(screen, CursorPlacement::kAtScreenCursor);
+    const std::string bytes = renderer.Render(screen);
     emulator.Feed(bytes);
     if (c.sent) {
       EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
@@ -376,6 +378,37 @@ TEST(RendererTest, StartBlankThatNothingShowsIsLeftUnsentForAChild) {
     screen.Write("menu text");
     emulator.Feed(renderer.Render(screen));
     EXPECT_TRUE(SameCells(screen, emulator));
+  }
+}
+
+// A window larger than the screen is black around it after every clear,
+// whether the terminal erases in the colours set or must be given blanks.
+TEST(RendererTest, WindowLargerThanTheScreenIsBlackAroundIt) {
+  for (const TerminalKind& kind : kTerminalKinds) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(kind.palette)) + (kind.background_erase ? " bce" : " no bce"));
+    Screen screen;
+    screen.SetColors(14, 1);
+    screen.Clear();
+    Renderer renderer;
+    Configure(renderer, kind);
+    renderer.UseWindowSize(30, 100);
+    Emulator emulator(30, 100, ErasedCellsOf(kind));
+    emulator.Feed("\x1b[47mleft over\x1b[2J");
+    const int black = Expected(Cell{' ', 0x07}, kind.palette).bg;
+    for (const bool resized : {false, true}) {
+      if (resized) {
+        renderer.RepaintAll(screen);
+      } else {
+        renderer.StartBlank();
+      }
+      emulator.Feed(renderer.Render(screen));
+      ASSERT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, kind.palette)) << resized;
+      for (int row = 1; row <= 30; ++row) {
+        for (int col = row <= 25 ? 81 : 1; col <= 100; ++col) {
+          ASSERT_EQ(emulator.At(row, col).bg, black) << resized << " at " << row << "," << col;
+        }
+      }
+    }
   }
 }
 

@@ -19,12 +19,15 @@ using test::FakeTerminal;
 struct Backend {
   explicit Backend(FakeTerminal& terminal)
       : tty(terminal.Slave(), terminal.Slave()), modes(tty.in_fd(), tty.out_fd()), display(tty, screen),
-        input(tty, resize, 25ms), children(display, input, tty, modes, 1) {
+        input(tty, resize, 25ms), pointer([this] { input.Pump(0ms); }),
+        children(display, input, pointer, tty, modes, 1) {
     modes.PushSequences("<alt>", "</alt>");
     modes.PushSettings(tty.Raw(), tty.original());
     modes.PushSequences("<hide>", "<show>");
     modes.PushSequences("", "<reset>");
+    children.ReportingAbove(modes.depth());
     modes.PushSequences("<mouse>", "</mouse>");
+    input.OnMouse([this](const MouseReport& report) { pointer.Apply(report); });
   }
   ~Backend() { modes.LeaveAll(); }
 
@@ -40,6 +43,7 @@ struct Backend {
   Screen screen;
   TerminalDisplay display;
   TerminalInput input;
+  TerminalPointer pointer;
   TerminalChildRunner children;
 };
 
@@ -56,11 +60,16 @@ TEST(ChildHandOverTest, ChildGetsThePlainTerminalAndTheProgramLearnsItsCursor) {
   EXPECT_EQ(status, 3);
 
   const std::string sent = terminal.Received();
-  const auto lent = sent.find("</mouse><reset><show>\x1b[0;93;44m");
+  // Mouse reporting goes off before the last of the screen is sent, the
+  // other modes after it.
+  const auto reporting_off = sent.find("</mouse>");
+  const auto lent = sent.find("<reset><show>\x1b[0;93;44m");
   const auto child = sent.find("cooked");
-  // Back on the alternate screen, in case the child left it, before the cursor is asked for.
-  const auto back = sent.find("<hide><mouse>\x1b[?1047h\x1b[?6n");
+  // The modes back, and nothing of the screen's: a terminal on the
+  // alternate screen may clear it when told to go there.
+  const auto back = sent.find("<hide><mouse>\x1b[?6n");
   ASSERT_NE(lent, std::string::npos) << sent;
+  ASSERT_LT(reporting_off, sent.rfind("\x1b[3;5H", lent)) << sent;
   ASSERT_NE(child, std::string::npos) << sent;
   ASSERT_NE(back, std::string::npos) << sent;
   EXPECT_LT(lent, child);
@@ -111,7 +120,7 @@ TEST(ChildHandOverTest, ChildThatCannotStartGivesTheTerminalBack) {
   ChildSpec missing = backend.Shell("");
   missing.program = "/nonexistent/program";
   EXPECT_THROW(backend.children.Run(missing), StartError);
-  EXPECT_TRUE(terminal.WaitFor("</mouse><reset><show>\x1b[0;38;5;248;48;5;16m<hide><mouse>")) << terminal.Received();
+  EXPECT_TRUE(terminal.WaitFor("<reset><show>\x1b[0;38;5;248;48;5;16m<hide><mouse>")) << terminal.Received();
 }
 
 // Keys typed while the notice stands are thrown away: they would act on a

@@ -4,11 +4,14 @@
 // touching the terminal; every other argument is ignored.
 
 #include <cstdio>
+#include <exception>
 #include <span>
 #include <string>
 #include <unistd.h>
 
 #include "companions/manual/ManualText.h"
+#include "platform/host/LocaleText.h"
+#include "platform/host/StartLimits.h"
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/CommandLine.h"
 
@@ -20,7 +23,7 @@ int main(int argc, char** argv) {
   const platform::CommandLineOption option = platform::FirstOption(std::span(argv, argc));
   switch (option.kind) {
     case platform::OptionKind::kHelp:
-      std::fputs(platform::Cp437ToUtf8(pw::manual::UsageText()).c_str(), stdout);
+      std::fputs(platform::LocaleText().FromUtf8(platform::Cp437ToUtf8(pw::manual::UsageText())).c_str(), stdout);
       return 0;
     case platform::OptionKind::kVersion:
       std::fputs(platform::VersionText("paperwren", PW_VERSION).c_str(), stdout);
@@ -35,14 +38,26 @@ int main(int argc, char** argv) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);
     return 2;
   }
+  if (const auto too_low = platform::LimitTooLow()) {
+    std::fprintf(stderr, "paperwren: %s\n", too_low->c_str());
+    return 1;
+  }
   std::string fatal_report;
   int status = 0;
-  {
+  try {
     pw::platform::terminal::TerminalMachine machine(STDIN_FILENO, STDOUT_FILENO);
     status = pw::RunProgram(machine.platform(), &fatal_report);
+  } catch (const std::exception& failure) {
+    // A resource the host would not give (descriptors, memory, processes):
+    // the terminal is back by now, and one line says what ran out.
+    std::fprintf(stderr, "paperwren: %s\n", platform::WhatRanOut(failure).c_str());
+    return 1;
   }
   // The report stood on the alternate screen, which is gone with the
   // terminal given back; written again, it stays readable in the shell.
-  if (!fatal_report.empty()) std::fprintf(stderr, "%s\n", pw::platform::Cp437ToUtf8(fatal_report).c_str());
+  if (!fatal_report.empty()) {
+    const pw::platform::LocaleText charset;
+    std::fprintf(stderr, "%s\n", charset.FromUtf8(pw::platform::Cp437ToUtf8(fatal_report)).c_str());
+  }
   return status;
 }

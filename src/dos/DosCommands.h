@@ -32,8 +32,12 @@ std::string InterpreterWord(const std::string& text);
 
 // Start-up: StartDir, CurrentDir and CurrentFullName from the header of a
 // DIR listing of the start directory, written to a scratch file of the
-// program's own and read back.
+// program's own and read back. When the directory the program was started
+// in had been removed, the start is the nearest one above it, and
+// StartMessage says so.
 void FindStartDir(Program& program);
+inline constexpr char kStartDirRemoved[] =
+    "Start directory gone: started in the nearest directory above it";
 
 // File menu entries 1-3: the paged wide listing of CurrentDir (by its full
 // name, CurrentFullName) with FileMask, a new mask into MaskInput, and a

@@ -46,6 +46,7 @@ void FindStartDir(Program& program) {
   state.StartDir = FoundDir;
   state.CurrentDir = state.StartDir;
   state.CurrentFullName = state.StartDir;
+  if (pc.dos.start_removed()) state.StartMessage = kStartDirRemoved;
   listing.file.Remove();
 }
 

@@ -85,6 +85,12 @@ void FillMenuTable(Program& program) {
     table[menu][kEntries + 1].clear();  // ends the list of entries
   }
   state.KeyHelpLine = "\xB5 Use Cursor/Letter/Number Keys To Make Selection \xC6";
+  // A message of the start stands in the File menu's help line on the first
+  // screen only.
+  if (!state.StartMessage.empty()) {
+    table[0][kHelpRow] = state.StartMessage;
+    state.StartMessage.clear();
+  }
 }
 
 }  // namespace pw

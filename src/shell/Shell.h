@@ -12,7 +12,8 @@ void StartUp(Program& program);
 // ending.
 [[noreturn]] void MainLoop(Program& program);
 
-// Rebuilds MenuTable, FileMask and KeyHelpLine from the state.
+// Rebuilds MenuTable, FileMask and KeyHelpLine from the state; a
+// StartMessage is shown in the File menu's help line once, and emptied.
 void FillMenuTable(Program& program);
 // Runs the one command that Choice names and returns to the main loop.
 void DispatchChoice(Program& program);

@@ -11,9 +11,12 @@
 
 #include "dos/DosCommands.h"
 #include "support/DosFixtures.h"
+#include "support/MenuBarCall.h"
 #include "support/Failures.h"
 #include "support/Files.h"
 #include "platform/dos/Dos.h"
+#include "platform/host/HostDirectory.h"
+#include "platform/runtime/UpperCase.h"
 #include "platform/headless/ScreenDump.h"
 #include "shell/RunProgram.h"
 #include "support/ScreenExpect.h"
@@ -205,31 +208,75 @@ TEST(FindStartDir, ReadOnlyStartDirectoryListsThroughTheTemporaryDirectory) {
   EXPECT_TRUE(fs::is_empty(temporary.path()));
 }
 
-// A start directory removed before the program could name it ends the
-// start in a report the user can read.
-TEST(StartUp, RemovedStartDirectoryIsAReadablePathNotFound) {
+// Started in a directory that has been removed (here with its parent), the
+// program goes to the nearest one above it that is still there.
+TEST(StartUp, RemovedStartDirectoryIsLeftForTheNearestOneAboveIt) {
+  test::TempDir dir;
+  fs::create_directories(dir.path() / "gone" / "deeper");
   const pid_t child = fork();
   if (child == 0) {
-    // The host's own answer in a removed directory.
-    test::TempDir dir;
-    const bool unnamed = chdir(dir.path().c_str()) == 0 && rmdir(dir.path().c_str()) == 0 &&
-                         platform::HostStartDirectory().empty();
-    std::_Exit(unnamed ? 0 : 1);
+    const bool removed = chdir((dir.path() / "gone" / "deeper").c_str()) == 0 &&
+                         rmdir((dir.path() / "gone" / "deeper").c_str()) == 0 &&
+                         rmdir((dir.path() / "gone").c_str()) == 0;
+    const platform::HostStart start = platform::EnterHostStartDirectory();
+    std::error_code unknown;
+    const bool moved = start.removed && start.directory == dir.path() &&
+                       fs::current_path(unknown) == dir.path();
+    std::_Exit(!removed ? 2 : moved ? 0 : 1);
   }
   int status = -1;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
+  // Where it exists, the current directory is the start, and stays current.
+  const fs::path here = fs::current_path();
+  const platform::HostStart start = platform::EnterHostStartDirectory();
+  EXPECT_EQ(start.directory, here);
+  EXPECT_FALSE(start.removed);
+  EXPECT_EQ(fs::current_path(), here);
+}
+
+// The program says where it started on its first screen's help line, and
+// goes on as from any other directory: no report, and quit ends with 0.
+TEST(StartUp, StartAboveARemovedDirectorySaysSoOnTheFirstScreen) {
+  test::TempDir dir;
+  test::WriteBytes(dir.path() / "here.txt", "");
   platform::headless::HeadlessConfig config;
   config.environment = test::TestEnvironment();
-  platform::headless::HeadlessMachine machine(config);  // no start directory
-  machine.Type("x");
-  const auto outcome = platform::headless::RunHeadless([&] { return RunProgram(machine.platform()); });
-  EXPECT_EQ(outcome.kind, platform::headless::RunOutcome::Kind::kExited);
-  EXPECT_EQ(outcome.status, 1);
-  const std::string screen = platform::headless::DumpScreen(machine.screen());
-  EXPECT_NE(screen.find("Path not found in module RERODIZO at address "), std::string::npos) << screen;
-  EXPECT_EQ(screen.find("F)ile"), std::string::npos) << "the menu was shown\n" << screen;
+  config.start_dir = dir.path();
+  config.start_dir_removed = true;
+  const auto run = [&](const std::string& keys) {
+    auto machine = std::make_unique<platform::headless::HeadlessMachine>(config);
+    test::Keys(*machine, keys);
+    const auto outcome =
+        platform::headless::RunHeadless([&] { return RunProgram(machine->platform()); });
+    return std::pair(outcome, std::move(machine));
+  };
+  using platform::headless::RowText;
+  using platform::headless::RunOutcome;
+
+  const auto [first, first_screen] = run("");
+  EXPECT_EQ(first.kind, RunOutcome::Kind::kInputExhausted);
+  EXPECT_NE(RowText(first_screen->screen(), 25).find(kStartDirRemoved), std::string::npos)
+      << RowText(first_screen->screen(), 25);
+  const std::string shown = "[" + platform::UpperCase(test::DosPathOf(dir.path())) + "]";
+  EXPECT_NE(RowText(first_screen->screen(), 5).find(shown), std::string::npos)
+      << RowText(first_screen->screen(), 5);
+  EXPECT_TRUE(ListingFilesIn(dir.path()).empty());
+
+  // Said once: the next screen has the File menu's own help line.
+  const auto [next, next_screen] = run("<Esc>");
+  EXPECT_NE(RowText(next_screen->screen(), 25).find("Perform file and DOS operations"),
+            std::string::npos)
+      << RowText(next_screen->screen(), 25);
+
+  const auto [listed, listing] = run("1");
+  EXPECT_NE(platform::headless::DumpScreen(listing->screen()).find("here.txt"), std::string::npos);
+
+  const auto [quit, quit_screen] = run("7yx");
+  EXPECT_EQ(quit.kind, RunOutcome::Kind::kExited);
+  EXPECT_EQ(quit.status, 0);
+  EXPECT_EQ(quit_screen->dos().directories().CurrentHostDirectory(), dir.path());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -18,6 +19,9 @@
 #include "platform/runtime/UpperCase.h"
 #include "platform/terminal/output/ColourPalette.h"
 #include "platform/terminal/output/Renderer.h"
+#include "platform/terminal/output/TerminalGlyphs.h"
+#include "platform/terminal/output/TerminfoReader.h"
+#include "platform/host/LocaleText.h"
 #include "shell/RunProgram.h"
 #include "support/Processes.h"
 #include "support/TestMachine.h"
@@ -65,15 +69,18 @@ class TmuxPane {
   // settings: more NAME=value words for the program's environment;
   // wrapper: a command line the program runs under, inside the pane, which
   // then gives the program TERM=term; job_control: the wrapper runs the
-  // program as a job (see above).
+  // program as a job (see above); locale: the program's LANG, none when
+  // empty (and no LC_ variable is set either).
   TmuxPane(const std::filesystem::path& dir, bool mouse, int cols = 80, int rows = 25,
            const std::vector<std::string>& settings = {}, const std::string& wrapper = {},
-           const std::string& term = "tmux-256color", bool job_control = false) {
+           const std::string& term = "tmux-256color", bool job_control = false,
+           const std::string& locale = "C.UTF-8") {
     static int counter = 0;
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
     std::string program = wrapper + " env -i";
     for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
+    if (!locale.empty()) program += " LANG=" + Quoted(locale);
     for (const std::string& setting : settings) program += " " + Quoted(setting);
     program += " TERM=" + term + " PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
     const std::string resume = Quoted((own_files_.path() / "resume").string());
@@ -129,11 +136,12 @@ class TmuxPane {
     Tmux("resize-window -x " + std::to_string(cols) + " -y " + std::to_string(rows));
   }
   // The pane's cells with their colours, replayed on an emulator of the
-  // pane's size.
+  // pane's size. tmux gives cells drawn from the alternate character set
+  // between the shifts of the line-drawing set G1.
   std::unique_ptr<Emulator> Cells(int rows = 25, int cols = 80) const {
     std::string capture = Tmux("capture-pane -p -e -N");
     while (!capture.empty() && capture.back() == '\n') capture.pop_back();
-    std::string lines;
+    std::string lines = "\x1b)0";
     for (char c : capture) lines += c == '\n' ? std::string("\r\n") : std::string(1, c);
     auto emulator = std::make_unique<Emulator>(rows, cols);
     emulator->Feed(lines);
@@ -144,6 +152,11 @@ class TmuxPane {
     std::string modes = Tmux("display -p '#{alternate_on} #{mouse_sgr_flag} #{cursor_flag}'");
     if (!modes.empty() && modes.back() == '\n') modes.pop_back();
     return modes;
+  }
+  // Which kinds of mouse reporting are on: "press-release button-motion
+  // any-motion", each 0 or 1.
+  std::string MouseReporting() const {
+    return Line(Tmux("display -p '#{mouse_standard_flag} #{mouse_button_flag} #{mouse_any_flag}'"));
   }
   // From now on the bytes the program sends are appended to file.
   void RecordOutput(const std::filesystem::path& file) const {
@@ -437,29 +450,126 @@ TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 
+// The settings and sockets of a GNU screen of its own, in a directory that
+// only its owner may enter, as screen requires; the command line that runs
+// it with them, in locale (none set when empty).
+class GnuScreen {
+ public:
+  explicit GnuScreen(const std::string& locale) {
+    std::filesystem::permissions(files_.path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    // Without autodetach, screen ends with the pane instead of living on.
+    std::ofstream(files_.path() / "screenrc") << "startup_message off\ndefbce off\nautodetach off\n";
+    command_ = "env -u LANG -u LC_ALL -u LC_CTYPE " + (locale.empty() ? "" : "LANG=" + Quoted(locale) + " ") +
+               "SCREENDIR=" + Quoted(files_.path().string()) + " " + Quoted(PW_SCREEN) + " -c " +
+               Quoted((files_.path() / "screenrc").string());
+  }
+  const std::string& command() const { return command_; }
+
+ private:
+  TempDir files_;
+  std::string command_;
+};
+
 // GNU screen with its stock settings (defbce off) fills erased cells with
 // its own background: the program learns so from TERM=screen, and every
 // cell shows the program's colours (on blue here, where a hole would show).
+// screen runs in a UTF-8 locale, as the program does.
 TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
   TempDir dir;
   std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
-  // screen's settings and its sockets, in a directory of its own that only
-  // its owner may enter, as screen requires.
-  TempDir screen_files;
-  std::filesystem::permissions(screen_files.path(), std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-  // Without autodetach, screen ends with the pane instead of living on.
-  std::ofstream(screen_files.path() / "screenrc") << "startup_message off\ndefbce off\nautodetach off\n";
-  const std::string screen = "env SCREENDIR=" + Quoted(screen_files.path().string()) + " " + Quoted(PW_SCREEN) +
-                             " -c " + Quoted((screen_files.path() / "screenrc").string());
+  const GnuScreen screen("C.UTF-8");
   // TERM=screen has eight colours: the program draws in the terminal's own.
-  TmuxPane pane(dir.path(), false, 80, 25, {}, screen, "screen");
+  TmuxPane pane(dir.path(), false, 80, 25, {}, screen.command(), "screen");
   ASSERT_TRUE(PaneComesToShow(pane, first->screen(), Palette::kTerminal));
   pane.Send("\x1b[C");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen(), Palette::kTerminal));
 }
+
+// What a terminal shows of a screen drawn in ASCII with the alternate
+// character set of term's entry.
+std::unique_ptr<Emulator> EmulatorShowingInAscii(platform::Screen& screen, const std::string& term,
+                                                 Palette palette) {
+  platform::terminal::Renderer renderer;
+  renderer.UsePalette(palette);
+  renderer.UseGlyphs(platform::terminal::TerminalGlyphs(
+      platform::LocaleText("ANSI_X3.4-1968"), *platform::terminal::ReadAlternateCharset(term)));
+  renderer.RepaintAll(screen);
+  auto emulator = std::make_unique<Emulator>(25, 80);
+  emulator->Feed(renderer.Render(screen));
+  return emulator;
+}
+
+// Every cell of have as in want (the foreground of blanks aside).
+::testing::AssertionResult SameShown(const Emulator& want, const Emulator& have) {
+  for (int row = 1; row <= platform::Screen::kRows; ++row) {
+    for (int col = 1; col <= platform::Screen::kCols; ++col) {
+      const Emulator::Shown w = want.At(row, col), h = have.At(row, col);
+      const bool blanks = w.glyph == U' ' && h.glyph == U' ';
+      if (blanks ? w.bg == h.bg : w == h) continue;
+      return ::testing::AssertionFailure() << "row " << row << " col " << col << "\n  want: " << want.RowText(row)
+                                           << "\n  have: " << have.RowText(row);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+struct PosixLocaleCase {
+  const char* name;
+  std::string term;       // the program's TERM
+  Palette palette;        // the palette it draws in there
+  bool in_gnu_screen;
+};
+
+void PrintTo(const PosixLocaleCase& c, std::ostream* out) { *out << c.name; }
+
+class EndToEndPosixLocaleTest : public ::testing::TestWithParam<PosixLocaleCase> {};
+
+// Started with no locale (as su - and a bare container start programs), in
+// tmux and in GNU screen in the same locale: the frames, the shading, a
+// pull-down, the quit box and the manual viewer are drawn whole from the
+// terminal's alternate character set, the double lines as single ones.
+TEST_P(EndToEndPosixLocaleTest, FramesAreDrawnWholeFromTheAlternateCharacterSet) {
+  const PosixLocaleCase& c = GetParam();
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto quit_box = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) {
+    m.Press(platform::scan::kRight).Press(platform::scan::kLeft).Type("7");
+  });
+  const GnuScreen screen("");
+  TmuxPane pane(dir.path(), false, 80, 25, {}, c.in_gnu_screen ? screen.command() : "", c.term, false, "");
+  const auto comes_to_show = [&](HeadlessMachine& machine) {
+    const auto want = EmulatorShowingInAscii(machine.screen(), c.term, c.palette);
+    const auto same = [&] { return SameShown(*want, *pane.Cells()); };
+    if (WaitFor([&] { return bool(same()); })) return ::testing::AssertionSuccess();
+    return same();
+  };
+  ASSERT_TRUE(comes_to_show(*first));
+  // Lines, not the letters that name them in the alternate set.
+  EXPECT_EQ(pane.Cells()->At(1, 1).glyph, U'\u250C');
+  EXPECT_EQ(pane.Cells()->At(13, 1).glyph, U'\u2592');
+  pane.Send("\x1b[C");
+  EXPECT_TRUE(comes_to_show(*menu));
+  pane.Send("\x1b[D7");
+  EXPECT_TRUE(comes_to_show(*quit_box));
+  // No, then Help, Read manual.
+  pane.Send("nh2");
+  ASSERT_TRUE(pane.Shows("Manual")) << pane.Text();
+  const auto viewer = pane.Cells();
+  for (int col = 2; col <= 4; ++col) EXPECT_EQ(viewer->At(1, col).glyph, U'\u2500') << viewer->RowText(1);
+  EXPECT_EQ(viewer->At(1, 1).glyph, U'\u250C') << viewer->RowText(1);
+  pane.Send("\x1b");
+  EXPECT_TRUE(comes_to_show(*first));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, EndToEndPosixLocaleTest,
+    ::testing::Values(PosixLocaleCase{"Tmux", "tmux-256color", kPanePalette, false},
+                      PosixLocaleCase{"GnuScreen", "screen", Palette::kTerminal, true}),
+    [](const ::testing::TestParamInfo<PosixLocaleCase>& info) { return std::string(info.param.name); });
 
 // A child that stops itself with the terminal is continued, as nothing
 // else could continue it; one that stops again at once is ended.
@@ -642,6 +752,143 @@ TEST(EndToEndRestoreTest, TerminateSignalEndsAPrinterCommand) {
   EXPECT_TRUE(WaitFor([&] { return ::kill(-command, 0) != 0; })) << "the command's group lives on";
 }
 
+// Every process below pid, as /proc shows them now.
+std::vector<pid_t> DescendantsOf(pid_t pid) {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // (process, its parent)
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::string line;
+    if (!std::getline(std::ifstream(entry.path() / "stat"), line)) continue;
+    const auto after_name = line.rfind(')');
+    if (after_name == std::string::npos) continue;
+    pid_t parent = 0;
+    char state = 0;
+    std::istringstream(line.substr(after_name + 1)) >> state >> parent;
+    parents.emplace_back(std::atoi(entry.path().filename().c_str()), parent);
+  }
+  std::vector<pid_t> found{pid};
+  for (std::size_t next = 0; next < found.size(); ++next) {
+    for (const auto& [process, parent] : parents) {
+      if (parent == found[next]) found.push_back(process);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+// A state of the program that a signal from outside may find it in: its
+// settings, the keys that bring it there, and the processes it has started
+// by then (those that left the program's tree included).
+struct SignalledState {
+  const char* name;
+  std::vector<std::string> settings;
+  std::function<std::vector<pid_t>(const TmuxPane&, const std::filesystem::path&)> enter;
+};
+
+void PrintTo(const SignalledState& state, std::ostream* out) { *out << state.name; }
+
+class EndToEndSignalTest : public ::testing::TestWithParam<SignalledState> {};
+
+// SIGPIPE and SIGXFSZ from outside end the program as they would end any
+// program, with the terminal given back (settings, alternate screen, mouse
+// reporting, cursor) and no child of it left running.
+TEST_P(EndToEndSignalTest, OutsideSignalEndsTheProgramWithTheTerminalGivenBack) {
+  const SignalledState& state = GetParam();
+  for (const int signal_number : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    TempDir dir;
+    std::vector<std::string> settings = state.settings;
+    for (std::string& setting : settings) {
+      for (std::size_t at; (at = setting.find("DIR")) != std::string::npos;) setting.replace(at, 3, dir.path().string());
+    }
+    TmuxPane pane(dir.path(), true, 80, 25, settings);
+    ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+    std::vector<pid_t> children = state.enter(pane, dir.path());
+    const std::vector<pid_t> below = DescendantsOf(pane.ProgramPid());
+    children.insert(children.end(), below.begin(), below.end());
+    ASSERT_EQ(::kill(pane.ProgramPid(), signal_number), 0);
+    ASSERT_TRUE(pane.Ended(128 + signal_number)) << pane.Text();
+    EXPECT_EQ(pane.Modes(), "0 0 1");
+    EXPECT_EQ(pane.MouseReporting(), "0 0 0");
+    EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+    EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
+    for (const pid_t child : children) EXPECT_TRUE(Ends(child)) << "process " << child << " lives on";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, EndToEndSignalTest,
+    ::testing::Values(
+        SignalledState{"Menu", {}, [](const TmuxPane&, const std::filesystem::path&) { return std::vector<pid_t>{}; }},
+        SignalledState{"DosShell", {},
+                       [](const TmuxPane& pane, const std::filesystem::path& dir) {
+                         EXPECT_TRUE(DosShellOpened(pane));
+                         pane.Send("echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
+                         return std::vector<pid_t>{PidWrittenTo(dir / "shell.pid"), PidWrittenTo(dir / "job.pid")};
+                       }},
+        SignalledState{"ManualViewer", {},
+                       [](const TmuxPane& pane, const std::filesystem::path&) {
+                         pane.Send("h2");
+                         EXPECT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
+                         EXPECT_EQ(pane.MouseReporting(), "1 0 1");
+                         return std::vector<pid_t>{};
+                       }},
+        // The reset's pause, after a printer command that took the bytes and
+        // left a job in the background.
+        SignalledState{"PrinterPause",
+                       {"PWLPT1=|cat >/dev/null; (exec sleep 777) & echo $$ $! > DIR/pids"},
+                       [](const TmuxPane& pane, const std::filesystem::path& dir) {
+                         pane.Send("p3");
+                         pid_t command = 0, job = 0;
+                         EXPECT_TRUE(WaitFor([&] { return bool(std::ifstream(dir / "pids") >> command >> job); }));
+                         EXPECT_TRUE(Ends(command));
+                         EXPECT_TRUE(Lives(job));
+                         return std::vector<pid_t>{job};
+                       }}),
+    [](const ::testing::TestParamInfo<SignalledState>& info) { return std::string(info.param.name); });
+
+// Stopped from outside while the manual viewer runs, the program gives the
+// shell a plain terminal: the viewer's mouse reporting off, the cursor
+// shown; put in the foreground again, the viewer goes on.
+TEST(EndToEndStopTest, StopDuringTheManualViewerGivesTheShellAPlainTerminal) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true, 80, 25, {}, {}, "tmux-256color", true);
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+  pane.Send("h2");
+  ASSERT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0"; })) << pane.Modes();
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGTSTP), 0);
+  ASSERT_TRUE(pane.Shows("[stopped, modes restored]")) << pane.Text();
+  // The alternate screen stays, with the viewer's screen on it.
+  EXPECT_EQ(pane.Modes(), "1 0 1");
+  EXPECT_EQ(pane.MouseReporting(), "0 0 0");
+  pane.Resume();
+  EXPECT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
+  EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.MouseReporting() == "1 0 1"; }))
+      << pane.Modes() << " / " << pane.MouseReporting();
+}
+
+// Limits that leave the program unable to run are told in one line before
+// the terminal is touched: nothing is made, nothing dumped.
+TEST(EndToEndStartTest, LimitsTooLowAreToldInOneLine) {
+  const struct {
+    const char* limit;
+    const char* message;
+  } cases[] = {
+      {"--nofile=4", "paperwren: too few open files allowed (ulimit -n 4; it needs 16)\n"},
+      {"--fsize=0", "paperwren: no file may be written (file size limit 0, ulimit -f)\n"},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.limit);
+    TempDir dir;
+    TmuxPane pane(dir.path(), true, 80, 25, {}, std::string("prlimit --core=unlimited ") + one.limit);
+    ASSERT_TRUE(pane.Ended(1)) << pane.Text();
+    EXPECT_EQ(pane.Text().find(one.message), 0u) << pane.Text();
+    EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+    EXPECT_EQ(pane.Modes(), "0 0 1");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  }
+}
+
 TEST(EndToEndStartTest, NotATerminalIsRefused) {
   const CommandResult piped = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
   EXPECT_NE(piped.output.find("must be a terminal"), std::string::npos) << piped.output;
@@ -657,15 +904,38 @@ TEST(EndToEndStartTest, ComspecNamingTheProgramStartsNoCopy) {
   ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
   const pid_t program = pane.ProgramPid();
   std::string children;
-  std::getline(std::ifstream("/proc/" + std::to_string(program) + "/task/" + std::to_string(program) +
-                             "/children"),
-               children);
+  const std::string task = "/proc/" + std::to_string(program) + "/task/" + std::to_string(program);
+  std::getline(std::ifstream(task + "/children"), children);
   EXPECT_EQ(children, "") << "the program started a child";
   std::this_thread::sleep_for(std::chrono::seconds(1));  // keys of the report's first moment go
   pane.Send(" ");
   ASSERT_TRUE(pane.Ended(1)) << pane.Text();
-  EXPECT_EQ(pane.Text().find("COMSPEC names Paperwren itself in module RERODIZO"), 0u) << pane.Text();
+  EXPECT_EQ(pane.Text().find("COMSPEC names Paperwren itself in module RERODIZO"), 0u)
+      << pane.Text();
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+}
+
+// Started in a directory removed just before, the program starts in the one
+// above it, says so on its first screen's help line, and quits with 0.
+TEST(EndToEndStartTest, RemovedStartDirectoryStartsInTheOneAboveIt) {
+  TempDir dir;
+  const std::filesystem::path gone = dir.path() / "gone";
+  std::filesystem::create_directory(gone);
+  std::ofstream(dir.path() / "here.txt") << "x";
+  const std::string remove_first =
+      "sh -c " + Quoted("rmdir " + Quoted(gone.string()) + " && exec \"$@\"") + " sh";
+  TmuxPane pane(gone, false, 80, 25, {}, remove_first);
+  ASSERT_TRUE(pane.Shows("Start directory gone: started in the nearest directory above it"))
+      << pane.Text();
+  EXPECT_TRUE(pane.Shows("[" + platform::UpperCase(DosPathOf(dir.path())) + "]")) << pane.Text();
+  pane.Send("1");
+  EXPECT_TRUE(pane.Shows("here.txt")) << pane.Text();
+  pane.Send("x7");
+  ASSERT_TRUE(pane.Shows("quit (Y/N)?")) << pane.Text();
+  pane.Send("y");
+  ASSERT_TRUE(pane.Shows("About Paperwren")) << pane.Text();
+  pane.Send(" ");
+  EXPECT_TRUE(pane.Ended(0)) << pane.Text();
 }
 
 // A start directory of 400 characters, far past a DOS string, is listed,
@@ -818,6 +1088,13 @@ TEST(EndToEndChildTest, ListingStaysThroughResizesAndAStop) {
   ASSERT_TRUE(WaitFor([&] { return !Stopped(pane.ProgramPid()); }));
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(listed()) << pane.Text();
+  // Too small, the notice takes the listing's place; large again, the
+  // program's own screen stands there, the prompt still waiting.
+  pane.Resize(50, 15);
+  ASSERT_TRUE(pane.Shows("(it is 50 x 15)")) << pane.Text();
+  pane.Resize(80, 25);
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("Make the window") == std::string::npos; })) << pane.Text();
+  EXPECT_NE(pane.Text().find("Press Any Key . . ."), std::string::npos) << pane.Text();
   pane.Send("x");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }

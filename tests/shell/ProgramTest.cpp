@@ -155,6 +155,40 @@ TEST(MainLoop, HeldPressRunsOneCommand) {
   }
 }
 
+// The cursor stands where the eye is, for screen readers and magnifiers:
+// on the highlighted entry's number, on the button a key would answer
+// (the message without a mouse), after a prompt.
+TEST(MainLoop, CursorStandsOnWhatIsActive) {
+  struct Case {
+    const char* name;
+    bool mouse;
+    std::string keys;
+    int row, col;
+  };
+  const Case cases[] = {
+      {"the File menu", false, "", 5, 2},
+      {"Down", false, "<Down>", 6, 2},
+      {"the Printer menu", false, "<Right>", 5, 5},
+      {"the Help menu, moved left", false, "<Left><Down>", 6, 54},
+      {"the quit question without a mouse: its message", false, "7", 16, 12},
+      {"the quit question: YES", true, "7", 16, 70},
+      {"the OK box", true, "h1", 17, 71},
+      {"the notice: after its prompt", false, "e3", 22, 57},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramRun call(c.mouse);
+    if (c.mouse) {
+      call.Choose(c.keys);
+    } else {
+      Keys(call.machine(), c.keys);
+    }
+    call.Run();
+    EXPECT_EQ(std::make_pair(call.screen().CursorRow(), call.screen().CursorCol()), std::make_pair(c.row, c.col));
+    EXPECT_FALSE(call.screen().CursorVisible());
+  }
+}
+
 TEST(ConfirmQuit, AnyOtherAnswerReturnsToTheMenu) {
   for (const char* answer : {"n", "N", "<Esc>", "\r", "<Up>", "<F1>", "q"}) {
     SCOPED_TRACE(answer);

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <tuple>
+
 namespace pw::test {
 namespace {
 
@@ -97,6 +99,33 @@ bool KilledInChild(RunAs who, const std::function<void(const std::function<void(
   char mark;
   if (::read(signal_pipe[0], &mark, 1) == 1) ::kill(child, SIGKILL);
   ::close(signal_pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool KilledAfter(RunAs who, std::chrono::microseconds pause, const std::function<void()>& body) {
+  int started[2];
+  if (::pipe(started) != 0) return false;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(started[0]);
+    EnterChild(who);
+    ::close(started[1]);
+    try {
+      body();
+    } catch (...) {
+      ::_exit(126);
+    }
+    ::_exit(0);
+  }
+  ::close(started[1]);
+  char mark;
+  // The end of the pipe: the child runs as asked.
+  std::ignore = ::read(started[0], &mark, 1);
+  ::close(started[0]);
+  ::usleep(static_cast<useconds_t>(pause.count()));
+  ::kill(child, SIGKILL);
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;

@@ -3,6 +3,7 @@
 // may run as root, whom permissions do not stop), or to kill it (SIGKILL) at
 // a chosen moment.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,5 +23,9 @@ std::string InChild(RunAs who, const std::function<std::string()>& body);
 // Runs body in a child and kills it the moment body calls ready; true when
 // it was killed there.
 bool KilledInChild(RunAs who, const std::function<void(const std::function<void()>& ready)>& body);
+
+// Runs body in a child and kills it (SIGKILL) after the pause, wherever it
+// is then; true when it was killed, not ended before.
+bool KilledAfter(RunAs who, std::chrono::microseconds pause, const std::function<void()>& body);
 
 }  // namespace pw::test

@@ -11,6 +11,11 @@ bool IsControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
 }  // namespace
 
+const platform::LocaleText* TerminalCharset(int fd) {
+  static const platform::LocaleText charset;
+  return !charset.utf8() && ::isatty(fd) ? &charset : nullptr;
+}
+
 std::size_t DisplayWidth(std::string_view utf8) {
   if (platform::IsPrintableAscii(utf8)) return utf8.size();
   std::size_t width = 0;
@@ -57,6 +62,7 @@ void Console::Line(std::string_view text) {
     }
     text.remove_prefix(length);
   }
+  if (charset_ != nullptr) buffer_ = charset_->FromUtf8(buffer_);
   buffer_ += '\n';
   std::fwrite(buffer_.data(), 1, buffer_.size(), stdout);
   rows_on_page_ += rows;

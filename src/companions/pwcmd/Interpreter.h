@@ -6,6 +6,7 @@
 // so text from a prompt, a setting or a file cannot add commands to it.
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -15,6 +16,7 @@
 
 #include "platform/runtime/CodePage437.h"
 #include "platform/dos/DriveMap.h"
+#include "platform/host/LocaleText.h"
 
 namespace pw::interpreter {
 
@@ -101,14 +103,19 @@ bool MaskMatches(std::string_view mask, std::string_view name);
 // The screen columns a UTF-8 text takes: one for each character.
 std::size_t DisplayWidth(std::string_view utf8);
 
+// The character set text goes out in to a terminal at fd: the locale's,
+// when it is not UTF-8; nothing for UTF-8 and where fd is no terminal
+// (files and pipes take UTF-8).
+const platform::LocaleText* TerminalCharset(int fd);
+
 // Output lines on standard output; control characters (C0, DEL and C1)
 // and bytes that are no UTF-8 show as "?", so nothing in a name can act on
-// the terminal. When paged, it stops after each screenful of rows (a line
+// the terminal, and a terminal gets them in its character set. When paged, it stops after each screenful of rows (a line
 // wider than the screen takes more than one) with a prompt and waits for a
 // key; Ctrl+C there breaks off, and the lines after it are dropped.
 class Console {
  public:
-  explicit Console(bool paged) : paged_(paged) {}
+  explicit Console(bool paged) : paged_(paged), charset_(TerminalCharset(STDOUT_FILENO)) {}
   void Line(std::string_view text);
 
   static constexpr std::size_t kPageRows = 23;
@@ -116,6 +123,7 @@ class Console {
 
  private:
   bool paged_;
+  const platform::LocaleText* charset_;
   bool broken_off_ = false;
   std::size_t rows_on_page_ = 0;
   std::string buffer_;
@@ -130,7 +138,8 @@ int ReadOneKey();
 inline std::string DosText(std::string_view utf8) { return platform::Utf8ToCp437(utf8); }
 inline std::string HostText(std::string_view cp437) { return platform::HostSpelling(cp437); }
 
-// A message of the interpreter's own, on standard error.
+// A message of the interpreter's own, on standard error (in the terminal's
+// character set there).
 void Say(std::string_view message);
 
 }  // namespace pw::interpreter

@@ -31,6 +31,7 @@
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/tty/Tty.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
 
 namespace {
@@ -50,8 +51,9 @@ constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
 
 void WritePlain() {
+  const platform::LocaleText charset;
   for (const manual::ManualLine& line : manual::ManualLines()) {
-    std::fputs((platform::Cp437ToUtf8(line.text) + "\n").c_str(), stdout);
+    std::fputs((charset.FromUtf8(platform::Cp437ToUtf8(line.text)) + "\n").c_str(), stdout);
   }
 }
 
@@ -77,6 +79,10 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   const TerminalCapabilities terminal = LearnCapabilities(environment);
   display.UseBackgroundErase(terminal.background_erase);
   display.UsePalette(terminal.palette);
+  const platform::LocaleText charset;
+  const AlternateCharset alternate = LearnAlternateCharset(environment);
+  input.UseCharset(charset);
+  display.UseGlyphs(TerminalGlyphs(charset, alternate));
 
   ArmRestore(modes, tty.in_fd());
   modes.PushSequences({}, kClearedOnLeaving);
@@ -84,6 +90,8 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   const bool cursor_shown = CursorAlwaysShown(environment.Get("PWCURSOR"));
   display.ShowCursorAlways(cursor_shown);
   if (!cursor_shown) modes.PushSequences(kCursorHidden, kCursorShown);
+  // Every flush leaves the alternate set; this is for a flush cut short.
+  if (!charset.utf8()) modes.PushSequences({}, alternate.leave);
   // Ctrl+C at the notice of a window too small leaves the viewer.
   bool leave = !EnsureWindowSize(tty, resize);
   if (WantsMouseDriver(environment.Get("PWMOUSE"), environment.Get("TERM"))) {

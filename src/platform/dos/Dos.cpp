@@ -16,8 +16,10 @@ fs::path HostStartDirectory() {
   return unknown ? fs::path() : here;
 }
 
-Dos::Dos(Environment environment, const fs::path& host_start)
-    : environment_(std::move(environment)), directories_(DriveMap(environment_), host_start) {
+Dos::Dos(Environment environment, const fs::path& host_start, bool start_removed)
+    : environment_(std::move(environment)),
+      directories_(DriveMap(environment_), host_start),
+      start_removed_(start_removed) {
   if (const char drive = directories_.added_drive()) {
     environment_.Set(std::string("PWDRIVE_") + drive, host_start.string());
   }
@@ -39,7 +41,9 @@ std::filesystem::path Dos::HostPath(std::string_view dos_path) const {
   return directories_.HostPath(dos_path);
 }
 
-std::string Dos::FullName(std::string_view dos_path) const { return directories_.FullName(dos_path); }
+std::string Dos::FullName(std::string_view dos_path) const {
+  return directories_.FullName(dos_path);
+}
 
 void Dos::Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit) {
   files_.Open(number, HostPath(dos_path), mode, read_limit);

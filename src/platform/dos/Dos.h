@@ -37,7 +37,10 @@ class Dos {
  public:
   // A start directory that no drive holds gets a drive of its own, which
   // the environment then maps (PWDRIVE_x) for the child programs too.
-  Dos(Environment environment, const std::filesystem::path& host_start);
+  // start_removed: the directory the program was started in had been
+  // removed, and host_start is the nearest one above it.
+  Dos(Environment environment, const std::filesystem::path& host_start, bool start_removed = false);
+  bool start_removed() const { return start_removed_; }
 
   // Environment lookup; names compared exactly.
   std::optional<std::string> GetEnv(std::string_view name) const;
@@ -72,6 +75,7 @@ class Dos {
  private:
   Environment environment_;
   DosDirectories directories_;
+  bool start_removed_;
   TextFiles files_;
 };
 

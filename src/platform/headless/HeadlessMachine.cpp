@@ -43,7 +43,7 @@ class RecordingPrinter : public Printer {
 struct HeadlessMachine::Impl {
   explicit Impl(HeadlessConfig config)
       : keyboard(input),
-        dos(config.environment, config.start_dir),
+        dos(config.environment, config.start_dir, config.start_dir_removed),
         printer(config),
         children(input, screen),
         mouse(input, screen),

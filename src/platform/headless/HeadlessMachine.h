@@ -53,6 +53,9 @@ struct RecordedTone {
 struct HeadlessConfig {
   Environment environment;            // the program's environment
   std::filesystem::path start_dir;    // host directory current at start
+  // The directory started in had been removed: start_dir is the nearest
+  // one above it.
+  bool start_dir_removed = false;
   bool mouse_driver = false;          // whether interrupt 33h has a driver
   // Printer: the bytes go to memory unless a target file is given; a
   // failing printer raises this message on every write.

@@ -32,6 +32,28 @@ constexpr int kEndWaitMs = 10;
 constexpr std::size_t kMaxListed = 64;
 volatile std::sig_atomic_t listed_children[kMaxListed];
 
+// The process groups of children that led one and have ended while
+// something they started lives on in the group (a printer command's job in
+// the background); 0 marks a free slot. They are ended with the program.
+volatile std::sig_atomic_t left_groups[kMaxListed];
+
+bool GroupLives(pid_t group) noexcept { return ::kill(-group, 0) == 0; }
+
+// Called once the child is reaped: its group is kept while it lives on, and
+// the groups that have ended meanwhile are forgotten.
+void KeepGroupLeft(pid_t child) {
+  for (auto& slot : left_groups) {
+    if (slot != 0 && !GroupLives(slot)) slot = 0;
+  }
+  if (!GroupLives(child)) return;
+  for (auto& slot : left_groups) {
+    if (slot == 0) {
+      slot = child;
+      return;
+    }
+  }
+}
+
 void List(pid_t child) {
   for (auto& slot : listed_children) {
     if (slot == 0) {
@@ -77,6 +99,7 @@ int Reap(pid_t child) {
   while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
   }
   Unlist(child);
+  if (reaped == child) KeepGroupLeft(child);
   // Only a process that reaps its children elsewhere loses the status.
   return reaped == child ? StatusOf(status) : -1;
 }
@@ -108,6 +131,7 @@ std::optional<int> Wait(pid_t child, std::optional<Clock::time_point> deadline) 
       continue;
     }
     Unlist(child);
+    KeepGroupLeft(child);
     return StatusOf(status);
   }
 }
@@ -200,7 +224,9 @@ pid_t ForkListedChild() {
   const pid_t pid = ::fork();
   const int fork_error = errno;
   if (pid == 0) {
-    for (auto& slot : listed_children) slot = 0;  // its parent's children are not its own
+    // Its parent's children are not its own.
+    for (auto& slot : listed_children) slot = 0;
+    for (auto& slot : left_groups) slot = 0;
   } else if (pid > 0) {
     List(pid);
   }
@@ -226,6 +252,31 @@ void SignalChildren(int signal_number) noexcept {
   for (const auto& slot : listed_children) {
     if (const pid_t child = slot; child > 0) SignalChild(child, signal_number);
   }
+  for (const auto& slot : left_groups) {
+    if (const pid_t group = slot; group > 0) ::kill(-group, signal_number);
+  }
+}
+
+void EndGroupsLeft() noexcept {
+  bool any = false;
+  for (const auto& slot : left_groups) {
+    if (const pid_t group = slot; group > 0 && GroupLives(group)) {
+      ::kill(-group, SIGHUP);
+      ::kill(-group, SIGCONT);  // a stopped process would not see the hang-up
+      any = true;
+    }
+  }
+  for (int wait = 0; any && wait < kEndWaits; ++wait) {
+    any = false;
+    for (const auto& slot : left_groups) {
+      if (const pid_t group = slot; group > 0 && GroupLives(group)) any = true;
+    }
+    if (any) ::poll(nullptr, 0, kEndWaitMs);
+  }
+  for (auto& slot : left_groups) {
+    if (const pid_t group = slot; group > 0 && GroupLives(group)) ::kill(-group, SIGKILL);
+    slot = 0;
+  }
 }
 
 void StopChildren() noexcept {
@@ -249,6 +300,9 @@ bool ChildrenLeft() noexcept {
   bool left = false;
   for (const auto& slot : listed_children) {
     if (const pid_t child = slot; child > 0 && !Ended(child)) left = true;
+  }
+  for (const auto& slot : left_groups) {
+    if (const pid_t group = slot; group > 0 && GroupLives(group)) left = true;
   }
   return left;
 }

@@ -69,5 +69,11 @@ void StopChildren() noexcept;
 // whether any listed child still runs (one that has ended is left to be
 // reaped by its waiter).
 bool ChildrenLeft() noexcept;
+// A child that led a process group of its own (ChildSpec::own_group) may
+// end while a job it started in the background lives on in that group: the
+// group stays listed, and the calls above reach it too, until it ends or
+// EndGroupsLeft ends it (a hang-up, and after a short grace a kill), as the
+// program does when it ends.
+void EndGroupsLeft() noexcept;
 
 }  // namespace pw::platform

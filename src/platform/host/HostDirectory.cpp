@@ -12,6 +12,28 @@
 
 namespace pw::platform {
 
+HostStart EnterHostStartDirectory() {
+  namespace fs = std::filesystem;
+  std::error_code unknown;
+  const fs::path here = fs::current_path(unknown);
+  if (!unknown) return {here, false};
+  // The kernel still names a removed directory, " (deleted)" after it; not
+  // even that known, the root is above it all the same.
+  constexpr std::string_view kDeleted = " (deleted)";
+  std::string gone = fs::read_symlink("/proc/self/cwd", unknown).native();
+  if (gone.ends_with(kDeleted)) gone.resize(gone.size() - kDeleted.size());
+  fs::path above = fs::path(gone).lexically_normal();
+  if (unknown || !above.is_absolute()) above = "/";
+  for (;;) {
+    above = above.parent_path();
+    struct stat info;
+    if (::stat(above.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::chdir(above.c_str()) == 0) {
+      return {above, true};
+    }
+    if (above == above.root_path()) return {{}, true};
+  }
+}
+
 bool HostEntryExists(const std::filesystem::path& host) {
   struct stat info;
   return ::lstat(host.c_str(), &info) == 0;

@@ -7,6 +7,16 @@
 
 namespace pw::platform {
 
+// Where the program starts: the process's current directory. One that has
+// been removed is left for the nearest directory above it that still exists
+// and may be entered (the root at worst), as a shell started there would
+// take, and the process changes into it; removed then says so.
+struct HostStart {
+  std::filesystem::path directory;
+  bool removed = false;
+};
+HostStart EnterHostStartDirectory();
+
 // Whether anything (a link included, followed or not) has this name.
 bool HostEntryExists(const std::filesystem::path& host);
 

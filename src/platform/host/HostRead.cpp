@@ -12,6 +12,7 @@
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"
+#include "platform/host/InPlaceSave.h"
 
 namespace pw::platform {
 
@@ -28,6 +29,10 @@ HostTextReader::HostTextReader(const std::filesystem::path& host, std::uint64_t 
     ::close(fd_);
     throw Failure("Path/File access error");
   }
+  // A save in place killed in the middle is finished before the text is read.
+  const TextRange text = SettleInterruptedSave(fd_, host);
+  if (text.start > 0) ::lseek(fd_, static_cast<off_t>(text.start), SEEK_SET);
+  unread_ = std::min(unread_, text.length);
 }
 
 HostTextReader::HostTextReader(int fd, std::uint64_t limit) : unread_(limit) {

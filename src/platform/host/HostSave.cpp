@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -14,6 +13,7 @@
 #include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"
 #include "platform/host/HostWrite.h"
+#include "platform/host/InPlaceSave.h"
 
 namespace pw::platform {
 namespace fs = std::filesystem;
@@ -94,63 +94,6 @@ int OpenUnnamed(const fs::path& directory) {
 
 bool Unsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
-// Writes all of bytes at offset; 0 or the errno value, written counting what
-// reached the file.
-int WriteAt(int fd, std::string_view bytes, off_t offset, std::size_t& written) {
-  written = 0;
-  while (written < bytes.size()) {
-    const ssize_t count = ::pwrite(fd, bytes.data() + written, bytes.size() - written,
-                                   offset + static_cast<off_t>(written));
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    written += static_cast<std::size_t>(count);
-  }
-  return 0;
-}
-
-// Reads bytes.size() bytes from the start of the file; the string shrinks
-// when the file is shorter. 0 or the errno value.
-int ReadStart(int fd, std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t count = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (count == 0) break;
-    done += static_cast<std::size_t>(count);
-  }
-  bytes.resize(done);
-  return 0;
-}
-
-// Writes text over the file in place. Only the bytes it overwrites are kept
-// aside, so that a failure can put them back: the file then holds its old
-// bytes and length again.
-int OverwriteInPlace(int fd, std::string_view text) {
-  struct stat info;
-  if (::fstat(fd, &info) != 0) return errno;
-  const auto old_size = static_cast<std::size_t>(info.st_size);
-  std::string old(std::min(text.size(), old_size), '\0');
-  if (const int error = ReadStart(fd, old)) return error;
-  std::size_t written = 0;
-  int error = WriteAt(fd, text, 0, written);
-  if (error == 0 && text.size() < old_size && ::ftruncate(fd, static_cast<off_t>(text.size())) != 0) {
-    error = errno;
-  }
-  if (error != 0) {
-    std::size_t restored = 0;
-    WriteAt(fd, std::string_view(old).substr(0, written), 0, restored);
-    // As far as it goes: the error to report is the first one.
-    if (written > old_size) std::ignore = ::ftruncate(fd, static_cast<off_t>(old_size));
-    return error;
-  }
-  return ::fsync(fd) == 0 ? 0 : errno;
-}
-
 // Makes a completed rename survive a crash; the file itself is already on
 // the disk, so a directory that cannot be synced changes nothing for it.
 void SyncDirectoryOf(const fs::path& file) {
@@ -160,13 +103,39 @@ void SyncDirectoryOf(const fs::path& file) {
   ::close(fd);
 }
 
+// Whether this user may follow the link, by the rule the kernel keeps for
+// shared directories: in a directory with the sticky bit that everyone may
+// write (such as /tmp), only a link of the user's own or of the directory's
+// owner is followed, so that nobody can plant a link there for another user
+// to write through.
+bool MayFollow(const fs::path& link, const struct stat& link_info) {
+  struct stat directory;
+  if (::stat(DirectoryOf(link).c_str(), &directory) != 0) return false;
+  const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
+  return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == directory.st_uid;
+}
+
+// The file a save of host writes: host, or the file at the end of its chain
+// of symbolic links, each link looked at where it stands. The directories on
+// the way are left to the kernel, which applies the same rule to them.
+fs::path FollowLinks(const fs::path& host) {
+  constexpr int kMostLinks = 40;  // as many as the kernel follows
+  fs::path path = host;
+  for (int link = 0; link < kMostLinks; ++link) {
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    if (!MayFollow(path, info)) throw Failure("Path/File access error");
+    std::error_code error;
+    const fs::path named = fs::read_symlink(path, error);
+    if (error) throw Failure(FileErrorMessage(error.value(), path));
+    path = named.is_absolute() ? named : DirectoryOf(path) / named;
+  }
+  throw Failure(FileErrorMessage(ELOOP, host));
+}
+
 }  // namespace
 
-HostFileSave::HostFileSave(const fs::path& host) {
-  // A symbolic link is written through: the file it names is replaced.
-  std::error_code error;
-  target_ = fs::is_symlink(host, error) ? fs::weakly_canonical(host, error) : host;
-  if (error) target_ = host;
+HostFileSave::HostFileSave(const fs::path& host) : target_(FollowLinks(host)) {
   struct stat info;
   const bool exists = ::stat(target_.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) throw Failure("Path/File access error");
@@ -207,8 +176,8 @@ void HostFileSave::StartReplacement(bool exists, mode_t old_mode) {
 
 void HostFileSave::StartInPlace() {
   kind_ = Kind::kInPlace;
-  // Read as well as written: the bytes it overwrites are kept aside.
-  fd_ = ::open(target_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  // Read as well as written: a save killed before left its journal in it.
+  fd_ = ::open(target_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd_ < 0) RaiseFileError(target_);
 }
 
@@ -228,7 +197,7 @@ int HostFileSave::Write(std::string_view bytes) {
 int HostFileSave::Finish() {
   if (kind_ == Kind::kDevice) return CloseDescriptor();
   if (kind_ == Kind::kInPlace) {
-    const int error = OverwriteInPlace(fd_, pending_);
+    const int error = SaveInPlace(fd_, pending_);
     const int closed = CloseDescriptor();
     return error != 0 ? error : closed;
   }

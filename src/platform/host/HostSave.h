@@ -11,8 +11,9 @@
 //
 // Where the directory takes no new file (or may not rename over this one)
 // but the file itself may be written, as in a shared setup, the new text is
-// kept until Finish and then written over the old in place; a failure puts
-// the old bytes back.
+// kept until Finish and then written over the old in place, by way of a
+// journal in the file that keeps the old or the new text whole at every
+// instant (see InPlaceSave.h); a failure leaves the old text.
 //
 // Devices and pipes are written directly.
 
@@ -26,9 +27,11 @@ namespace pw::platform {
 
 class HostFileSave {
  public:
-  // Starts the new version of host; a symbolic link is written through.
-  // Failure "Path not found", "Path/File access error" (a directory, a
-  // read-only file, a refusal), "Disk full", "Device I/O error".
+  // Starts the new version of host; a symbolic link is written through,
+  // except one that another user planted in a shared directory such as /tmp
+  // (sticky and open to all), which is refused as the kernel would refuse
+  // it. Failure "Path not found", "Path/File access error" (a directory, a
+  // read-only file, such a link, a refusal), "Disk full", "Device I/O error".
   explicit HostFileSave(const std::filesystem::path& host);
   // A version that was never finished is discarded: the old file stays.
   ~HostFileSave();

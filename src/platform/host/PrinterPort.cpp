@@ -123,4 +123,6 @@ void WriteToPrinterCommand(const std::string& command, const Environment& enviro
   if (error != 0 || *status != 0) throw Failure("Device I/O error");
 }
 
+void EndPrinterCommands() { EndGroupsLeft(); }
+
 }  // namespace pw::platform

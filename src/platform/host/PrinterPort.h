@@ -24,5 +24,8 @@ void WriteToPrinterDevice(const std::string& path, std::string_view bytes,
 // everything it started.
 void WriteToPrinterCommand(const std::string& command, const Environment& environment,
                            std::string_view bytes, std::chrono::milliseconds timeout);
+// Ends whatever the printer commands started and left running in the
+// background, when the printer goes with the program.
+void EndPrinterCommands();
 
 }  // namespace pw::platform

@@ -20,6 +20,7 @@ class CommandPrinter : public Printer {
  public:
   CommandPrinter(std::string command, Environment environment, std::chrono::milliseconds timeout)
       : command_(std::move(command)), environment_(std::move(environment)), timeout_(timeout) {}
+  ~CommandPrinter() override { EndPrinterCommands(); }
   void Write(std::string_view bytes) override {
     WriteToPrinterCommand(command_, environment_, bytes, timeout_);
   }

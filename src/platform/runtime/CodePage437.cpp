@@ -56,6 +56,8 @@ const std::unordered_map<char32_t, std::uint8_t>& ReverseTable() {
   return *table;
 }
 
+}  // namespace
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -73,8 +75,6 @@ void AppendUtf8(std::string& out, char32_t c) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t GlyphOf(std::uint8_t code) { return kGlyphs[code]; }
 

@@ -36,6 +36,8 @@ struct Utf8Char {
   std::size_t length;
 };
 std::optional<Utf8Char> NextUtf8(std::string_view text);
+// Appends one character as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 
 // File names. The DOS spelling of a host name (UTF-8 bytes as the host holds
 // them) has every character code page 437 has as its code, glyphs of codes

@@ -41,6 +41,8 @@ struct ShellState {
   std::string ConfigText5;
   std::string ConfigText6;
   std::int16_t ConfigFailed = 0;
+  // Said once, on the first menu screen's help line, then emptied.
+  std::string StartMessage;
 };
 
 // The way back to the menu that most commands take: it reopens on the File

@@ -373,6 +373,50 @@ TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   close(master);
 }
 
+// On a terminal the interpreter writes in the locale's character set:
+// names and messages with letters beyond ASCII show as UTF-8 in a UTF-8
+// locale, with "?" for them where the locale is POSIX, where nothing above
+// 127 goes out. (Into files and pipes the output stays UTF-8, as the tests
+// above, which run with no locale, show.)
+TEST(Interpreter, OutputOnATerminalIsInTheLocalesCharacterSet) {
+  TempDir dir;
+  WriteBytes(dir.path() / "caf\xC3\xA9.txt", "");
+  const struct {
+    const char* lang;  // empty: none set
+    const char* name_shown;
+    const char* message_shown;
+  } cases[] = {
+      {"C.UTF-8", "caf\xC3\xA9.txt", "Invalid switch - /\xC3\xA9"},
+      {"", "caf?.txt", "Invalid switch - /?"},
+      {"POSIX", "caf?.txt", "Invalid switch - /?"},
+  };
+  for (const auto& c : cases) {
+    platform::Environment environment = test::TestEnvironment();
+    if (*c.lang != 0) environment.Set("LANG", c.lang);
+    std::string shown;
+    for (const std::vector<std::string>& tail : {std::vector<std::string>{"/C", "dir"}, {"/\xC3\xA9"}}) {
+      const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+      if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+      ASSERT_EQ(grantpt(master), 0);
+      ASSERT_EQ(unlockpt(master), 0);
+      const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+      ASSERT_GE(terminal, 0);
+      platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, dir.path(), environment};
+      platform::SpawnAndWait(child, terminal, terminal, terminal);
+      close(terminal);
+      char buffer[4096];
+      for (ssize_t count; (count = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, count);
+      close(master);
+    }
+    SCOPED_TRACE(*c.lang != 0 ? c.lang : "no LANG");
+    EXPECT_NE(shown.find(c.name_shown), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.message_shown), std::string::npos) << shown;
+    if (std::string_view(c.lang) != "C.UTF-8") {
+      EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char byte) { return byte & 0x80; })) << shown;
+    }
+  }
+}
+
 TEST(Interpreter, RedirectsOutputAndInput) {
   SampleDir sample;
   const fs::path& dir = sample.dir.path();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <filesystem>
 #include <variant>
 
@@ -13,6 +14,7 @@
 #include "support/Failures.h"
 #include "support/Files.h"
 #include "platform/dos/TextFiles.h"
+#include "platform/host/HostRead.h"
 #include "support/TestMachine.h"
 
 namespace pw::platform {
@@ -306,6 +308,49 @@ TEST_F(ReplacedFile, SymbolicLinkIsWrittenThrough) {
   EXPECT_EQ(ReadBytes(file), "new\r\n");
 }
 
+// In a directory with the sticky bit that everyone may write, a link is
+// followed only when it is the saver's own or the directory owner's, as the
+// kernel follows links there: a link another user planted is refused and the
+// file it names stays whole.
+TEST_F(ReplacedFile, LinkPlantedInASharedDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs links of other users";
+  constexpr uid_t kPlanter = 4242, kDirectoryOwner = 4343;
+  test::GiveToOrdinaryUser(dir.path());
+  struct stat own;
+  ASSERT_EQ(stat(file.c_str(), &own), 0);
+  const uid_t saver = own.st_uid;
+  const fs::path shared = dir.path() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chown(shared.c_str(), kDirectoryOwner, kDirectoryOwner), 0);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  struct Case {
+    const char* name;
+    uid_t link_owner;
+    std::string message;
+  };
+  for (const Case& one : {Case{"planted", kPlanter, "Path/File access error"},
+                          Case{"the saver's own", saver, ""},
+                          Case{"the directory owner's", kDirectoryOwner, ""}}) {
+    SCOPED_TRACE(one.name);
+    WriteBytes(file, "old\r\n");
+    const fs::path link = shared / "COLOR.DAT";
+    fs::remove(link);
+    fs::create_symlink(file, link);
+    ASSERT_EQ(lchown(link.c_str(), one.link_owner, one.link_owner), 0);
+    const std::string message = test::InChild(test::RunAs::kOrdinaryUser, [&] {
+      TextFiles saver;
+      std::string failure = FailureOf([&] { saver.Open(1, link, FileMode::kOutput); });
+      if (failure.empty()) failure = FailureOf([&] { saver.WriteLine(1, "new"); });
+      if (failure.empty()) failure = FailureOf([&] { saver.Close(1); });
+      return failure;
+    });
+    EXPECT_EQ(message, one.message);
+    EXPECT_EQ(ReadBytes(file), one.message.empty() ? "new\r\n" : "old\r\n");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(NamesIn(shared), std::vector<std::string>{"COLOR.DAT"});
+  }
+}
+
 // Where the directory takes no new file but the file may be written, the
 // file is written in place, as one write at Close.
 class WrittenInPlace : public ReplacedFile {
@@ -365,6 +410,57 @@ TEST_F(WrittenInPlace, FailureLeavesTheOldFileWhole) {
   // The disk fills up after 8 bytes: the first 8 are written over the old.
   EXPECT_EQ(SaveAsOrdinaryUser("far more than eight bytes", false, 8), "Disk full");
   EXPECT_EQ(ReadBytes(file), "old\r\n");
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"FILE.TXT"});
+}
+
+std::string ReadThroughTheProgram(const fs::path& file) {
+  HostTextReader reader(file, kWholeFile);
+  std::string text;
+  for (; !reader.AtEnd(); reader.Advance()) text += reader.Peek();
+  return text;
+}
+
+// Saves in place, killed at random instants a hundred times: the next
+// reader finds the old or the new text whole, and the file holds it.
+TEST_F(WrittenInPlace, KilledAtAnyInstantLeavesTheOldOrTheNewTextWhole) {
+  std::string texts[2];
+  for (int line = 0; line < 20000; ++line) texts[0] += "line " + std::to_string(line) + " of the first text\r\n";
+  for (int line = 0; line < 12000; ++line) texts[1] += "the second text, line " + std::to_string(line) + "\r\n";
+  WriteBytes(file, texts[0]);
+  test::GiveToOrdinaryUser(dir.path());
+  fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> pause_us(0, 20000);
+  int torn = 0;  // kills that left a save to be finished by the reader
+  for (int kill = 0; kill < 100; ++kill) {
+    SCOPED_TRACE(kill);
+    const bool killed = test::KilledAfter(test::RunAs::kOrdinaryUser, std::chrono::microseconds(pause_us(random)), [&] {
+      for (int save = 0;; ++save) {
+        TextFiles saver;
+        saver.Open(1, file, FileMode::kOutput);
+        saver.Write(1, texts[(kill + save) % 2]);
+        saver.Close(1);
+      }
+    });
+    ASSERT_TRUE(killed);
+    const std::string bytes = *ReadBytes(file);
+    if (bytes != texts[0] && bytes != texts[1]) {
+      ++torn;
+      // One who may not write the file reads a whole text too, and leaves
+      // the file as it is.
+      const fs::perms permissions = fs::status(file).permissions();
+      fs::permissions(file, fs::perms::owner_read);
+      const std::string seen = test::InChild(test::RunAs::kOrdinaryUser, [&] { return ReadThroughTheProgram(file); });
+      fs::permissions(file, permissions);
+      EXPECT_TRUE(seen == texts[0] || seen == texts[1]) << seen.size() << " bytes";
+      EXPECT_EQ(ReadBytes(file), bytes);
+    }
+    const std::string text = ReadThroughTheProgram(file);
+    ASSERT_TRUE(text == texts[0] || text == texts[1]) << text.size() << " bytes";
+    EXPECT_EQ(ReadBytes(file), text);
+  }
+  fs::permissions(dir.path(), fs::perms::owner_all);
+  EXPECT_GT(torn, 0) << "no kill came in the middle of a save";
   EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"FILE.TXT"});
 }
 

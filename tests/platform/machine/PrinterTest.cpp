@@ -85,5 +85,21 @@ TEST(Printer, CommandOutOfTimeIsEndedWithItsGroup) {
   EXPECT_FALSE(test::Lives(shell));
 }
 
+// A command that took the bytes and ended may leave a job of its own in
+// the background; it ends with the printer, as the program ends, also when
+// it ignores the hang-up.
+TEST(Printer, BackgroundJobOfACommandEndsWithThePrinter) {
+  test::TempDir dir;
+  const fs::path pids = dir.path() / "pids";
+  auto printer = PrinterOn("|cat >/dev/null; (trap '' HUP; exec sleep 100) & echo $! > '" + pids.string() + "'");
+  printer->Write("\r\n");
+  pid_t job = 0;
+  std::ifstream(pids) >> job;
+  ASSERT_GT(job, 0);
+  EXPECT_TRUE(test::Lives(job));
+  printer.reset();
+  EXPECT_TRUE(test::Ends(job));
+}
+
 }  // namespace
 }  // namespace pw::platform

@@ -281,12 +281,28 @@ void InputDecoder::Ground(std::uint8_t byte) {
     // NUL (Ctrl+Space) has no key of its own on the PC.
   } else if (byte < 0x80) {
     EmitKey(byte);
+  } else if (high_byte_codes_) {
+    if (const std::uint8_t code = (*high_byte_codes_)[byte - 0x80]; code != 0) EmitKey(code);
   } else if (byte >= 0xC2 && byte <= 0xF4) {
     state_ = State::kUtf8;
     sequence_.assign(1, static_cast<char>(byte));
     utf8_expected_ = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
   }
   // Any other byte of 128 or more cannot start a character and is ignored.
+}
+
+void InputDecoder::UseCharset(const LocaleText& charset) {
+  if (charset.utf8()) {
+    high_byte_codes_.reset();
+    return;
+  }
+  high_byte_codes_.emplace();
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const auto c = charset.DecodeByte(static_cast<std::uint8_t>(byte));
+    const auto code = c ? CodeOf(*c) : std::nullopt;
+    // As in UTF-8, only characters above 127 are taken.
+    (*high_byte_codes_)[byte - 0x80] = code && *code >= 128 ? *code : 0;
+  }
 }
 
 void InputDecoder::FinishUtf8() {

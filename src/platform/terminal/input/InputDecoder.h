@@ -9,8 +9,10 @@
 // before the sequence of a key, is Alt with it; with a key that has no Alt
 // form here (a digit, Enter) it is both keys. Keys with Ctrl, Alt or Shift
 // get the PC's codes for them. Enter is the carriage return; a line feed
-// (Ctrl+J) is character 10.
+// (Ctrl+J) is character 10. Characters come in UTF-8, or in the one-byte
+// character set the decoder is told; those code page 437 has are its keys.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/host/LocaleText.h"
 #include "platform/machine/Keyboard.h"
 
 namespace pw::platform::terminal {
@@ -63,6 +66,9 @@ class InputDecoder {
   // such bytes are a function key with modifiers or swallowed.
   void AcceptPlainCursorReports(bool accept) { accept_plain_reports_ = accept; }
 
+  // The character set typed characters come in (UTF-8 until told).
+  void UseCharset(const LocaleText& charset);
+
   bool HasEvents() const { return !events_.empty(); }
   std::optional<InputEvent> NextEvent();
 
@@ -94,6 +100,8 @@ class InputDecoder {
   bool prefix_esc_ = false;  // an Esc came before the Esc of the sequence
   bool accept_plain_reports_ = false;
   std::size_t utf8_expected_ = 0;
+  // Outside UTF-8: the code of each byte of 128 or more, 0 for none.
+  std::optional<std::array<std::uint8_t, 128>> high_byte_codes_;
   Clock::time_point last_byte_{};
   std::deque<InputEvent> events_;
 };

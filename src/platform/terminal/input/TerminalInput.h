@@ -21,6 +21,8 @@ class TerminalInput {
   TerminalInput(const Tty& tty, ResizeWatch& resize, std::chrono::milliseconds escape_delay)
       : tty_(tty), resize_(resize), decoder_(escape_delay) {}
 
+  // The character set of typed characters.
+  void UseCharset(const LocaleText& charset) { decoder_.UseCharset(charset); }
   void OnMouse(std::function<void(const MouseReport&)> sink) { mouse_sink_ = std::move(sink); }
   void OnResize(std::function<void()> handler) { on_resize_ = std::move(handler); }
 

@@ -12,6 +12,7 @@ void AnsiWriter::Forget() {
   row_ = col_ = 0;
   attr_.reset();
   cursor_visible_.reset();
+  alternate_enabled_ = false;
 }
 
 void AnsiWriter::MoveTo(int row, int col) {
@@ -53,8 +54,17 @@ std::string AnsiWriter::ColourSequence(std::uint8_t attr) const {
          BackgroundParameters(palette_, BackgroundOf(attr)) + "m";
 }
 
-void AnsiWriter::Put(std::string_view glyph, int last_col) {
-  out_ += glyph;
+void AnsiWriter::Put(const TerminalGlyph& glyph, int last_col) {
+  if (glyph.alternate != in_alternate_) {
+    if (glyph.alternate && !alternate_enabled_) {
+      out_ += alternate_.enable;
+      alternate_enabled_ = true;
+    }
+    out_ += glyph.alternate ? alternate_.enter : alternate_.leave;
+    in_alternate_ = glyph.alternate;
+  }
+  out_ += glyph.bytes;
+  if (glyph.resets_colours) attr_.reset();
   if (col_ == 0) return;
   if (col_ >= last_col) {
     row_ = col_ = 0;
@@ -80,6 +90,10 @@ void AnsiWriter::ShowCursor(bool visible) {
 }
 
 std::string AnsiWriter::TakeOutput() {
+  if (in_alternate_) {
+    out_ += alternate_.leave;
+    in_alternate_ = false;
+  }
   std::string taken;
   taken.swap(out_);
   return taken;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/TerminalGlyphs.h"
 
 namespace pw::platform::terminal {
 
@@ -20,8 +21,10 @@ class AnsiWriter {
     palette_ = palette;
     attr_.reset();
   }
+  // The alternate character set glyphs are drawn from (none until told).
+  void UseAlternateCharset(const AlternateCharset& alternate) { alternate_ = alternate; }
   // Forgets the terminal's cursor and colours, as after another program
-  // wrote to it.
+  // wrote to it; the alternate set is enabled again before its next use.
   void Forget();
 
   // Cursor at a cell (1-based) of the terminal.
@@ -32,10 +35,11 @@ class AnsiWriter {
   // The sequence that sets the colours of an attribute byte whatever the
   // terminal had, as SetAttribute sends it when the colours are unknown.
   std::string ColourSequence(std::uint8_t attr) const;
-  // A glyph (already UTF-8) in the current colours at the cursor; the cursor
-  // steps right. A glyph in the last column leaves the cursor position
-  // unknown, because terminals differ in where they keep it there.
-  void Put(std::string_view glyph, int last_col);
+  // A glyph in the current colours at the cursor, entering or leaving the
+  // alternate character set as it needs; the cursor steps right. A glyph in
+  // the last column leaves the cursor position unknown, because terminals
+  // differ in where they keep it there.
+  void Put(const TerminalGlyph& glyph, int last_col);
 
   // Blanks in the current colours over count cells from the cursor, which
   // stays where it is (the erase-characters control).
@@ -51,6 +55,8 @@ class AnsiWriter {
   // The cursor's column when it is known to stand on row, else 0.
   int ColumnOn(int row) const { return row_ == row ? col_ : 0; }
   std::optional<std::uint8_t> Attribute() const { return attr_; }
+  // What was written, the alternate set left at its end, so that nothing
+  // else written to the terminal is drawn from it.
   std::string TakeOutput();
 
  private:
@@ -60,6 +66,9 @@ class AnsiWriter {
   std::optional<std::uint8_t> attr_;
   Palette palette_ = Palette::kTerminal;
   std::optional<bool> cursor_visible_;
+  AlternateCharset alternate_;
+  bool alternate_enabled_ = false;
+  bool in_alternate_ = false;
 };
 
 }  // namespace pw::platform::terminal

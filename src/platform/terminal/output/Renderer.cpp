@@ -7,15 +7,6 @@
 namespace pw::platform::terminal {
 namespace {
 
-const std::string& Glyph(std::uint8_t code) {
-  static const auto glyphs = [] {
-    std::array<std::string, 256> table;
-    for (int code = 0; code < 256; ++code) table[code] = GlyphUtf8(static_cast<std::uint8_t>(code));
-    return table;
-  }();
-  return glyphs[code];
-}
-
 // Rewriting up to this many cells is shorter than a cursor move over them.
 constexpr int kMaxRewrittenGap = 3;
 // From this many blanks on, erasing them and moving on is shorter than
@@ -101,7 +92,7 @@ bool Renderer::CanRewriteGap(const Screen& screen, int row, int from, int to) co
 
 void Renderer::SendCell(int row, int col, const Cell& cell) {
   writer_.SetAttribute(cell.attr);
-  writer_.Put(Glyph(cell.ch), Screen::kCols);
+  writer_.Put(glyphs_.Of(cell.ch), Screen::kCols);
   sent_[row - 1][col - 1] = {cell, true};
 }
 
@@ -127,7 +118,8 @@ int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const 
   int count = 0;
   while (col + count < end && screen.Visible(row, col + count + 1) == cell) ++count;
   const std::size_t repeat_length = 3 + std::to_string(count).size();
-  if (count * Glyph(cell.ch).size() <= repeat_length) return 0;
+  const TerminalGlyph& glyph = glyphs_.Of(cell.ch);
+  if (!glyph.repeatable || count * glyph.bytes.size() <= repeat_length) return 0;
   writer_.Repeat(count, Screen::kCols);
   for (int run = 1; run <= count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
   return count;

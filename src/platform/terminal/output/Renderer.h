@@ -24,6 +24,11 @@ class Renderer {
   // (background colour erase). Without it, runs of blanks are written out
   // and the terminal is cleared only to be drawn over in full.
   void UseBackgroundErase(bool background_erase) { background_erase_ = background_erase; }
+  // What each code is sent as (UTF-8 glyphs until told otherwise).
+  void UseGlyphs(TerminalGlyphs glyphs) {
+    writer_.UseAlternateCharset(glyphs.alternate());
+    glyphs_ = std::move(glyphs);
+  }
   // The palette the colours are sent in.
   void UsePalette(Palette palette) { writer_.UsePalette(palette); }
   // The sequence that puts an attribute's colours in force, in that palette.
@@ -53,6 +58,9 @@ class Renderer {
   // already there may clear it, which no longer matters), clears the
   // terminal and sends every cell.
   void ForgetTerminal();
+  // The terminal has been cleared: another program's output is gone, and
+  // the screen is drawn again as after a size change.
+  void OtherOutputGone() { other_output_ = false; }
   // Whether another program's output still stands on the terminal.
   bool ShowsOtherOutput() const { return other_output_; }
 
@@ -94,6 +102,7 @@ class Renderer {
   void PaintOutside();
 
   AnsiWriter writer_;
+  TerminalGlyphs glyphs_;
   bool repeat_ = false;
   bool background_erase_ = true;
   bool cursor_always_ = false;

@@ -42,6 +42,12 @@ void TerminalDisplay::ForgetTerminal() {
   if (on_other_output_) on_other_output_(true);
 }
 
+void TerminalDisplay::OtherOutputGone() {
+  if (!renderer_.ShowsOtherOutput()) return;
+  renderer_.OtherOutputGone();
+  if (on_other_output_) on_other_output_(false);
+}
+
 void TerminalDisplay::StartBlank() {
   const WindowSize window = tty_.Size();
   renderer_.UseWindowSize(window.rows, window.cols);

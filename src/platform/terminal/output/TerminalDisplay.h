@@ -37,6 +37,7 @@ class TerminalDisplay {
   void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
   void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
+  void UseGlyphs(TerminalGlyphs glyphs) { renderer_.UseGlyphs(std::move(glyphs)); }
   void ShowCursorAlways(bool always) { renderer_.ShowCursorAlways(always); }
   // Puts the screen's current colours in force on the terminal now, for a
   // child program's plain output, as text written on the PC's screen takes
@@ -52,6 +53,9 @@ class TerminalDisplay {
   // Another program has the terminal, or has written to it: its output
   // stays until the program has drawn over all of it (see Renderer).
   void ForgetTerminal();
+  // The terminal has been cleared: nothing of another program's output is
+  // left to keep.
+  void OtherOutputGone();
   // Told true when another program's output comes to stand on the terminal
   // and false once the program has drawn its own screen whole again.
   void OnOtherOutput(std::function<void(bool shown)> told) { on_other_output_ = std::move(told); }

@@ -19,6 +19,9 @@ bool HasString(const char* name) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
+// A string capability's value; empty when the entry lacks it.
+std::string String(const char* name) { return HasString(name) ? tigetstr(name) : ""; }
+
 // Direct colour is told by the extended capability RGB (a flag, a number of
 // bits or a string, as entries differ) or by Tc.
 bool DirectColour() { return Flag("RGB") || tigetnum("RGB") > 0 || HasString("RGB") || Flag("Tc"); }
@@ -44,6 +47,19 @@ TerminalCapabilities LearnCapabilities(const Environment& environment) {
   const TerminalSettings settings{environment.Get("TERM"), environment.Get("COLORTERM"),
                                   environment.Get("PWPALETTE")};
   return ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings);
+}
+
+std::optional<AlternateCharset> ReadAlternateCharset(const std::string& term) {
+  if (term.empty()) return std::nullopt;
+  int status = 0;
+  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0 || status != 1) return std::nullopt;
+  AlternateCharset alternate{String("acsc"), String("smacs"), String("rmacs"), String("enacs")};
+  del_curterm(cur_term);
+  return alternate;
+}
+
+AlternateCharset LearnAlternateCharset(const Environment& environment) {
+  return ReadAlternateCharset(environment.Get("TERM").value_or("")).value_or(XtermAlternateCharset());
 }
 
 }  // namespace pw::platform::terminal

@@ -8,6 +8,7 @@
 #include "platform/terminal/tty/RestoreOnExit.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
 
 namespace pw::platform::terminal {
@@ -19,9 +20,10 @@ constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
 constexpr std::string_view kColoursReset = "\x1b[0m";
 // Button-motion and any-motion tracking together (some terminals know only
-// the first), reported in the SGR form.
+// the first), reported in the SGR form. Switching off also ends the plain
+// press-and-release reporting a child (the manual viewer) may have left on.
 constexpr std::string_view kMouseReportingOn = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l";
+constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 
 // The modes up to and including the alternate screen stay on while a child
 // program runs.
@@ -46,6 +48,7 @@ constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(ProcessEnvironment()),
       mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"))),
+      start_(EnterHostStartDirectory()),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
       display_(tty_, screen_),
@@ -56,7 +59,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
       sound_(display_, waits_, tty_),
-      dos_(environment_, HostStartDirectory()),
+      dos_(environment_, start_.directory, start_.removed),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
   children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren);
@@ -74,6 +77,9 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
   // After a size change or a continue the screen is drawn again in full;
   // while the window is too small the program waits for it here.
   input_.OnResize([this] {
+    // The notice of a window too small clears the terminal: a child's
+    // output kept on it is gone then, and the screen is drawn again.
+    if (!LargeEnough(tty_.Size())) display_.OtherOutputGone();
     if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
     display_.RepaintAll();
   });
@@ -93,9 +99,15 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   children_->ReportingAbove(modes_.depth());
   if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
   const TerminalCapabilities capabilities = LearnCapabilities(environment_);
+  const LocaleText charset;
+  const AlternateCharset alternate = LearnAlternateCharset(environment_);
+  input_.UseCharset(charset);
+  display_.UseGlyphs(TerminalGlyphs(charset, alternate));
+  // Every flush leaves the alternate set; this is for a flush cut short.
+  if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
   display_.UseBackgroundErase(capabilities.background_erase);
   display_.UsePalette(capabilities.palette);
-  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_));
+  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_, charset.utf8()));
   display_.StartBlank();
 }
 

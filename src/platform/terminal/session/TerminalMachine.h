@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/dos/Dos.h"
+#include "platform/host/HostDirectory.h"
 #include "platform/runtime/Environment.h"
 #include "platform/machine/Keyboard.h"
 #include "platform/machine/MouseDriver.h"
@@ -54,6 +55,8 @@ class TerminalMachine {
   // order of taking down; it matters:
   //  - environment_ and mouse_wanted_ come first: the members after them
   //    are built from them;
+  //  - start_ comes next, before the terminal is touched: a start in a
+  //    removed directory moves into one that exists, which dos_ starts in;
   //  - tty_ and modes_ come before given_back_, which restores the modes on
   //    modes_ and so must go before them;
   //  - every other member comes after given_back_, so the terminal is given
@@ -62,6 +65,7 @@ class TerminalMachine {
   //  - each of the rest comes after the members it holds references to.
   Environment environment_;
   bool mouse_wanted_;
+  HostStart start_;
   Tty tty_;
   ExitStack modes_;
   TerminalGivenBack given_back_;

@@ -93,8 +93,13 @@ void ExitStack::LeaveAll() noexcept {
 void ExitStack::Suspend() noexcept {
   if (suspended_ >= 0) return;
   suspended_ = active_;
+  // The child that has the modes lent out may have switched them on itself
+  // (a full-screen program's mouse reporting, its hidden cursor): they are
+  // switched off too, and its terminal settings kept for the continue.
+  child_settings_kept_ = active_ < depth_ && ::tcgetattr(in_fd_, &child_settings_) == 0;
   const std::sig_atomic_t kept = kept_on_stop_, on = active_;
   kept_at_stop_ = std::min(kept, on);
+  active_ = depth_;
   LeaveTo(static_cast<std::size_t>(kept_at_stop_));
 }
 
@@ -106,6 +111,8 @@ void ExitStack::Resume() noexcept {
   kept_at_stop_ = 0;
   for (std::sig_atomic_t entry = first; entry < on; ++entry) Apply(entries_[entry], true);
   active_ = on;
+  if (seen && child_settings_kept_) ::tcsetattr(in_fd_, TCSADRAIN, &child_settings_);
+  child_settings_kept_ = false;
 }
 
 }  // namespace pw::platform::terminal

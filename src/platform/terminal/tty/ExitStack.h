@@ -38,11 +38,14 @@ class ExitStack {
   // may have changed them.
   void LeaveAll() noexcept;
 
-  // A stop: switches off the modes that are on, remembering them ...
+  // A stop: switches off the modes that are on, remembering them, and the
+  // modes lent out as well, keeping the terminal settings the child that
+  // has them left ...
   void Suspend() noexcept;
-  // ... and the continue: switches them on again. After a stop that could
-  // not be seen coming (SIGSTOP), the modes on are switched on once more,
-  // as whoever had the terminal meanwhile may have changed it.
+  // ... and the continue: switches the modes on again and gives the child
+  // its settings back. After a stop that could not be seen coming
+  // (SIGSTOP), the modes on are switched on once more, as whoever had the
+  // terminal meanwhile may have changed it.
   void Resume() noexcept;
   // The modes up to depth stay on across a stop (and are not switched on
   // again at the continue), 0 for none: the alternate screen, while
@@ -70,6 +73,9 @@ class ExitStack {
   volatile std::sig_atomic_t suspended_ = -1;  // entries on at the stop; -1 when not stopped
   volatile std::sig_atomic_t kept_on_stop_ = 0;
   volatile std::sig_atomic_t kept_at_stop_ = 0;  // entries left on by the stop
+  // The settings a child with modes lent out had at the stop.
+  termios child_settings_{};
+  volatile std::sig_atomic_t child_settings_kept_ = false;
 };
 
 // Writes all of bytes, waiting while the descriptor is not ready (a

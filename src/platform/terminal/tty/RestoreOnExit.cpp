@@ -1,5 +1,6 @@
 #include "platform/terminal/tty/RestoreOnExit.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -15,10 +16,21 @@
 namespace pw::platform::terminal {
 namespace {
 
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-// Every signal handled here, the fatal ones first.
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGCONT};
-constexpr std::size_t kHandledSignalCount = std::size(kHandledSignals);
+// The signals whose default action ends the program and that come from
+// outside it (the real-time signals join them when armed) ...
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGXFSZ,
+                                  SIGXCPU, SIGALRM, SIGUSR1,   SIGUSR2, SIGVTALRM, SIGPROF,
+                                  SIGIO,   SIGPWR,  SIGSTKFLT, SIGTRAP, SIGABRT};
+// ... and those the program's own faults raise: after the terminal is given
+// back, the fault happens again for whoever handled it before (a sanitizer's
+// report, or the default's core).
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
+constexpr std::size_t kMostHandled = std::size(kEndingSignals) + std::size(kFaultSignals) + 2 + 32;
+
+// The signals handled while armed, each with the action it had before.
+int handled_signals[kMostHandled];
+std::size_t handled_count = 0;
+struct sigaction previous_actions[NSIG];
 
 ExitStack* volatile armed_modes = nullptr;
 volatile std::sig_atomic_t armed_in_fd = -1;
@@ -31,7 +43,6 @@ volatile std::sig_atomic_t stopping = 0;
 // The process group that had the terminal's foreground when the program
 // stopped while a child ran: it gets it back at the continue.
 volatile pid_t stopped_job = 0;
-struct sigaction previous_actions[kHandledSignalCount];
 std::terminate_handler previous_terminate = nullptr;
 bool exit_hook_registered = false;
 
@@ -101,13 +112,32 @@ void EndChildren(int in_fd) noexcept {
   SignalChildren(SIGKILL);
 }
 
-void OnFatalSignal(int signal_number) {
+bool IsFault(int signal_number) {
+  return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signal_number) != std::end(kFaultSignals);
+}
+
+// A write past the file-size limit, or into a pipe nobody reads, raises its
+// signal in the writer itself (sent by the kernel as from the process), and
+// the write fails with EFBIG or EPIPE, which the writer reports. Only the
+// same signal from outside ends the program.
+bool RaisedByOwnWrite(int signal_number, const siginfo_t* info) {
+  return (signal_number == SIGXFSZ || signal_number == SIGPIPE) && info != nullptr &&
+         info->si_code == SI_USER && info->si_pid == ::getpid();
+}
+
+void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
   if (child_running && (signal_number == SIGINT || signal_number == SIGQUIT)) return;
+  if (RaisedByOwnWrite(signal_number, info)) return;
   const int in_fd = armed_in_fd;
   EndChildren(in_fd);
   SetForeground(in_fd, foreground_group);
   LeaveModes();
   if (in_fd >= 0) ::tcflush(in_fd, TCIFLUSH);
+  if (IsFault(signal_number) && info != nullptr && info->si_code > 0) {
+    // Returning repeats the faulting instruction, now for the old action.
+    ::sigaction(signal_number, &previous_actions[signal_number], nullptr);
+    return;
+  }
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -125,16 +155,16 @@ void OnFatalSignal(int signal_number) {
 // screen again.
 void Continued() noexcept {
   const int in_fd = armed_in_fd;
+  const pid_t job = stopping ? stopped_job : 0;
+  if (job > 0) SetForeground(in_fd, job);
+  // The modes, and a child's settings, before the child goes on.
+  if (ExitStack* modes = armed_modes) modes->Resume();
   if (stopping) {
-    if (const pid_t job = stopped_job; job > 0) {
-      SetForeground(in_fd, job);
-      ::kill(-job, SIGCONT);
-    }
+    if (job > 0) ::kill(-job, SIGCONT);
     if (child_running) SignalChildren(SIGCONT);
     stopped_job = 0;
     stopping = 0;
   }
-  if (ExitStack* modes = armed_modes) modes->Resume();
   if (!child_running) ResizeWatch::Notify();
 }
 
@@ -187,17 +217,29 @@ void OnTerminate() {
 }  // namespace
 
 void ArmRestore(ExitStack& modes, int in_fd) {
+  if (armed_in_fd >= 0) DisarmRestore();
   armed_in_fd = in_fd;
   armed_modes = &modes;
-  for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
-    const int signal_number = kHandledSignals[i];
+  handled_count = 0;
+  for (int ending : kEndingSignals) handled_signals[handled_count++] = ending;
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX && handled_count + std::size(kFaultSignals) + 2 < kMostHandled;
+       ++real_time) {
+    handled_signals[handled_count++] = real_time;
+  }
+  // The ending signals wait while any handler runs; a stop and a continue
+  // wait while the program ends. Setting the terminal while a child's job
+  // has its foreground must not stop the program (SIGTTOU).
+  sigset_t waiting;
+  sigemptyset(&waiting);
+  for (std::size_t i = 0; i < handled_count; ++i) sigaddset(&waiting, handled_signals[i]);
+  sigaddset(&waiting, SIGTTOU);
+  for (int fault : kFaultSignals) handled_signals[handled_count++] = fault;
+  handled_signals[handled_count++] = SIGTSTP;
+  handled_signals[handled_count++] = SIGCONT;
+  for (std::size_t i = 0; i < handled_count; ++i) {
+    const int signal_number = handled_signals[i];
     struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    // The fatal signals wait while any handler runs; a stop and a continue
-    // wait while the program ends. Setting the terminal while a child's job
-    // has its foreground must not stop the program (SIGTTOU).
-    for (int fatal : kFatalSignals) sigaddset(&action.sa_mask, fatal);
-    sigaddset(&action.sa_mask, SIGTTOU);
+    action.sa_mask = waiting;
     if (signal_number == SIGTSTP) {
       action.sa_handler = OnStop;
       action.sa_flags = SA_RESTART;
@@ -206,11 +248,14 @@ void ArmRestore(ExitStack& modes, int in_fd) {
       action.sa_flags = SA_RESTART;
       sigaddset(&action.sa_mask, SIGTSTP);
     } else {
-      action.sa_handler = OnFatalSignal;
+      // SA_RESTART: a call interrupted by a signal let pass (the interrupt
+      // key while a child runs, a write's own) goes on.
+      action.sa_sigaction = OnEndingSignal;
+      action.sa_flags = SA_SIGINFO | SA_RESTART;
       sigaddset(&action.sa_mask, SIGTSTP);
       sigaddset(&action.sa_mask, SIGCONT);
     }
-    ::sigaction(signal_number, &action, &previous_actions[i]);
+    ::sigaction(signal_number, &action, &previous_actions[signal_number]);
   }
   previous_terminate = std::set_terminate(OnTerminate);
   if (!exit_hook_registered) {
@@ -221,9 +266,10 @@ void ArmRestore(ExitStack& modes, int in_fd) {
 
 void DisarmRestore() {
   if (armed_in_fd < 0) return;
-  for (std::size_t i = 0; i < kHandledSignalCount; ++i) {
-    ::sigaction(kHandledSignals[i], &previous_actions[i], nullptr);
+  for (std::size_t i = 0; i < handled_count; ++i) {
+    ::sigaction(handled_signals[i], &previous_actions[handled_signals[i]], nullptr);
   }
+  handled_count = 0;
   std::set_terminate(previous_terminate);
   armed_modes = nullptr;
   armed_in_fd = -1;

@@ -1,9 +1,11 @@
 #pragma once
 // Gives the terminal back on every way out: the normal end, an exception
-// nobody caught (std::terminate), exit(), and the signals that end a program
-// from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT). After a signal the
-// program then ends as that signal would have ended it, and takes its
-// children with it.
+// nobody caught (std::terminate), exit(), and every signal whose default
+// ends a program (SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ and the
+// rest, the program's own faults included). After a signal the program then
+// ends as that signal would have ended it, and takes its children with it.
+// SIGPIPE and SIGXFSZ raised by the program's own write (into a pipe nobody
+// reads, past the file-size limit) end nothing: the write fails and says so.
 //
 // A stop from outside (SIGTSTP) gives the terminal back in the same way
 // before the program stops; the continue (SIGCONT) takes it again and

@@ -141,6 +141,30 @@ TEST(InputDecoderTest, EveryCaseGivesTheSameEventsByteByByte) {
   }
 }
 
+// Typed characters come in the locale's character set; those code page 437
+// has become its codes, the rest are no keys. Esc sequences are the same.
+TEST(InputDecoderTest, CharactersAreTakenInTheLocalesCharacterSet) {
+  const struct {
+    const char* charset;
+    std::string typed;
+    std::vector<InputEvent> expected;
+  } cases[] = {
+      {"UTF-8", "\xC3\xA9\xC3\xBC", {Char(0x82), Char(0x81)}},
+      {"UTF-8", "\xE9x", {Char('x')}},
+      {"ISO-8859-1", "\xE9\xFC\xF1\xC4", {Char(0x82), Char(0x81), Char(0xA4), Char(0x8E)}},
+      {"ISO-8859-1", "\xC9\xB0", {Char(0x90), Char(0xF8)}},
+      {"ISO-8859-1", "\xD7\x9B\x1b[A", {Ext(scan::kUp)}},  // no times sign, no C1 control
+      {"ISO-8859-15", "\xA4" "e", {Char('e')}},                // the euro sign
+      {"ANSI_X3.4-1968", "\xE9" "a\x1b" "f", {Char('a'), Ext(33)}},
+  };
+  for (const auto& c : cases) {
+    InputDecoder decoder(25ms);
+    decoder.UseCharset(LocaleText(c.charset));
+    decoder.Feed(c.typed, Clock::time_point{});
+    EXPECT_EQ(Drain(decoder), c.expected) << c.charset << " " << c.typed;
+  }
+}
+
 TEST(InputDecoderTest, PlainCursorReportOnlyWhenAskedFor) {
   InputDecoder decoder(25ms);
   decoder.Feed("\x1b[1;4R\x1b[12;40R", Clock::time_point{});

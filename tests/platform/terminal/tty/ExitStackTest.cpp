@@ -79,14 +79,16 @@ TEST(ExitStackTest, LeavingAllWhileLentLeavesTheLentModesToo) {
   EXPECT_EQ(out.Take(), "");
 }
 
-// A stop while a child has the upper modes gives back and takes again only
-// what is on; a continue after a stop nobody saw coming (SIGSTOP) switches
-// on again what is on, since the shell may have changed it meanwhile.
-TEST(ExitStackTest, StopAndContinueSwitchOnlyTheModesThatAreOn) {
+// A stop while a child has the upper modes switches them off too, as the
+// child may have switched them on (the manual viewer's mouse reporting),
+// and takes again only what is on; a continue after a stop nobody saw
+// coming (SIGSTOP) switches on again what is on, since the shell may have
+// changed it meanwhile.
+TEST(ExitStackTest, StopSwitchesOffTheLentModesAndContinueOnlyThoseThatAreOn) {
   LentModes lent;
   auto& [out, modes] = lent;
   modes.Suspend();
-  EXPECT_EQ(out.Take(), "a");
+  EXPECT_EQ(out.Take(), "ba");
   modes.Resume();
   EXPECT_EQ(out.Take(), "A");
   modes.Resume();

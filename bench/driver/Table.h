@@ -23,9 +23,10 @@ struct BigDirectoryRun {
   Figures reference;
 };
 
-// The first screen (and for paperwren one listing) in a multiplexer.
+// The first screen inside a terminal multiplexer (and for paperwren one
+// listing).
 struct MultiplexerRun {
-  std::string name;
+  std::string name;  // "tmux 3.3a"
   Figures paperwren;
   Figures reference;
 };

@@ -33,6 +33,10 @@ inline constexpr std::chrono::milliseconds kAnswerTimeout{1500};
 // answer in time is taken to have told nothing.
 TerminalAnswers AskTerminal(TerminalInput& input, bool identify, bool utf8);
 
+// The question every terminal answers, alone: its answer comes after
+// everything the terminal sent before it.
+inline constexpr std::string_view kPrimaryAttributesQuestion = "\x1b[c";
+
 // The cursor position request in the form every terminal answers, ending a
 // round as above, and the position found in the answers.
 inline constexpr std::string_view kCursorQuestion = "\x1b[6n\x1b[c";

@@ -52,7 +52,12 @@ void TerminalChildRunner::AwaitRelease() {
 }
 
 void TerminalChildRunner::DropLateReports() {
+  const bool reporting = modes_.depth() > reporting_depth_;
   modes_.LeaveTo(reporting_depth_);
+  if (!reporting) return;
+  // What the terminal sent before it took reporting off comes before its
+  // answer to a question asked after that: no quiet time needs waiting.
+  if (answers_ && input_.Ask(kPrimaryAttributesQuestion, kAnswerTimeout)) return;
   for (int round = 0; round < kMaxLateReportRounds && tty_.Wait(kLateReportQuiet).input; ++round) {
     input_.Pump(std::chrono::milliseconds(0));
   }
@@ -65,7 +70,7 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   // child's.
   AwaitRelease();
   DropLateReports();
-  display_.Flush();
+  display_.FlushForChild();
   // The resize signal goes to the terminal's foreground, which a
   // job-control shell takes for itself: a change while it ran is found here.
   const WindowSize size_before = tty_.Size();

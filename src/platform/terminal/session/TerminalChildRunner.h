@@ -7,12 +7,13 @@
 // program's input reaches it: the release of a button still held (the click
 // that started the child) is awaited a moment, and the mouse reports still
 // on their way once reporting is off are read and dropped while the input
-// is still raw, so that none is echoed or typed. Afterwards the modes come
-// back and, from a terminal that answers questions, the cursor position is
-// learnt and the screen's cursor put there, so text written at the cursor
-// follows the child's output, as on the PC, where the child moved the one
-// cursor of the screen; what the child left stays until the program draws over all of it,
-// through size changes and stops.
+// is still raw, so that none is echoed or typed (up to the answer to a
+// question asked after it, from a terminal that answers). Afterwards the
+// modes come back and, from a terminal that answers questions, the cursor
+// position is learnt and the screen's cursor put there, so text written at
+// the cursor follows the child's output, as on the PC, where the child
+// moved the one cursor of the screen; what the child left stays until the
+// program draws over all of it, through size changes and stops.
 
 #include <cstddef>
 

@@ -398,6 +398,44 @@ TEST(RendererTest, WithoutBackgroundEraseNoCellShowsTheTerminalsBackground) {
   EXPECT_TRUE(SameCells(screen, emulator));
 }
 
+// A child program run before anything but blanks was drawn (the start-up
+// listing, behind a screen cleared in the background colour on itself)
+// finds the terminal as it cleared itself: the start blank is not sent.
+// A screen cleared in another background shows, and is sent.
+TEST(RendererTest, StartBlankThatNothingShowsIsLeftUnsentForAChild) {
+  struct Case {
+    bool background_erase;
+    int background;  // of the clear before the child
+    bool sent;
+  };
+  for (const Case c : {Case{false, 0, false}, Case{true, 0, false}, Case{false, 1, true}, Case{true, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.background_erase << " " << c.background);
+    Screen screen;
+    Renderer renderer;
+    renderer.UseBackgroundErase(c.background_erase);
+    Emulator emulator(25, 80, c.background_erase ? ErasedCells::kInColoursSet : ErasedCells::kInDefaultColours);
+    renderer.StartBlank();
+    screen.SetColors(c.background, c.background);
+    screen.Clear();
+    renderer.LeaveStartBlankUnsent(screen);
+    const std::string bytes = renderer.Render(screen);
+    emulator.Feed(bytes);
+    if (c.sent) {
+      EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
+    } else {
+      EXPECT_LE(bytes.size(), 20u) << bytes;
+    }
+    // Back from the child, the program draws its screen in full.
+    renderer.ForgetTerminal();
+    screen.SetColors(7, 1);
+    screen.Clear();
+    screen.Locate(3, 5);
+    screen.Write("menu text");
+    emulator.Feed(renderer.Render(screen));
+    EXPECT_TRUE(SameCells(screen, emulator));
+  }
+}
+
 // A window larger than the screen is black around it after every clear,
 // whether the terminal erases in the colours set or must be given blanks.
 TEST(RendererTest, WindowLargerThanTheScreenIsBlackAroundIt) {

@@ -5,12 +5,9 @@
 #include "ProcessStats.h"
 
 namespace bench {
-namespace {
-
-constexpr int kEntries = 7;
 
 // The File menu is open, its first entry highlighted: the whole menu screen.
-bool FileMenuScreen(const TerminalModel& screen) {
+bool PaperwrenFirstScreen(const TerminalModel& screen) {
   return screen.RowContains(1, "Use Cursor/Letter/Number Keys To Make Selection") &&
          screen.RowContains(2, "F)ile") && screen.RowContains(2, "H)elp") &&
          screen.RowContains(5, "1.  Display directory of files") &&
@@ -19,6 +16,10 @@ bool FileMenuScreen(const TerminalModel& screen) {
          screen.RowContains(25, "Perform file and DOS operations") &&
          screen.LookAt(5, 2) != screen.LookAt(6, 2) && screen.LookAt(6, 2) == screen.LookAt(7, 2);
 }
+
+namespace {
+
+constexpr int kEntries = 7;
 
 bool PrinterMenuScreen(const TerminalModel& screen) {
   return screen.RowContains(25, "Printer control") &&
@@ -58,7 +59,7 @@ std::size_t BytesFor(PtySession& session, const Settings& settings, Key key,
 void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
   const auto first_entry = [&](const TerminalModel& screen) {
-    return FileMenuScreen(screen) && file_entries.Shows(screen, 0);
+    return PaperwrenFirstScreen(screen) && file_entries.Shows(screen, 0);
   };
 
   // Esc ends the menu bar; the main loop pauses and paints the same screen.
@@ -107,7 +108,7 @@ const std::vector<std::string> kTerminalPalette = {"PWPALETTE=terminal"};
 
 Figures MeasurePaperwren(const Settings& settings, bool mouse) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}}, FileMenuScreen,
+  MeasureRuns(settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}}, PaperwrenFirstScreen,
               [&](PtySession& session) {
                 const std::string entry = session.Screen().RowText(5);
                 const auto open = entry.find('['), close = entry.rfind(']');
@@ -122,13 +123,18 @@ Figures MeasurePaperwren(const Settings& settings, bool mouse) {
 
 Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {"off", palette, {}}, FileMenuScreen,
+  MeasureRuns(settings, {settings.program}, {"off", palette, {}}, PaperwrenFirstScreen,
               [&](PtySession& session) {
                 const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
                 figures.down_bytes = BytesFor(
                     session, settings, Key::kDown,
                     [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
                     "File entry 2 after Down", figures, "down");
+                BytesFor(session, settings, Key::kUp,
+                         [&](const TerminalModel& screen) { return file_entries.Shows(screen, 0); },
+                         "File entry 1 after Up", figures, "up");
+                figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen,
+                                                     "the Printer menu", figures, "right");
               },
               figures);
   return figures;
@@ -136,7 +142,7 @@ Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std:
 
 Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {"off", kTerminalPalette, directory}, FileMenuScreen,
+  MeasureRuns(settings, {settings.program}, {"off", kTerminalPalette, directory}, PaperwrenFirstScreen,
               [](PtySession&) {}, figures);
   return figures;
 }

@@ -9,6 +9,9 @@ namespace pw {
 namespace {
 
 constexpr int kWidth = 80;
+constexpr int kTopRow = 6;
+constexpr std::string_view kPrompt = "Press any key to continue....";
+constexpr int kPromptColumn = 28;
 
 // One framed row: the double edges in columns 1 and 80, the text from the
 // given column. Every text ends before column 80.
@@ -47,13 +50,15 @@ void NoticeScreen(Program& program) {
       FramedRow(4, "Your colours are kept in COLOR.DAT and your settings in PAPRWREN.CFG,"),
       FramedRow(4, "both in the home directory that the PAPRWREN variable names."),
       FramedRow(2, ""),
-      FramedRow(28, "Press any key to continue...."),
+      FramedRow(kPromptColumn, kPrompt),
       EdgeRow('\xD3', '\xBD'),
   };
   platform::Screen& screen = program.pc.screen;
-  screen.Locate(6, 1);
+  screen.Locate(kTopRow, 1);
   for (std::size_t i = 0; i + 1 < rows.size(); ++i) screen.WriteLine(rows[i]);
   screen.Write(rows.back());
+  // The cursor just after the prompt, on the row above the bottom edge.
+  screen.Locate(kTopRow + static_cast<int>(rows.size()) - 2, kPromptColumn + static_cast<int>(kPrompt.size()));
   program.pc.keyboard.WaitForKey();
 }
 

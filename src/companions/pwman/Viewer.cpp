@@ -164,6 +164,7 @@ void Viewer::DrawKeyHelp(platform::Screen& screen) const {
   }
   screen.Locate(kHelpTop + 1 + rows, kHelpLeft);
   screen.Write("\xC0" + std::string(kHelpWidth, '\xC4') + "\xD9");
+  screen.Locate(kHelpTop + 1, kHelpLeft + 2);  // the cursor on the first key
 }
 
 void Viewer::Draw(platform::Screen& screen) const {

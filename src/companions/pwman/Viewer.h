@@ -36,7 +36,8 @@ class Viewer {
   bool left() const { return left_; }
 
   // Draws the whole screen, with the cursor at the start of the top line
-  // shown, or at the search text while it is typed.
+  // shown, at the search text while it is typed, or on the key help's
+  // first key.
   void Draw(platform::Screen& screen) const;
   const Pager& pager() const { return pager_; }
 

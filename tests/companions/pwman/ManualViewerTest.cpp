@@ -65,6 +65,8 @@ TEST(ManualViewer, DrawsAFramedPageInTheHomeColours) {
 {K:  ↑↓ PgUp PgDn: move  / ?: search  n: next  N: previous  h: keys  Esc Q: leave  }
 )", .keys = {{'K', Attr(15, 14)}}, .default_attr = Attr(14, 1)}));
   EXPECT_FALSE(screen.CursorVisible());
+  // Where a screen reader starts reading: the top line shown.
+  EXPECT_EQ(std::make_pair(screen.CursorRow(), screen.CursorCol()), std::make_pair(2, 3));
 }
 
 TEST(ManualViewer, KeysAndTheWheelMoveThePageWithinTheText) {

@@ -66,6 +66,18 @@ bool Renderer::CoversUnknownCells(const std::array<ChangedSpan, Screen::kRows>& 
   return true;
 }
 
+void Renderer::LeaveStartBlankUnsent(const Screen& screen) {
+  if (clear_first_ != Clear::kToBlank) return;
+  const Cell blank{};
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    for (int col = 1; col <= Screen::kCols; ++col) {
+      if (!LooksSame(screen.Visible(row, col), blank)) return;
+    }
+  }
+  clear_first_ = Clear::kNone;
+  for (auto& row : sent_) row.fill({blank, true});
+}
+
 bool Renderer::CanRewriteGap(const Screen& screen, int row, int from, int to) const {
   if (to - from > kMaxRewrittenGap || !writer_.Attribute()) return false;
   for (int col = from; col < to; ++col) {

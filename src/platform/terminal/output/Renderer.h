@@ -58,6 +58,9 @@ class Renderer {
   // already there may clear it, which no longer matters), clears the
   // terminal and sends every cell.
   void ForgetTerminal();
+  // The terminal has been cleared: another program's output is gone, and
+  // the screen is drawn again as after a size change.
+  void OtherOutputGone() { other_output_ = false; }
   // Whether another program's output still stands on the terminal.
   bool ShowsOtherOutput() const { return other_output_; }
 
@@ -70,6 +73,13 @@ class Renderer {
   // holds: a fresh screen costs nothing to send. Without background colour
   // erase the blanks are sent.
   void StartBlank();
+  // Before another program takes the terminal: a start blank not yet sent
+  // is left unsent while the screen holds blanks on the starting background
+  // alone. The terminal shows its own clear meanwhile, and once the program
+  // is back the terminal is forgotten anyway (ForgetTerminal), so that the
+  // blank would only cost the clear, or 2,000 blanks where the terminal
+  // does not erase in colour, that nothing shows.
+  void LeaveStartBlankUnsent(const Screen& screen);
 
  private:
   struct SentCell {

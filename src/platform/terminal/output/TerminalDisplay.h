@@ -44,11 +44,18 @@ class TerminalDisplay {
   // the colours it is written in. Only a terminal lent out is so set: the
   // renderer forgets the terminal when it comes back.
   void SetCurrentColours();
-  // Clears the terminal now to the screen's starting blanks.
+  // Clears the terminal to the screen's starting blanks at the next flush.
   void StartBlank();
+  // The flush before another program takes the terminal: a start blank
+  // that nothing would show is left unsent (see
+  // Renderer::LeaveStartBlankUnsent).
+  void FlushForChild();
   // Another program has the terminal, or has written to it: its output
   // stays until the program has drawn over all of it (see Renderer).
   void ForgetTerminal();
+  // The terminal has been cleared: nothing of another program's output is
+  // left to keep.
+  void OtherOutputGone();
   // Told true when another program's output comes to stand on the terminal
   // and false once the program has drawn its own screen whole again.
   void OnOtherOutput(std::function<void(bool shown)> told) { on_other_output_ = std::move(told); }

@@ -66,7 +66,7 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
   // child's.
   AwaitRelease();
   DropLateReports();
-  display_.Flush();
+  display_.FlushForChild();
   // The resize signal goes to the terminal's foreground, which a
   // job-control shell takes for itself: a change while it ran is found here.
   const WindowSize size_before = tty_.Size();

@@ -77,6 +77,9 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
   // After a size change or a continue the screen is drawn again in full;
   // while the window is too small the program waits for it here.
   input_.OnResize([this] {
+    // The notice of a window too small clears the terminal: a child's
+    // output kept on it is gone then, and the screen is drawn again.
+    if (!LargeEnough(tty_.Size())) display_.OtherOutputGone();
     if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
     display_.RepaintAll();
   });

@@ -279,6 +279,47 @@ TEST(RendererTest, AfterAnotherProgramDrawnCellsAreSentAndTheRestStays) {
   EXPECT_TRUE(SameCells(screen, emulator));
 }
 
+// A size change while another program's output stands leaves it there;
+// once the program has drawn every cell again, the terminal is taken back
+// whole: the alternate screen, a clear and every cell.
+TEST(RendererTest, OtherProgramsOutputStaysUntilTheScreenIsDrawnWhole) {
+  Screen screen;
+  screen.SetColors(7, 1);
+  screen.Clear();
+  Renderer renderer;
+  Emulator emulator(25, 80);
+  renderer.StartBlank();
+  emulator.Feed(renderer.Render(screen));
+  renderer.ForgetTerminal();
+  emulator.Feed("\x1b[0;37;44m\x1b[2;1Hlisting line");
+  screen.Locate(4, 1);
+  screen.Write("Press Any Key . . .");
+  renderer.RepaintAll(screen);
+  std::string bytes = renderer.Render(screen);
+  emulator.Feed(bytes);
+  EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << bytes;
+  EXPECT_EQ(emulator.RowText(2).substr(0, 12), "listing line");
+  EXPECT_EQ(emulator.RowText(4).substr(0, 19), "Press Any Key . . .");
+  EXPECT_TRUE(renderer.ShowsOtherOutput());
+
+  // The next screen, drawn whole.
+  screen.SetColors(0, 3);
+  screen.Clear();
+  bytes = renderer.Render(screen);
+  emulator.Feed(bytes);
+  EXPECT_EQ(bytes.find("\x1b[?1047h"), 0u) << bytes;
+  EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
+  EXPECT_FALSE(renderer.ShowsOtherOutput());
+
+  // Cleared meanwhile (the notice of a window too small): drawn again.
+  renderer.ForgetTerminal();
+  renderer.OtherOutputGone();
+  emulator.Feed("\x1b[0m\x1b[2J");
+  renderer.RepaintAll(screen);
+  emulator.Feed(renderer.Render(screen));
+  EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
+}
+
 TEST(RendererTest, PointerCellIsInvertedAndRestoredWhenItMoves) {
   Screen screen;
   screen.SetColors(14, 1);
@@ -341,6 +382,44 @@ TEST(RendererTest, WithoutBackgroundEraseNoCellShowsTheTerminalsBackground) {
   renderer.RepaintAll(screen);
   emulator.Feed(renderer.Render(screen));
   EXPECT_TRUE(SameCells(screen, emulator));
+}
+
+// A child program run before anything but blanks was drawn (the start-up
+// listing, behind a screen cleared in the background colour on itself)
+// finds the terminal as it cleared itself: the start blank is not sent.
+// A screen cleared in another background shows, and is sent.
+TEST(RendererTest, StartBlankThatNothingShowsIsLeftUnsentForAChild) {
+  struct Case {
+    bool background_erase;
+    int background;  // of the clear before the child
+    bool sent;
+  };
+  for (const Case c : {Case{false, 0, false}, Case{true, 0, false}, Case{false, 1, true}, Case{true, 1, true}}) {
+    SCOPED_TRACE(testing::Message() << c.background_erase << " " << c.background);
+    Screen screen;
+    Renderer renderer;
+    renderer.UseBackgroundErase(c.background_erase);
+    Emulator emulator(25, 80, c.background_erase ? ErasedCells::kInColoursSet : ErasedCells::kInDefaultColours);
+    renderer.StartBlank();
+    screen.SetColors(c.background, c.background);
+    screen.Clear();
+    renderer.LeaveStartBlankUnsent(screen);
+    const std::string bytes = renderer.Render(screen);
+    emulator.Feed(bytes);
+    if (c.sent) {
+      EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
+    } else {
+      EXPECT_LE(bytes.size(), 20u) << bytes;
+    }
+    // Back from the child, the program draws its screen in full.
+    renderer.ForgetTerminal();
+    screen.SetColors(7, 1);
+    screen.Clear();
+    screen.Locate(3, 5);
+    screen.Write("menu text");
+    emulator.Feed(renderer.Render(screen));
+    EXPECT_TRUE(SameCells(screen, emulator));
+  }
 }
 
 // A window larger than the screen is black around it after every clear,

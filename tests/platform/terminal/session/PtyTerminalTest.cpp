@@ -13,6 +13,7 @@
 #include "platform/terminal/input/TerminalPointer.h"
 #include "platform/terminal/session/TerminalSound.h"
 #include "platform/terminal/TerminalEmulator.h"
+#include "support/Waits.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -198,6 +199,47 @@ TEST_F(PtyTerminal, PacingRestEndsWhenInputComesAndTakesTypedAheadKeysOnePerPass
   typist.join();
   EXPECT_LT(Clock::now() - start, kLong);
   EXPECT_EQ(keyboard_.TakeKey(), (Key{'x', 0}));
+}
+
+// A burst of keys typed ahead acts key by key, each pass of a polling loop
+// (with the pause of a mouse status request) drawing, and the screen goes
+// out once, as the last key left it.
+TEST_F(PtyTerminal, KeysTypedAheadAllActBeforeTheScreenIsSent) {
+  TerminalSound sound(display_, waits_, tty_);
+  display_.RepaintAll();
+  Sent();
+  constexpr int kKeys = 20;
+  std::string burst;
+  for (int key = 0; key < kKeys; ++key) burst += "\x1b[B";
+  Type(burst);
+  ASSERT_TRUE(test::WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == static_cast<int>(burst.size());
+  }, 5s, 5ms));
+  for (int key = 1; key <= kKeys; ++key) {
+    sound.PacingRest(30s);
+    ASSERT_EQ(keyboard_.TakeKey(), (Key{0, scan::kDown}));
+    screen_.Locate(5, 5);
+    screen_.Write("key" + std::to_string(100 + key));
+  }
+  EXPECT_EQ(SentSoFar(), "");
+  EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
+  const std::string sent = Sent();
+  EXPECT_NE(sent.find("key120"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("key119"), std::string::npos) << sent;
+  EXPECT_LT(sent.size(), 40u) << sent;
+
+  // So is a key awaited that is there already.
+  screen_.Write("!");
+  Type("w");
+  ASSERT_TRUE(test::WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
+  }, 5s, 5ms));
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{'w', 0}));
+  EXPECT_EQ(SentSoFar(), "");
+  EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
+  EXPECT_NE(Sent().find('!'), std::string::npos);
 }
 
 TEST_F(PtyTerminal, PacingRestWithNothingComingLastsItsLengthAndOnceIdleUntilInput) {

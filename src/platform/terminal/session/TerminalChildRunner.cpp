@@ -53,6 +53,8 @@ void TerminalChildRunner::AwaitRelease() {
 }
 
 void TerminalChildRunner::DropLateReports() {
+  // Without mouse reporting no report is on its way.
+  if (modes_.depth() <= reporting_depth_) return;
   modes_.LeaveTo(reporting_depth_);
   for (int round = 0; round < kMaxLateReportRounds && tty_.Wait(kLateReportQuiet).input; ++round) {
     input_.Pump(std::chrono::milliseconds(0));

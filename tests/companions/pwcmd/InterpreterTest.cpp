@@ -432,6 +432,22 @@ TEST(Interpreter, RedirectsOutputAndInput) {
   EXPECT_EQ(RunLine(dir, "dir >").output, "Syntax error\n");
 }
 
+// Past the file-size limit a listing is cut short, as on a full disk: the
+// interpreter goes on and ends as usual, where the signal's default would
+// end it with a core.
+TEST(Interpreter, FileSizeLimitCutsTheListingShort) {
+  SampleDir sample;
+  const fs::path& dir = sample.dir.path();
+  for (int file = 0; file < 40; ++file) WriteBytes(dir / ("file" + std::to_string(file) + ".txt"), "");
+  platform::ChildSpec child{"/usr/bin/prlimit",
+                            {"--fsize=300", (fs::path(PW_BUILD_DIR) / "pwcmd").string(), "/C", "dir >list.txt"},
+                            dir,
+                            test::TestEnvironment()};
+  EXPECT_LT(platform::SpawnAndWait(child), 128);
+  EXPECT_EQ(fs::file_size(dir / "list.txt"), 300u);
+  EXPECT_FALSE(fs::exists(dir / "core"));
+}
+
 // NUL discards, CON is the screen, PRN and LPT1 the printer the printer
 // commands use; "|" pipes one command into the next.
 TEST(Interpreter, DevicesAndPipes) {

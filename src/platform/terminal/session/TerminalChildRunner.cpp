@@ -52,9 +52,9 @@ void TerminalChildRunner::AwaitRelease() {
 }
 
 void TerminalChildRunner::DropLateReports() {
-  const bool reporting = modes_.depth() > reporting_depth_;
+  // Without mouse reporting no report is on its way.
+  if (modes_.depth() <= reporting_depth_) return;
   modes_.LeaveTo(reporting_depth_);
-  if (!reporting) return;
   // What the terminal sent before it took reporting off comes before its
   // answer to a question asked after that: no quiet time needs waiting.
   if (answers_ && input_.Ask(kPrimaryAttributesQuestion, kAnswerTimeout)) return;

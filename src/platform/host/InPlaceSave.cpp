@@ -1,6 +1,7 @@
 #include "platform/host/InPlaceSave.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -146,18 +147,19 @@ bool FileMayGrowTo(std::uint64_t size) {
   return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur;
 }
 
-// The lock on the file, held while it lives.
+// The lock on the file, held while it lives. A save takes a moment; a lock
+// held much longer is someone else's, and is not waited for any more.
 class FileLock {
  public:
-  FileLock(int fd, int kind) : fd_(fd) {
-    while (::flock(fd_, kind) != 0 && errno == EINTR) {
-    }
-  }
+  FileLock(int fd, int kind) : fd_(fd) { Take(kind); }
   ~FileLock() { ::flock(fd_, LOCK_UN); }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   void Take(int kind) {
-    while (::flock(fd_, kind) != 0 && errno == EINTR) {
+    constexpr int kWaits = 200, kWaitMs = 10;
+    for (int wait = 0; wait < kWaits && ::flock(fd_, kind | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR);
+         ++wait) {
+      ::poll(nullptr, 0, kWaitMs);
     }
   }
 

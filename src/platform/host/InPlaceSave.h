@@ -12,7 +12,8 @@
 // next through this program finishes it: the new text when all of it had
 // been written, else the old one.
 //
-// Saves and the readers that finish them take turns by a lock on the file.
+// Saves and the readers that finish them take turns by a lock on the file
+// (waited for a moment, no longer).
 
 #include <cstdint>
 #include <filesystem>

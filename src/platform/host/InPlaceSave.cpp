@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -190,21 +189,22 @@ int SaveInPlace(int fd, std::string_view text) {
     ShortenTo(fd, old_length);
     return error;
   }
+  // A failure from here on leaves the journal whole, for the next reader to
+  // finish with the new text.
   return Finish(fd, journal);
 }
 
-TextRange SettleInterruptedSave(int fd, const std::filesystem::path& host) {
+TextRange SettleInterruptedSave(int fd) {
   FileLock lock(fd, LOCK_SH);  // a save under way ends first
   if (!JournalLeft(fd)) return {};
   lock.Take(LOCK_EX);
   const std::optional<Journal> journal = JournalLeft(fd);
   if (!journal) return {};
-  const int writable = ::open(host.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  // The same file opened anew for writing, where its permissions let this user.
+  const std::string same_file = "/proc/self/fd/" + std::to_string(fd);
+  const int writable = ::open(same_file.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (writable >= 0) {
-    struct stat read, written;
-    const bool same = ::fstat(fd, &read) == 0 && ::fstat(writable, &written) == 0 &&
-                      read.st_dev == written.st_dev && read.st_ino == written.st_ino;
-    const int error = same ? Finish(writable, *journal) : EINVAL;
+    const int error = Finish(writable, *journal);
     ::close(writable);
     if (error == 0) return {};
   }

@@ -887,6 +887,10 @@ TEST(EndToEndStartTest, LimitsTooLowAreToldInOneLine) {
     EXPECT_EQ(pane.Modes(), "0 0 1");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
+  // A soft limit that the hard one lets grow is raised.
+  TempDir dir;
+  TmuxPane pane(dir.path(), true, 80, 25, {}, "prlimit --nofile=4:64");
+  EXPECT_TRUE(pane.Shows("Quit program")) << pane.Text();
 }
 
 TEST(EndToEndStartTest, NotATerminalIsRefused) {

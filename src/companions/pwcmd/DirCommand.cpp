@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/runtime/Failure.h"
@@ -245,7 +246,12 @@ class Listing {
         count / kEntriesPerThread, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     const std::size_t share = (count + threads - 1) / threads;
     for (std::size_t part = 0; part < threads; ++part) {
-      helpers.emplace_back(describe, begin + part * share, std::min(end, begin + (part + 1) * share));
+      const std::size_t from = begin + part * share, to = std::min(end, begin + (part + 1) * share);
+      try {
+        helpers.emplace_back(describe, from, to);
+      } catch (const std::system_error&) {
+        describe(from, to);  // no thread to be had under a process or memory limit: here, then
+      }
     }
     return helpers;
   }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
                           : interpreter::RunLine(directories, interpreter::ParseCommandLine(line));
   } catch (const platform::Failure& failure) {
     interpreter::Say(failure.Message());
+  } catch (const std::bad_alloc&) {
+    interpreter::Say("Out of memory");
   }
   if (shared) lent.Return(directories.state());
   return status;

@@ -1125,7 +1125,8 @@ TEST(EndToEndChildTest, LateReleaseOfTheClickReachesNoChild) {
   click_late(9);  // Shell to DOS
   ASSERT_TRUE(pane.Shows("Enter Exit to return")) << pane.Text();
   pane.Send("echo \"[$((6 * 7))]\"\r");
-  EXPECT_TRUE(pane.Shows("\n[42]")) << pane.Text();
+  // Only the output says 42; a slow shell prints its prompt before it.
+  EXPECT_TRUE(pane.Shows("[42]")) << pane.Text();
   EXPECT_EQ(pane.Text().find(";21;10"), std::string::npos) << pane.Text();
   pane.Send("exit\r");
   EXPECT_TRUE(pane.Shows("Quit program")) << pane.Text();

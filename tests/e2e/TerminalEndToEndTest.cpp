@@ -903,6 +903,28 @@ TEST(EndToEndStopTest, StopDuringTheManualViewerGivesTheShellAPlainTerminal) {
       << pane.Modes() << " / " << pane.MouseReporting();
 }
 
+// A file-size limit set on the running program makes its next write fail
+// as a full disk would, with the fatal report; the signal the write raises
+// ends nothing by itself.
+TEST(EndToEndRestoreTest, FileSizeLimitReachedIsAFullDisk) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+  ASSERT_EQ(ShellCommand("prlimit --pid " + std::to_string(pane.ProgramPid()) + " --fsize=0").status, 0);
+  pane.Send("s4");
+  ASSERT_TRUE(pane.Shows("foreground color (0-15):")) << pane.Text();
+  pane.Send("14\r1\ry\r");
+  ASSERT_TRUE(pane.Shows("Save this color set to disk (Y/N)?")) << pane.Text();
+  pane.Send("y\r");
+  ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // keys of the report's first moment are dropped
+  pane.Send(" ");
+  ASSERT_TRUE(pane.Ended(1)) << pane.Text();
+  EXPECT_EQ(pane.Text().find("Disk full in module "), 0u) << pane.Text();
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "COLOR.DAT"));
+}
+
 // Limits that leave the program unable to run are told in one line before
 // the terminal is touched: nothing is made, nothing dumped.
 TEST(EndToEndStartTest, LimitsTooLowAreToldInOneLine) {
@@ -1161,7 +1183,7 @@ TEST(EndToEndChildTest, LateReleaseOfTheClickReachesNoChild) {
   click_late(9);  // Shell to DOS
   ASSERT_TRUE(pane.Shows("Enter Exit to return")) << pane.Text();
   pane.Send("echo \"[$((6 * 7))]\"\r");
-  // The echoed line shows the sum unworked: only the shell's output holds it.
+  // Only the output says 42; a slow shell prints its prompt before it.
   EXPECT_TRUE(pane.Shows("[42]")) << pane.Text();
   EXPECT_EQ(pane.Text().find(";21;10"), std::string::npos) << pane.Text();
   pane.Send("exit\r");

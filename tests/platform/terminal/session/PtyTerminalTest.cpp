@@ -250,6 +250,19 @@ TEST_F(PtyTerminal, KeysTypedAheadAllActBeforeTheScreenIsSent) {
   EXPECT_EQ(SentSoFar(), "");
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
   EXPECT_NE(Sent().find('!'), std::string::npos);
+
+  // A pause shows what was drawn before it, keys waiting or not.
+  Type("e");
+  ASSERT_TRUE(test::WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
+  }, 5s, 5ms));
+  input_.Pump(0ms);
+  ASSERT_TRUE(input_.HasKey());
+  screen_.Write("paused");
+  sound.Rest(1ms);
+  EXPECT_NE(Sent().find("paused"), std::string::npos);
+  EXPECT_EQ(keyboard_.TakeKey(), (Key{'e', 0}));
 }
 
 TEST_F(PtyTerminal, PacingRestWithNothingComingLastsItsLengthAndOnceIdleUntilInput) {

@@ -27,14 +27,6 @@ std::optional<std::vector<std::pair<int, int>>> ItemCells(const TerminalModel& s
   return cells;
 }
 
-bool MenuScreen(const TerminalModel& screen) {
-  if (!ItemCells(screen)) return false;
-  for (int row = 1; row <= screen.Rows(); ++row) {
-    if (screen.RowContains(row, "OK") && screen.RowContains(row, "Cancel")) return true;
-  }
-  return false;
-}
-
 void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   const HighlightProbe items(session.Screen(), *ItemCells(session.Screen()), 0);
   const auto shows = [&](int item) {
@@ -60,7 +52,17 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   figures.exit_status = session.WaitExit(Milliseconds(5000));
 }
 
-std::vector<std::string> Command(const Settings& settings) {
+}  // namespace
+
+bool DialogFirstScreen(const TerminalModel& screen) {
+  if (!ItemCells(screen)) return false;
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    if (screen.RowContains(row, "OK") && screen.RowContains(row, "Cancel")) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> DialogCommand(const Settings& settings) {
   std::vector<std::string> argv = {settings.dialog, "--menu", "Choose a command", "0", "0", "7"};
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     argv.push_back(std::to_string(i + 1));
@@ -69,18 +71,25 @@ std::vector<std::string> Command(const Settings& settings) {
   return argv;
 }
 
-}  // namespace
-
 Figures MeasureDialog(const Settings& settings) {
   Figures figures;
-  MeasureRuns(settings, Command(settings), {}, MenuScreen,
+  MeasureRuns(settings, DialogCommand(settings), {}, DialogFirstScreen,
               [&](PtySession& session) { Interact(session, settings, figures); }, figures);
+  return figures;
+}
+
+Figures MeasureDialogIn(const Settings& settings, const MultiplexerLaunch& multiplexer) {
+  Figures figures;
+  std::vector<std::string> argv = multiplexer.argv;
+  const std::vector<std::string> command = DialogCommand(settings);
+  argv.insert(argv.end(), command.begin(), command.end());
+  MeasureRuns(settings, argv, {"off", multiplexer.settings, {}}, DialogFirstScreen, [](PtySession&) {}, figures);
   return figures;
 }
 
 Figures MeasureDialogStart(const Settings& settings, const std::string& directory) {
   Figures figures;
-  MeasureRuns(settings, Command(settings), {"off", {}, directory}, MenuScreen, [](PtySession&) {}, figures);
+  MeasureRuns(settings, DialogCommand(settings), {"off", {}, directory}, DialogFirstScreen, [](PtySession&) {}, figures);
   return figures;
 }
 

@@ -28,10 +28,17 @@ struct Figures {
   // Down held, 30 keys a second for a second: from the last key to the
   // output that settles the screen.
   std::optional<double> held_settle_ms;
+  // File entry 1 from the menu: from Enter to the listing's "Press Any
+  // Key", plus from the key to the menu back.
+  std::optional<double> listing_round_ms;
+  // 200 Down keys in one write: the bytes up to the settled screen.
+  std::optional<std::size_t> long_burst_bytes;
   std::optional<double> idle_cpu_percent;
   std::optional<double> idle_wakeups_per_second;  // voluntary context switches
   std::optional<std::size_t> idle_bytes;
   std::optional<long> peak_resident_kib;
+  // The command interpreter's, making the start-up listing in a directory.
+  std::optional<long> listing_peak_kib;
   std::optional<int> exit_status;
   // The bytes behind each byte count, by name, for a look at what was sent.
   std::vector<std::pair<std::string, std::string>> recordings;
@@ -74,7 +81,8 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
 // (`wraps`: Down on the last item goes to the first): a burst of 21 Down
 // keys in one write, then Down held for a second at 30 keys a second, each
 // timed to the output that settles the screen, which must then show the
-// item the keys lead to. Item 0 is highlighted again afterwards.
+// item the keys lead to; then the bytes of a burst of 200 Down keys in one
+// write. Item 0 is highlighted again afterwards.
 void MeasureKeyRuns(PtySession& session, const Settings& settings,
                     const std::function<bool(const TerminalModel&, int)>& highlighted, int items,
                     bool wraps, Figures& figures);
@@ -94,6 +102,11 @@ double MillisecondsOf(Clock::duration span);
 
 // The output since `offset`, kept in `figures` under `name`; its length.
 std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name);
+
+// A directory of many empty files made once and kept for later runs
+// (/tmp/pwbench-N-files), for sizes that take long to make. It is made
+// again when it is not complete.
+std::string KeptDirectory(int files);
 
 // A fresh directory, removed at the end: the home and working directory of
 // a run. Its name is short (/tmp/pwXXXXXX) because the File menu shows the
@@ -125,13 +138,53 @@ class HighlightProbe {
   CellLook normal_;
 };
 
+
 // Every interaction, with the terminal palette.
 Figures MeasurePaperwren(const Settings& settings, bool mouse);
-// The first screen and one Down key with the given palette settings.
+// The first screen, one Down key and Right with the given palette settings.
 Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette);
 // The first screen alone, started in `directory`.
 Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory);
+// A terminal multiplexer as the timed runs start it in the pseudo-terminal:
+// its command line before the program's and the settings it needs. It
+// ends, and the program with it, when the session's terminal goes.
+struct MultiplexerLaunch {
+  std::vector<std::string> argv;
+  std::vector<std::string> settings;  // NAME=value
+};
+// tmux or GNU screen in their stock settings (no status line, no start-up
+// message), with files of their own in `directory`.
+struct Multiplexer;
+MultiplexerLaunch LaunchOf(const Multiplexer& multiplexer, const std::string& directory);
+
+// The first screen (startup_ms) and one listing, in a multiplexer, with the
+// palette the program chooses there.
+Figures MeasurePaperwrenIn(const Settings& settings, const MultiplexerLaunch& multiplexer);
 Figures MeasureDialog(const Settings& settings);
+// The first screen of dialog in a multiplexer.
+Figures MeasureDialogIn(const Settings& settings, const MultiplexerLaunch& multiplexer);
 Figures MeasureDialogStart(const Settings& settings, const std::string& directory);
+
+// The screens each program's runs wait for, and how dialog is started.
+bool PaperwrenFirstScreen(const TerminalModel& screen);
+bool DialogFirstScreen(const TerminalModel& screen);
+std::vector<std::string> DialogCommand(const Settings& settings);
+
+// A terminal multiplexer the programs can be run in.
+struct Multiplexer {
+  enum class Kind { kTmux, kScreen } kind;
+  std::string path;
+};
+// Its version, as the table shows it ("3.3a"); empty when it cannot tell.
+std::string MultiplexerVersion(const Multiplexer& multiplexer);
+// The first screen's bytes (first_screen_bytes) of argv run as `setup` says
+// inside the multiplexer, which itself runs in the pseudo-terminal.
+Figures MeasureInMultiplexer(const Settings& settings, const Multiplexer& multiplexer,
+                             const std::vector<std::string>& argv, const RunSetup& setup,
+                             const PtySession::ScreenTest& first_screen);
+
+// The peak resident memory (KiB) of the command interpreter beside the
+// program making the start-up listing of `directory` into a file.
+std::optional<long> MeasureListingMemory(const Settings& settings, const std::string& directory);
 
 }  // namespace bench

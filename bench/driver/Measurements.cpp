@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -22,17 +25,57 @@ std::vector<std::string> CleanEnvironment(const std::string& home, const std::st
   return env;
 }
 
+namespace {
+
+void Fill(const std::string& directory, int files) {
+  for (int file = 1; file <= files; ++file) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/f%06d.txt", file);
+    const int fd = ::open((directory + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot fill the directory " + directory);
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+std::string KeptDirectory(int files) {
+  const std::string path = "/tmp/pwbench-" + std::to_string(files) + "-files";
+  // The mark outside the directory, so that no listing shows it.
+  const std::string complete = path + ".complete";
+  std::error_code ignored;
+  if (std::filesystem::exists(complete, ignored) && std::filesystem::is_directory(path, ignored)) return path;
+  std::fprintf(stderr, "making %s once (kept for later runs)...\n", path.c_str());
+  std::filesystem::remove_all(path, ignored);
+  std::filesystem::create_directory(path);
+  Fill(path, files);
+  const int mark = ::open(complete.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+  if (mark >= 0) ::close(mark);
+  return path;
+}
+
+MultiplexerLaunch LaunchOf(const Multiplexer& multiplexer, const std::string& directory) {
+  if (multiplexer.kind == Multiplexer::Kind::kTmux) {
+    const std::string conf = directory + "/tmux.conf";
+    // Without a client the server ends, and the program with it.
+    std::ofstream(conf) << "set -g status off\nset -g exit-unattached on\n";
+    return {{multiplexer.path, "-S", directory + "/socket", "-f", conf, "new-session", "-x", "80", "-y", "25"}, {}};
+  }
+  const std::string rc = directory + "/screenrc";
+  // Without autodetach screen ends with its terminal instead of living on.
+  std::ofstream(rc) << "startup_message off\nautodetach off\n";
+  // screen keeps its sockets in a directory only its owner may enter.
+  const std::string sockets = directory + "/sockets";
+  std::filesystem::create_directory(sockets);
+  std::filesystem::permissions(sockets, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  return {{multiplexer.path, "-c", rc}, {"SCREENDIR=" + sockets}};
+}
+
 ScratchDirectory::ScratchDirectory(int files) {
   std::string pattern = "/tmp/pwXXXXXX";
   if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch directory");
   path_ = pattern;
-  for (int file = 1; file <= files; ++file) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/f%06d.txt", file);
-    const int fd = ::open((path_ + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot fill the scratch directory");
-    ::close(fd);
-  }
+  Fill(path_, files);
 }
 
 ScratchDirectory::~ScratchDirectory() {
@@ -96,13 +139,14 @@ void MeasureKeyRuns(PtySession& session, const Settings& settings,
                     bool wraps, Figures& figures) {
   const auto after_downs = [&](int downs) { return wraps ? downs % items : std::min(downs, items - 1); };
   // From `sent` to the last output, once the screen has settled on `item`;
-  // 0 when nothing was left to show after `sent` (a menu that stops at its
-  // last item ignores the keys beyond), which a burst from the first item
-  // cannot be.
-  const auto settled_on = [&](int item, Clock::time_point sent, bool burst, const char* what) {
+  // 0 when nothing was left to show after `sent`: a menu that stops at its
+  // last item ignores the keys beyond, and keys that come round to the item
+  // they began on leave a program that draws their end alone nothing to
+  // send.
+  const auto settled_on = [&](int item, Clock::time_point sent, const char* what) {
     const auto last = session.Settle(settings.quiet);
     const bool shown = last && *last > sent;
-    if (!highlighted(session.Screen(), item) || (burst && !shown)) {
+    if (!highlighted(session.Screen(), item)) {
       throw ScreenTimeout(std::string(what) + ": the screen did not settle on item " + std::to_string(item + 1) +
                           "; it was:\n" + session.Screen().Dump());
     }
@@ -118,7 +162,7 @@ void MeasureKeyRuns(PtySession& session, const Settings& settings,
   };
 
   constexpr int kBurst = 21;
-  figures.burst_settle_ms = settled_on(after_downs(kBurst), session.Press(Key::kDown, kBurst), true, "21 Down keys");
+  figures.burst_settle_ms = settled_on(after_downs(kBurst), session.Press(Key::kDown, kBurst), "21 Down keys");
   back_to_first(after_downs(kBurst));
 
   constexpr int kHeld = 30;
@@ -127,8 +171,14 @@ void MeasureKeyRuns(PtySession& session, const Settings& settings,
     if (key > 0) session.Drain(Milliseconds(33));
     last_key = session.Press(Key::kDown);
   }
-  figures.held_settle_ms = settled_on(after_downs(kHeld), last_key, false, "Down held");
+  figures.held_settle_ms = settled_on(after_downs(kHeld), last_key, "Down held");
   back_to_first(after_downs(kHeld));
+
+  constexpr int kLongBurst = 200;
+  const std::size_t before = session.BytesReceived();
+  settled_on(after_downs(kLongBurst), session.Press(Key::kDown, kLongBurst), "200 Down keys");
+  figures.long_burst_bytes = Record(figures, session, before, "200-downs");
+  back_to_first(after_downs(kLongBurst));
 }
 
 void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const RunSetup& setup,
@@ -170,6 +220,29 @@ void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures
   figures.idle_wakeups_per_second =
       static_cast<double>(after->voluntary_switches - before->voluntary_switches) / seconds;
   figures.idle_bytes = Record(figures, session, bytes_before, "idle");
+}
+
+std::optional<long> MeasureListingMemory(const Settings& settings, const std::string& directory) {
+  const std::string interpreter = std::filesystem::path(settings.program).parent_path() / "pwcmd";
+  char listing[] = "/tmp/pwlistingXXXXXX";
+  const int fd = mkstemp(listing);
+  if (fd < 0) return std::nullopt;
+  ::close(fd);
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    dup2(null, 0), dup2(null, 1), dup2(null, 2);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    const std::string line = std::string("dir >") + listing;
+    execl(interpreter.c_str(), interpreter.c_str(), "/C", line.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  const bool ended = child > 0 && wait4(child, &status, 0, &usage) == child;
+  ::unlink(listing);
+  if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+  return usage.ru_maxrss;
 }
 
 }  // namespace bench

@@ -5,12 +5,9 @@
 #include "ProcessStats.h"
 
 namespace bench {
-namespace {
-
-constexpr int kEntries = 7;
 
 // The File menu is open, its first entry highlighted: the whole menu screen.
-bool FileMenuScreen(const TerminalModel& screen) {
+bool PaperwrenFirstScreen(const TerminalModel& screen) {
   return screen.RowContains(1, "Use Cursor/Letter/Number Keys To Make Selection") &&
          screen.RowContains(2, "F)ile") && screen.RowContains(2, "H)elp") &&
          screen.RowContains(5, "1.  Display directory of files") &&
@@ -19,6 +16,10 @@ bool FileMenuScreen(const TerminalModel& screen) {
          screen.RowContains(25, "Perform file and DOS operations") &&
          screen.LookAt(5, 2) != screen.LookAt(6, 2) && screen.LookAt(6, 2) == screen.LookAt(7, 2);
 }
+
+namespace {
+
+constexpr int kEntries = 7;
 
 bool PrinterMenuScreen(const TerminalModel& screen) {
   return screen.RowContains(25, "Printer control") &&
@@ -31,6 +32,13 @@ bool PrinterMenuScreen(const TerminalModel& screen) {
 bool QuitQuestion(const TerminalModel& screen) {
   return screen.RowContains(16, "Are you sure you want to quit (Y/N)?") &&
          screen.RowContains(18, "Press Y or N or click with mouse.");
+}
+
+bool ListingShown(const TerminalModel& screen) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    if (screen.RowContains(row, "Press Any Key . . .")) return true;
+  }
+  return false;
 }
 
 bool NoticeShown(const TerminalModel& screen) {
@@ -55,10 +63,12 @@ std::size_t BytesFor(PtySession& session, const Settings& settings, Key key,
   return Record(figures, session, before, std::move(name));
 }
 
+void MeasureListing(PtySession& session, const Settings& settings, Figures& figures);
+
 void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
   const auto first_entry = [&](const TerminalModel& screen) {
-    return FileMenuScreen(screen) && file_entries.Shows(screen, 0);
+    return PaperwrenFirstScreen(screen) && file_entries.Shows(screen, 0);
   };
 
   // Esc ends the menu bar; the main loop pauses and paints the same screen.
@@ -81,6 +91,8 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   MeasureKeyRuns(session, settings, highlighted, kEntries, true, figures);
 
   MeasureIdle(session, settings, figures);
+  MeasureListing(session, settings, figures);
+  session.Settle(settings.quiet);
 
   const std::size_t before_quit = session.BytesReceived();
   session.Type("F");
@@ -100,6 +112,17 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   figures.exit_status = session.WaitExit(Milliseconds(5000));
 }
 
+// File entry 1, the listing, and the key that brings the menu back: the
+// two spans from a key to the screen it leads to.
+void MeasureListing(PtySession& session, const Settings& settings, Figures& figures) {
+  const Clock::time_point enter = session.Press(Key::kEnter);
+  const Clock::time_point listed = session.WaitFor(ListingShown, settings.screen_limit, "the listing");
+  session.Settle(settings.quiet);
+  const Clock::time_point key = session.Type(" ");
+  const Clock::time_point back = session.WaitFor(PaperwrenFirstScreen, settings.screen_limit, "the menu after the listing");
+  figures.listing_round_ms = MillisecondsOf(listed - enter) + MillisecondsOf(back - key);
+}
+
 // The 16 ANSI colours, to which the bounds on bytes apply.
 const std::vector<std::string> kTerminalPalette = {"PWPALETTE=terminal"};
 
@@ -107,7 +130,7 @@ const std::vector<std::string> kTerminalPalette = {"PWPALETTE=terminal"};
 
 Figures MeasurePaperwren(const Settings& settings, bool mouse) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}}, FileMenuScreen,
+  MeasureRuns(settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}}, PaperwrenFirstScreen,
               [&](PtySession& session) {
                 const std::string entry = session.Screen().RowText(5);
                 const auto open = entry.find('['), close = entry.rfind(']');
@@ -122,21 +145,35 @@ Figures MeasurePaperwren(const Settings& settings, bool mouse) {
 
 Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {"off", palette, {}}, FileMenuScreen,
+  MeasureRuns(settings, {settings.program}, {"off", palette, {}}, PaperwrenFirstScreen,
               [&](PtySession& session) {
                 const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
                 figures.down_bytes = BytesFor(
                     session, settings, Key::kDown,
                     [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
                     "File entry 2 after Down", figures, "down");
+                BytesFor(session, settings, Key::kUp,
+                         [&](const TerminalModel& screen) { return file_entries.Shows(screen, 0); },
+                         "File entry 1 after Up", figures, "up");
+                figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen,
+                                                     "the Printer menu", figures, "right");
               },
               figures);
   return figures;
 }
 
+Figures MeasurePaperwrenIn(const Settings& settings, const MultiplexerLaunch& multiplexer) {
+  Figures figures;
+  std::vector<std::string> argv = multiplexer.argv;
+  argv.push_back(settings.program);
+  MeasureRuns(settings, argv, {"off", multiplexer.settings, {}}, PaperwrenFirstScreen,
+              [&](PtySession& session) { MeasureListing(session, settings, figures); }, figures);
+  return figures;
+}
+
 Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {"off", kTerminalPalette, directory}, FileMenuScreen,
+  MeasureRuns(settings, {settings.program}, {"off", kTerminalPalette, directory}, PaperwrenFirstScreen,
               [](PtySession&) {}, figures);
   return figures;
 }

@@ -34,6 +34,11 @@ struct Bound {
 Bound AtMost(double limit, const char* text) { return {text, [limit](double v) { return v <= limit; }}; }
 Bound Under(double limit, const char* text) { return {text, [limit](double v) { return v < limit; }}; }
 Bound NoBound() { return {"—", {}}; }
+// At most twice the reference's figure, when there is one.
+Bound TwiceAtMost(const std::optional<double>& reference) {
+  if (!reference) return {"≤ 2×", {}};
+  return {"≤ 2×", [limit = 2 * *reference](double v) { return v <= limit; }};
+}
 
 // One row: a figure of one run beside the reference's (none: the reference
 // has no such interaction) and the bound it must reach.
@@ -75,6 +80,7 @@ std::string Pad(const std::string& text, std::size_t width, bool right) {
 }
 
 std::string FilesRun(int files) {
+  if (files % 1000000 == 0) return std::to_string(files / 1000000) + "M files";
   return files % 1000 == 0 ? std::to_string(files / 1000) + "k files" : std::to_string(files) + " files";
 }
 
@@ -98,23 +104,45 @@ void PrintTable(std::ostream& out, const Results& results) {
     return rows;
   };
   std::vector<Row> first_screen_ms = with_palettes(both(true, AtMost(30, "≤ 30"), AtMost(30, "≤ 30")), AtMost(30, "≤ 30"));
+  std::vector<Row> listing_memory;
   for (const BigDirectoryRun& big : results.big_directories) {
-    first_screen_ms.push_back({FilesRun(big.files), &big.paperwren, &big.reference,
-                               big.files <= 10000 ? AtMost(50, "≤ 50") : AtMost(300, "≤ 300")});
+    const Bound bound = big.files <= 10000    ? AtMost(50, "≤ 50")
+                        : big.files <= 100000 ? AtMost(180, "≤ 180")
+                                              : AtMost(1500, "≤ 1500");
+    first_screen_ms.push_back({FilesRun(big.files), &big.paperwren, &big.reference, bound});
+    listing_memory.push_back({FilesRun(big.files), &big.paperwren, nullptr,
+                              big.files >= 1000000 ? AtMost(65536, "≤ 65536") : NoBound()});
+  }
+  std::vector<Row> first_screen_bytes =
+      with_palettes(both(true, AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")), NoBound());
+  for (const MultiplexerRun& run : results.multiplexers) {
+    first_screen_bytes.push_back({run.name, &run.paperwren, &run.reference,
+                                  run.name.starts_with("tmux") ? AtMost(2000, "≤ 2000") : NoBound()});
+  }
+
+  for (const MultiplexerRun& multiplexer : results.multiplexers) {
+    first_screen_ms.push_back({multiplexer.name, &multiplexer.paperwren, &multiplexer.reference,
+                               TwiceAtMost(Percentile(multiplexer.reference.startup_ms, 50))});
+  }
+  // A listing comes back without waiting on a question the terminal does
+  // not answer (once 200 ms).
+  std::vector<Row> listing_ms = {{"mouse off", off, nullptr, Under(200, "< 200")}};
+  for (const MultiplexerRun& multiplexer : results.multiplexers) {
+    listing_ms.push_back({multiplexer.name, &multiplexer.paperwren, nullptr, Under(200, "< 200")});
   }
 
   const std::vector<Measure> measures = {
       {"first screen, ms from start (median of " + runs + ")", 1,
        [](const Figures& f) { return Percentile(f.startup_ms, 50); }, first_screen_ms},
       {"first screen, bytes", 0, [](const Figures& f) { return Number(f.first_screen_bytes); },
-       with_palettes(both(true, AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")), NoBound())},
+       first_screen_bytes},
       {"Esc, a pass ending on the same screen, bytes", 0,
        [](const Figures& f) { return Number(f.unchanged_pass_bytes); },
        both(false, AtMost(16, "≤ 16"), AtMost(16, "≤ 16"))},
       {"Down in the File menu, bytes", 0, [](const Figures& f) { return Number(f.down_bytes); },
        with_palettes(both(true, AtMost(160, "≤ 160"), AtMost(160, "≤ 160")), AtMost(220, "≤ 220"))},
       {"Right, File to Printer, bytes", 0, [](const Figures& f) { return Number(f.menu_switch_bytes); },
-       both(false, AtMost(1000, "≤ 1000"), AtMost(1000, "≤ 1000"))},
+       with_palettes(both(false, AtMost(1000, "≤ 1000"), AtMost(1000, "≤ 1000")), AtMost(1000, "≤ 1000"))},
       {"F then 7, the quit question, bytes", 0,
        [](const Figures& f) { return Number(f.quit_question_bytes); }, both(false, NoBound(), NoBound())},
       {"key latency, Down, ms (median of " + keys + ")", 2,
@@ -125,14 +153,19 @@ void PrintTable(std::ostream& out, const Results& results) {
        both(true, AtMost(100, "≤ 100"), AtMost(100, "≤ 100"))},
       {"Down held (30/s for 1 s), ms to settle after", 1, [](const Figures& f) { return f.held_settle_ms; },
        both(true, AtMost(100, "≤ 100"), AtMost(100, "≤ 100"))},
+      {"200 Down keys in one write, bytes", 0, [](const Figures& f) { return Number(f.long_burst_bytes); },
+       both(true, AtMost(1500, "≤ 1500"), AtMost(1500, "≤ 1500"))},
       {"idle CPU over " + idle + " s, % of one core", 2, [](const Figures& f) { return f.idle_cpu_percent; },
        both(true, Under(0.5, "< 0.5"), Under(1, "< 1"))},
       {"idle wake-ups per second (voluntary switches)", 1,
        [](const Figures& f) { return f.idle_wakeups_per_second; }, both(true, AtMost(1, "≤ 1"), AtMost(1, "≤ 1"))},
       {"idle output over " + idle + " s, bytes", 0, [](const Figures& f) { return Number(f.idle_bytes); },
        both(true, NoBound(), NoBound())},
+      {"a listing and the menu back, ms", 1, [](const Figures& f) { return f.listing_round_ms; }, listing_ms},
       {"peak resident memory (VmHWM), KiB", 0, [](const Figures& f) { return Number(f.peak_resident_kib); },
        both(true, Under(4096, "< 4096"), Under(4096, "< 4096"))},
+      {"pwcmd peak memory, start-up listing, KiB", 0, [](const Figures& f) { return Number(f.listing_peak_kib); },
+       listing_memory},
   };
 
   const std::vector<std::size_t> widths = {46, 10, 9, 9, 6, 7, 4};
@@ -162,8 +195,14 @@ void PrintTable(std::ostream& out, const Results& results) {
   out << "\n"
       << "mouse off, mouse on: PWMOUSE=off or on, with the terminal palette (PWPALETTE=terminal, the 16\n"
       << "ANSI colours), to which the bounds on bytes apply. pc 256: PWPALETTE=pc, mouse off; pc direct:\n"
-      << "the same with COLORTERM=truecolor. 10k files, 100k files: mouse off, terminal palette, started\n"
-      << "in a directory of that many empty files (dialog too).\n"
+      << "the same with COLORTERM=truecolor. 10k, 100k, 1M files: mouse off, terminal palette, started\n"
+      << "in a directory of that many empty files (dialog too); the 1M one is made once under /tmp and\n"
+      << "kept. pwcmd peak memory: the interpreter alone making the start-up listing of that directory.\n"
+      << "tmux, screen: mouse off, terminal palette, run inside the multiplexer in the same terminal; the\n"
+      << "bytes are those the program writes to the multiplexer, under the terminal type it gives.\n"
+      << "Their first screen, ms: in the multiplexer's stock settings, with the palette the program\n"
+      << "chooses there, dialog too. a listing and the menu back: File entry 1, Enter to the listing's\n"
+      << "prompt plus a key to the menu.\n"
       << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in every row.\n\n";
   for (const bool mouse : {false, true}) {
     const Figures& ours = mouse ? results.with_mouse : results.without_mouse;
@@ -183,6 +222,10 @@ void PrintTable(std::ostream& out, const Results& results) {
   for (const BigDirectoryRun& big : results.big_directories) {
     report(("paperwren (" + FilesRun(big.files) + ")").c_str(), big.paperwren);
     report(("dialog (" + FilesRun(big.files) + ")").c_str(), big.reference);
+  }
+  for (const MultiplexerRun& run : results.multiplexers) {
+    report(("paperwren (" + run.name + ")").c_str(), run.paperwren);
+    report(("dialog (" + run.name + ")").c_str(), run.reference);
   }
 }
 

@@ -23,12 +23,21 @@ struct BigDirectoryRun {
   Figures reference;
 };
 
+// The first screen inside a terminal multiplexer (and for paperwren one
+// listing).
+struct MultiplexerRun {
+  std::string name;  // "tmux 3.3a"
+  Figures paperwren;
+  Figures reference;
+};
+
 struct Results {
   Figures without_mouse;
   Figures with_mouse;
   Figures reference;
   std::vector<PaletteRun> palettes;
   std::vector<BigDirectoryRun> big_directories;
+  std::vector<MultiplexerRun> multiplexers;
   Settings settings;
 };
 

@@ -1,8 +1,8 @@
 // pwbench: starts the menu program and the reference menu in pseudo-terminals
 // of 80x25 and prints what each costs, side by side.
 //
-//   pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]
-//           [--record DIR]
+//   pwbench --program PATH --dialog PATH [--tmux PATH] [--screen PATH] [--runs N]
+//           [--keys N] [--idle SECONDS] [--record DIR]
 //
 // With --record, the bytes behind every byte count go to files in DIR
 // (paperwren-mouse-off-down.bytes, dialog-first-screen.bytes, ...).
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -38,11 +39,13 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kPalettes = 
 };
 
 // Start-up where the start-directory listing has much to list.
-constexpr int kBigDirectories[] = {10000, 100000};
+constexpr int kBigDirectories[] = {10000, 100000, 1000000};
+// From this size on a directory takes long to make: it is made once and kept.
+constexpr int kKeptFrom = 1000000;
 
 int Usage() {
-  std::cerr << "usage: pwbench --program PATH --dialog PATH [--runs N] [--keys N] [--idle SECONDS]"
-               " [--record DIR]\n";
+  std::cerr << "usage: pwbench --program PATH --dialog PATH [--tmux PATH] [--screen PATH] [--runs N]"
+               " [--keys N] [--idle SECONDS] [--record DIR]\n";
   return 2;
 }
 
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
   bench::Results results;
   bench::Settings& settings = results.settings;
   std::string record_directory;
+  std::vector<bench::Multiplexer> multiplexers;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const std::string value = argv[i + 1];
@@ -69,6 +73,8 @@ int main(int argc, char** argv) {
     else if (option == "--keys") settings.latency_keys = std::stoi(value);
     else if (option == "--idle") settings.idle = bench::Milliseconds(std::stoi(value) * 1000);
     else if (option == "--record") record_directory = value;
+    else if (option == "--tmux") multiplexers.push_back({bench::Multiplexer::Kind::kTmux, value});
+    else if (option == "--screen") multiplexers.push_back({bench::Multiplexer::Kind::kScreen, value});
     else return Usage();
   }
   if (argc % 2 == 0 || settings.program.empty() || settings.dialog.empty() || settings.startup_runs < 1) {
@@ -94,9 +100,34 @@ int main(int argc, char** argv) {
   }
   for (const int files : kBigDirectories) {
     std::cerr << "measuring the start in a directory of " << files << " files...\n";
-    const bench::ScratchDirectory directory(files);
-    results.big_directories.push_back({files, bench::MeasurePaperwrenStart(settings, directory.Path()),
-                                       bench::MeasureDialogStart(settings, directory.Path())});
+    std::optional<bench::ScratchDirectory> scratch;
+    if (files < kKeptFrom) scratch.emplace(files);
+    const std::string directory = scratch ? scratch->Path() : bench::KeptDirectory(files);
+    results.big_directories.push_back({files, bench::MeasurePaperwrenStart(settings, directory),
+                                       bench::MeasureDialogStart(settings, directory)});
+    results.big_directories.back().paperwren.listing_peak_kib = bench::MeasureListingMemory(settings, directory);
+  }
+  for (const bench::Multiplexer& multiplexer : multiplexers) {
+    const std::string kind = multiplexer.kind == bench::Multiplexer::Kind::kTmux ? "tmux" : "screen";
+    const std::string name = kind + " " + bench::MultiplexerVersion(multiplexer);
+    std::cerr << "measuring the first screen in " << name << "...\n";
+    results.multiplexers.push_back(
+        {name,
+         bench::MeasureInMultiplexer(settings, multiplexer, {settings.program},
+                                     {"off", {"PWPALETTE=terminal"}, {}}, bench::PaperwrenFirstScreen),
+         bench::MeasureInMultiplexer(settings, multiplexer, bench::DialogCommand(settings), {}, bench::DialogFirstScreen)});
+    // The times, in runs of their own in the multiplexer's stock settings.
+    std::cerr << "timing the first screen and a listing in " << name << "...\n";
+    const bench::ScratchDirectory files;
+    const bench::MultiplexerLaunch launch = bench::LaunchOf(multiplexer, files.Path());
+    bench::MultiplexerRun& run = results.multiplexers.back();
+    const bench::Figures paperwren = bench::MeasurePaperwrenIn(settings, launch);
+    const bench::Figures dialog = bench::MeasureDialogIn(settings, launch);
+    run.paperwren.startup_ms = paperwren.startup_ms;
+    run.paperwren.listing_round_ms = paperwren.listing_round_ms;
+    run.reference.startup_ms = dialog.startup_ms;
+    if (run.paperwren.error.empty()) run.paperwren.error = paperwren.error;
+    if (run.reference.error.empty()) run.reference.error = dialog.error;
   }
 
   std::cout << "load average after:  " << LoadAverage() << "\n\n";
@@ -116,6 +147,9 @@ int main(int argc, char** argv) {
   for (const auto& palette : results.palettes) complete = complete && palette.paperwren.error.empty();
   for (const auto& big : results.big_directories) {
     complete = complete && big.paperwren.error.empty() && big.reference.error.empty();
+  }
+  for (const auto& run : results.multiplexers) {
+    complete = complete && run.paperwren.error.empty() && run.reference.error.empty();
   }
   return complete ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "dos/DosCommands.h"
+#include "platform/runtime/CodePage437.h"
 #include "platform/runtime/Failure.h"
 
 namespace pw {
@@ -7,6 +8,11 @@ namespace pw {
 // stands just before it and the directory's full name runs to the line's end.
 // Everything that reaches the screen meanwhile is written in BackColor on
 // BackColor and stays invisible.
+//
+// The header is all that is read, so the listing asks for the listing file
+// alone: the interpreter need not look at every entry of a start directory
+// of a million names, nor write them all to disk, for a header that is the
+// same for any mask.
 //
 // The listing file is the program's own: made anew for this run under a
 // name of its own (in the temporary directory when the start directory
@@ -21,7 +27,8 @@ void FindStartDir(Program& program) {
   pc.screen.SetColors(state.BackColor, state.BackColor);
   pc.screen.Clear();
   platform::NamedScratchFile listing = pc.dos.MakeScratchFile("direct\xDB", ".txt");
-  RunCommand(program, "dir >" + InterpreterWord(listing.dos_name));
+  const std::string own_name = platform::DosSpelling(listing.file.host().filename().native());
+  RunCommand(program, "dir " + InterpreterWord(own_name) + " >" + InterpreterWord(listing.dos_name));
 
   constexpr std::size_t kHeaderWords = 32;  // " Directory of " and the drive
   pc.dos.files().OpenInput(1, listing.file.fd(), platform::kLongestHostPath + kHeaderWords);

@@ -1,5 +1,7 @@
 #include "dos/DosCommands.h"
 #include "shell/Shell.h"
+#include "platform/dos/ColorFile.h"
+#include "platform/dos/ConfigFile.h"
 #include "settings/Settings.h"
 #include "ui/Mouse.h"
 
@@ -14,8 +16,15 @@ namespace pw {
 //   6. MouseReset: MouseFound, no trap
 void StartUp(Program& program) {
   LoadEnvironment(program);
+  // Both settings files are looked for in the home directory, most often in
+  // vain: where their exact names are missing, one read of the directory
+  // answers for both.
+  platform::DosDirectories& directories = program.pc.dos.directories();
+  directories.LookAhead(
+      {std::string(platform::kConfigFileName), std::string(platform::kColorFileName)});
   LoadConfig(program);
   LoadColors(program);
+  directories.StopLookingAhead();
   FindStartDir(program);
   MouseReset(program.pc, program.state.MouseFound);
 }

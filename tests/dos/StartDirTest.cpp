@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <thread>
 
 #include "dos/DosCommands.h"
@@ -88,7 +89,8 @@ struct FakeListing {
   explicit FakeListing(std::string_view listing) {
     test::WriteBytes(tools.path() / "listing", listing);
     test::WriteBytes(tools.path() / "fake",
-                    "#!/bin/sh\ncat '" + (tools.path() / "listing").string() + "' > \"${2#dir >}\"\n",
+                    "#!/bin/sh\nprintf '%s' \"$2\" >'" + (tools.path() / "line").string() + "'\ncat '" +
+                        (tools.path() / "listing").string() + "' > \"${2#* >}\"\n",
                     true);
   }
   platform::Environment Environment() const {
@@ -134,6 +136,20 @@ TEST(FindStartDir, HeaderIsTheFirstLineWithAColon) {
       EXPECT_EQ(ListingFilesIn(t.dir.path()).size(), 1u);  // left behind
     }
   }
+}
+
+// The header is all the listing is read for: it asks for the listing file
+// alone, so that a start directory of any size lists at once.
+TEST(FindStartDir, ListsTheListingFileAlone) {
+  FakeListing fake("Directory of C:\\X\r\n");
+  test::TestMachine t(false, fake.Environment());
+  for (int file = 0; file < 3; ++file) test::WriteBytes(t.dir.path() / ("f" + std::to_string(file)), "");
+  Program program(t.machine.platform());
+  FindStartDir(program);
+  const std::string line = test::ReadBytes(fake.tools.path() / "line").value_or("");
+  std::smatch words;
+  ASSERT_TRUE(std::regex_match(line, words, std::regex("dir (direct\xE2\x96\x88\\w+\\.txt) >(.+)"))) << line;
+  EXPECT_EQ(words[1], words[2]);
 }
 
 // The listing file is the run's own: a file of the user's at the name the

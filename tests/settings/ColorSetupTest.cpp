@@ -1,12 +1,14 @@
 // The colour selection screen and the colour file it writes.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/runtime/Failure.h"
 #include "platform/headless/ScreenDump.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
 #include "support/ChildProcess.h"
+#include "support/Failures.h"
 #include "support/Files.h"
 #include "support/ScreenExpect.h"
 #include "ui/Mouse.h"
@@ -227,6 +229,28 @@ TEST(ColorSetup, SavesIntoAWritableFileInAReadOnlyHomeDirectory) {
   EXPECT_EQ(outcome, "saved");
   EXPECT_EQ(ReadBytes(m.Home() / "COLOR.DAT"), " 15 \r\n 1 \r\n");
   EXPECT_EQ(test::NamesIn(m.Home()), std::vector<std::string>{"COLOR.DAT"});
+}
+
+// A home directory shared by all, such as /tmp: a COLOR.DAT link another
+// user planted there is not written through, and the save fails plainly.
+TEST(ColorSetup, RefusesALinkPlantedInASharedHomeDirectory) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs a link of another user";
+  namespace fs = std::filesystem;
+  constexpr uid_t kPlanter = 4242, kDirectoryOwner = 4343;
+  SettingsMachine m;
+  test::TempDir elsewhere;
+  const fs::path victim = elsewhere.path() / "notes.txt";
+  WriteBytes(victim, "the user's own notes\n");
+  ASSERT_EQ(chown(m.Home().c_str(), kDirectoryOwner, kDirectoryOwner), 0);
+  fs::permissions(m.Home(), fs::perms::all | fs::perms::sticky_bit);
+  fs::create_symlink(victim, m.Home() / "COLOR.DAT");
+  ASSERT_EQ(lchown((m.Home() / "COLOR.DAT").c_str(), kPlanter, kPlanter), 0);
+  m.t.machine.Type("15\r1\r\ry\r");
+  EXPECT_EQ(test::FailureOf([&] { ColorSetup(m.program); }), "Path/File access error");
+  EXPECT_EQ(ReadBytes(victim), "the user's own notes\n");
+  EXPECT_TRUE(fs::is_symlink(m.Home() / "COLOR.DAT"));
+  EXPECT_EQ(test::NamesIn(m.Home()), std::vector<std::string>{"COLOR.DAT"});
+  fs::permissions(m.Home(), fs::perms::owner_all);
 }
 
 TEST(ColorSetup, ShowsThePointerForTheScreenOnlyWithAMouse) {

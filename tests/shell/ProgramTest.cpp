@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "settings/Settings.h"
+#include "support/Files.h"
 #include "support/MenuBarCall.h"
 #include "shell/record/Program.h"
 #include "shell/RunProgram.h"
@@ -16,6 +18,8 @@
 
 namespace pw::test {
 namespace {
+
+using test::WriteBytes;
 
 using platform::headless::RunOutcome;
 
@@ -374,6 +378,42 @@ TEST(YesNoDemo, WritesTheAnswer) {
     call.Choose("p1").machine().Click(71, 15).Type("z");
     EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
     EXPECT_TRUE(FileMenuOpenOnEntry1(call.screen()));
+  }
+}
+
+// Start-up looks for its two settings files in the home directory by their
+// exact names; only when one is missing does it read the directory for the
+// names without regard to case, and then once for both.
+TEST(StartUp, ReadsTheHomeDirectoryOnceAtMostForBothSettingsFiles) {
+  struct Case {
+    const char* config;  // the names the files have, empty when absent
+    const char* colors;
+    int reads;
+  };
+  const Case cases[] = {
+      {"", "", 1},
+      {"PAPRWREN.CFG", "COLOR.DAT", 0},
+      {"paprwren.cfg", "color.dat", 1},
+      {"PAPRWREN.CFG", "Color.Dat", 1},
+      {"Paprwren.Cfg", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.config) + " " + c.colors);
+    TestMachine tm;
+    Program program(tm.machine.platform());
+    if (*c.config) WriteBytes(tm.dir.path() / c.config, "1\r\n2\r\n\r\n4\r\n5\r\n6\r\n");
+    if (*c.colors) WriteBytes(tm.dir.path() / c.colors, " 14 \r\n 1 \r\n");
+    const std::uint64_t reads_before = tm.machine.dos().directories().directory_reads();
+    StartUp(program);
+    EXPECT_EQ(tm.machine.dos().directories().directory_reads() - reads_before, c.reads);
+    EXPECT_EQ(program.state.ConfigFailed, *c.config ? 0 : 1);
+    EXPECT_EQ(program.state.ForeColor, *c.colors ? 14 : 7);
+    // What start-up learnt ahead is not kept: a file made since is found.
+    if (!*c.colors) {
+      WriteBytes(tm.dir.path() / "color.dat", " 3 \r\n 1 \r\n");
+      LoadColors(program);
+      EXPECT_EQ(program.state.ForeColor, 3);
+    }
   }
 }
 

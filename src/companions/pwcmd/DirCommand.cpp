@@ -8,10 +8,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "platform/runtime/Failure.h"
@@ -28,10 +32,19 @@ struct DirRequest {
   bool paged = false;
 };
 
+// One entry of a listing, kept small: a directory of a million names is held
+// whole for its order, while its entries are looked at and its lines made a
+// few thousand at a time.
 struct Entry {
-  std::string host_name;
-  std::string name;    // the DOS spelling
-  std::string order;   // what the listing is sorted by
+  std::uint64_t key_high = 0, key_low = 0;  // the first 16 bytes of the order
+  std::uint32_t name_at = 0;  // the host name, NUL-ended, in the listing's names
+  // Printable ASCII without a backslash: its own DOS spelling, and the
+  // order is its upper case.
+  bool plain = false;
+};
+
+// What DIR shows of an entry besides its name.
+struct Description {
   bool directory = false;
   std::uintmax_t size = 0;
   std::time_t modified = 0;
@@ -93,100 +106,159 @@ Target Resolve(const platform::DosDirectories& directories, const std::string& p
   return {Tidy(directories.HostPath(where)), last, where.size() == 2 && where[1] == ':'};
 }
 
-// A directory read once; each entry the mask takes is looked at once.
-class DirectoryReader {
- public:
-  explicit DirectoryReader(const fs::path& directory)
-      : listing_(::opendir(directory.c_str()), ::closedir) {}
-  bool open() const { return listing_ != nullptr; }
-  const dirent* Next() { return ::readdir(listing_.get()); }
+bool IsPlain(std::string_view host_name) {
+  return std::all_of(host_name.begin(), host_name.end(),
+                     [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; });
+}
 
-  // Size, time and kind of the entries, as DIR shows them: a link as what
-  // it leads to, a broken one as itself. A large directory is looked at by
-  // several threads at once, the system's lookups being most of the work.
-  void Describe(std::vector<Entry>& entries) const {
-    const int fd = ::dirfd(listing_.get());
-    const auto describe = [&entries, fd](std::size_t begin, std::size_t end) {
-      for (std::size_t at = begin; at < end; ++at) {
-        Entry& entry = entries[at];
-        struct stat status {};
-        if (::fstatat(fd, entry.host_name.c_str(), &status, 0) != 0) {
-          ::fstatat(fd, entry.host_name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
-        }
-        entry.directory = S_ISDIR(status.st_mode);
-        entry.size = entry.directory ? 0 : static_cast<std::uintmax_t>(status.st_size);
-        entry.modified = status.st_mtime;
-      }
-    };
-    constexpr std::size_t kEntriesPerThread = 1024;
-    const std::size_t threads = std::clamp<std::size_t>(
-        entries.size() / kEntriesPerThread, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
-    const std::size_t share = (entries.size() + threads - 1) / threads;
-    std::vector<std::thread> helpers;
-    for (std::size_t part = 1; part < threads; ++part) {
-      helpers.emplace_back(describe, part * share, std::min(entries.size(), (part + 1) * share));
-    }
-    describe(0, std::min(entries.size(), share));
-    for (std::thread& helper : helpers) helper.join();
-  }
-
- private:
-  std::unique_ptr<DIR, int (*)(DIR*)> listing_;
-};
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The matching entries, "." and ".." first (below a drive's root), the rest
-// by name. Names starting with a dot are hidden unless the mask asks for one.
+// by name without regard to case, the host's bytes between names alike.
+// Names starting with a dot are hidden unless the mask asks for one. The
+// directory is read once and each entry the mask takes is looked at once.
 class Listing {
  public:
-  Listing(DirectoryReader& reader, const Target& target, bool at_drive_root) {
+  Listing(DIR* directory, const Target& target, bool at_drive_root) {
     if (!at_drive_root) {
       for (const char* dots : {".", ".."}) {
-        if (MaskMatches(target.mask, dots)) entries_.push_back({dots, dots, dots});
+        if (MaskMatches(target.mask, dots)) Add(dots, dots, true);
       }
     }
     const std::size_t dots = entries_.size();
     const bool show_hidden = target.mask.starts_with('.');
     const bool every_name = target.mask == "*.*" || target.mask == "*";
-    while (const dirent* found = reader.Next()) {
+    while (const dirent* found = ::readdir(directory)) {
       const std::string_view host_name = found->d_name;
       if (host_name == "." || host_name == ".." || (host_name.starts_with('.') && !show_hidden)) continue;
-      std::string dos_name = platform::DosSpelling(host_name);
-      if (!every_name && !MaskMatches(target.mask, dos_name)) continue;
-      std::string order = platform::FoldCase(dos_name);
-      entries_.push_back({std::string(host_name), std::move(dos_name), std::move(order)});
+      const bool plain = IsPlain(host_name);
+      const std::string dos_name = plain || every_name ? std::string() : platform::DosSpelling(host_name);
+      if (!every_name && !MaskMatches(target.mask, plain ? host_name : std::string_view(dos_name))) continue;
+      Add(host_name, plain ? std::string_view() : dos_name, plain);
     }
-    reader.Describe(entries_);
-    for (std::size_t at = 0; at < dots; ++at) in_order_.push_back(&entries_[at]);
-    // Sorted by a key of the first 16 bytes held in place, the whole names
-    // only where those are the same.
-    struct Key {
-      std::uint64_t high, low;
-      const Entry* entry;
-    };
-    std::vector<Key> keys;
-    keys.reserve(entries_.size() - dots);
-    for (std::size_t at = dots; at < entries_.size(); ++at) {
-      const std::string& order = entries_[at].order;
-      std::uint64_t part[2] = {0, 0};
-      for (std::size_t i = 0; i < 16 && i < order.size(); ++i) {
-        part[i / 8] |= std::uint64_t{static_cast<unsigned char>(order[i])} << (8 * (7 - i % 8));
-      }
-      keys.push_back({part[0], part[1], &entries_[at]});
-    }
-    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
-      if (a.high != b.high) return a.high < b.high;
-      if (a.low != b.low) return a.low < b.low;
-      const Entry& x = *a.entry;
-      const Entry& y = *b.entry;
-      return x.order != y.order ? x.order < y.order : x.host_name < y.host_name;
-    });
-    for (const Key& key : keys) in_order_.push_back(key.entry);
+    std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(dots), entries_.end(),
+              [this](const Entry& a, const Entry& b) { return Before(a, b); });
   }
-  const std::vector<const Entry*>& entries() const { return in_order_; }
+
+  bool empty() const { return entries_.empty(); }
+  // Each entry in order with its description, which is looked up a window
+  // of entries at a time (in name order they lie close together on the
+  // disk), the next window while the lines of this one are made; also
+  // counts the files and their bytes.
+  void ForEach(int fd, const std::function<void(const Entry&, const Description&)>& shown) {
+    constexpr std::size_t kWindow = 16384;
+    std::vector<Description> described[2];
+    const auto window_end = [this](std::size_t begin) { return std::min(entries_.size(), begin + kWindow); };
+    std::vector<std::thread> looking = Describe(fd, 0, window_end(0), described[0]);
+    for (std::size_t begin = 0, window = 0; begin < entries_.size(); begin += kWindow, window ^= 1) {
+      for (std::thread& helper : looking) helper.join();
+      const std::size_t end = window_end(begin);
+      looking = Describe(fd, end, window_end(end), described[window ^ 1]);
+      for (std::size_t at = begin; at < end; ++at) {
+        const Description& description = described[window][at - begin];
+        if (!description.directory) {
+          ++files_;
+          bytes_ += description.size;
+        }
+        shown(entries_[at], description);
+      }
+    }
+    for (std::thread& helper : looking) helper.join();
+  }
+  std::uintmax_t files() const { return files_; }
+  std::uintmax_t bytes() const { return bytes_; }
+
+  const char* HostName(const Entry& entry) const { return names_.data() + entry.name_at; }
+  std::string DosName(const Entry& entry) const {
+    return entry.plain ? std::string(HostName(entry)) : platform::DosSpelling(HostName(entry));
+  }
 
  private:
+  // dos_name: the DOS spelling when the name is not plain, if it is at hand.
+  void Add(std::string_view host_name, std::string_view dos_name, bool plain) {
+    if (names_.size() + host_name.size() + 1 > std::numeric_limits<std::uint32_t>::max()) {
+      throw platform::Failure("Out of memory");
+    }
+    Entry entry;
+    entry.name_at = static_cast<std::uint32_t>(names_.size());
+    entry.plain = plain;
+    names_.append(host_name);
+    names_ += '\0';
+    const std::string order = plain ? std::string() : Order(host_name, dos_name);
+    std::uint64_t part[2] = {0, 0};
+    for (std::size_t i = 0; i < 16 && i < (plain ? host_name.size() : order.size()); ++i) {
+      const char c = plain ? Upper(host_name[i]) : order[i];
+      part[i / 8] |= std::uint64_t{static_cast<unsigned char>(c)} << (8 * (7 - i % 8));
+    }
+    entry.key_high = part[0];
+    entry.key_low = part[1];
+    entries_.push_back(entry);
+  }
+
+  static std::string Order(std::string_view host_name, std::string_view dos_name) {
+    return platform::FoldCase(dos_name.empty() ? platform::DosSpelling(host_name) : std::string(dos_name));
+  }
+
+  // By the first 16 bytes of the order, held in place; by whole names only
+  // where those are the same.
+  bool Before(const Entry& a, const Entry& b) const {
+    if (a.key_high != b.key_high) return a.key_high < b.key_high;
+    if (a.key_low != b.key_low) return a.key_low < b.key_low;
+    const char* x = HostName(a);
+    const char* y = HostName(b);
+    if (a.plain && b.plain) {
+      for (std::size_t at = 0;; ++at) {
+        const auto c = static_cast<unsigned char>(Upper(x[at]));
+        const auto d = static_cast<unsigned char>(Upper(y[at]));
+        if (c != d) return c < d;
+        if (c == 0) break;
+      }
+    } else {
+      const int order = Order(x, {}).compare(Order(y, {}));
+      if (order != 0) return order < 0;
+    }
+    return std::strcmp(x, y) < 0;
+  }
+
+  // Size, time and kind of entries begin to end, as DIR shows them: a link
+  // as what it leads to, a broken one as itself. They are looked at by the
+  // threads returned, several for many entries, the system's lookups being
+  // most of the work.
+  std::vector<std::thread> Describe(int fd, std::size_t begin, std::size_t end,
+                                    std::vector<Description>& described) const {
+    described.assign(end - begin, {});
+    const auto describe = [this, fd, begin, &described](std::size_t from, std::size_t to) {
+      for (std::size_t at = from; at < to; ++at) {
+        const char* name = HostName(entries_[at]);
+        struct stat status {};
+        if (::fstatat(fd, name, &status, 0) != 0) ::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW);
+        Description& description = described[at - begin];
+        description.directory = S_ISDIR(status.st_mode);
+        description.size = description.directory ? 0 : static_cast<std::uintmax_t>(status.st_size);
+        description.modified = status.st_mtime;
+      }
+    };
+    constexpr std::size_t kEntriesPerThread = 1024;
+    const std::size_t count = end - begin;
+    std::vector<std::thread> helpers;
+    if (count == 0) return helpers;
+    const std::size_t threads = std::clamp<std::size_t>(
+        count / kEntriesPerThread, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const std::size_t share = (count + threads - 1) / threads;
+    for (std::size_t part = 0; part < threads; ++part) {
+      const std::size_t from = begin + part * share, to = std::min(end, begin + (part + 1) * share);
+      try {
+        helpers.emplace_back(describe, from, to);
+      } catch (const std::system_error&) {
+        describe(from, to);  // no thread to be had under a process or memory limit: here, then
+      }
+    }
+    return helpers;
+  }
+
   std::vector<Entry> entries_;
-  std::vector<const Entry*> in_order_;
+  std::string names_;
+  std::uintmax_t files_ = 0, bytes_ = 0;
 };
 
 std::string RightAligned(const std::string& text, std::size_t width) {
@@ -231,31 +303,31 @@ void AppendGrouped(std::string& line, std::uintmax_t number, std::size_t width) 
   line.append(at, length);
 }
 
-void ListLong(Console& console, const std::vector<const Entry*>& entries) {
+void ListLong(Console& console, Listing& listing, int fd) {
   DateAndTime date_and_time;
   std::string line;
-  for (const Entry* listed : entries) {
-    const Entry& entry = *listed;
-    line = date_and_time.Of(entry.modified);
+  listing.ForEach(fd, [&](const Entry& entry, const Description& description) {
+    line = date_and_time.Of(description.modified);
     line += "  ";
-    if (entry.directory) {
+    if (description.directory) {
       line += "  <DIR>       ";
     } else {
-      AppendGrouped(line, entry.size, 14);
+      AppendGrouped(line, description.size, 14);
     }
     line += ' ';
-    line += HostText(entry.name);
+    line += entry.plain ? std::string_view(listing.HostName(entry)) : HostText(listing.DosName(entry));
     console.Line(line);
-  }
+  });
 }
 
 // Five columns of 16; a longer name takes as many columns as it needs.
-void ListWide(Console& console, const std::vector<const Entry*>& entries) {
+void ListWide(Console& console, Listing& listing, int fd) {
   constexpr std::size_t kColumn = 16, kColumns = 5;
   std::string line;
   std::size_t used = 0, line_width = 0;
-  for (const Entry* entry : entries) {
-    const std::string item = entry->directory ? "[" + entry->name + "]" : entry->name;
+  listing.ForEach(fd, [&](const Entry& entry, const Description& description) {
+    const std::string name = listing.DosName(entry);
+    const std::string item = description.directory ? "[" + name + "]" : name;
     const std::size_t columns = item.size() / kColumn + 1;
     if (used > 0 && used + columns > kColumns) {
       console.Line(line);
@@ -266,7 +338,7 @@ void ListWide(Console& console, const std::vector<const Entry*>& entries) {
     line += HostText(item);
     line_width = used * kColumn + item.size();
     used += columns;
-  }
+  });
   if (!line.empty()) console.Line(line);
 }
 
@@ -281,10 +353,10 @@ std::uintmax_t BytesFree(const fs::path& directory) {
 int DirCommand(const platform::DosDirectories& directories, const std::vector<std::string>& args) {
   const DirRequest request = ParseArguments(args);
   const Target target = Resolve(directories, request.pattern);
-  DirectoryReader reader(target.directory);
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(target.directory.c_str()), ::closedir);
   // The current directory gone from under the interpreter is no directory
   // to list; another one that is missing is a listing of nothing.
-  if (!reader.open() && target.current && (errno == ENOENT || errno == ENOTDIR)) {
+  if (!directory && target.current && (errno == ENOENT || errno == ENOTDIR)) {
     throw platform::Failure("Path not found");
   }
   const std::optional<std::string> dos_name = directories.DosName(target.directory);
@@ -300,25 +372,17 @@ int DirCommand(const platform::DosDirectories& directories, const std::vector<st
 
   const bool at_drive_root = dos_name->size() == 3;
   std::optional<Listing> listing;
-  if (reader.open()) listing.emplace(reader, target, at_drive_root);
-  static const std::vector<const Entry*> kNothing;
-  const std::vector<const Entry*>& entries = listing ? listing->entries() : kNothing;
-  if (entries.empty()) {
+  if (directory) listing.emplace(directory.get(), target, at_drive_root);
+  if (!listing || listing->empty()) {
     console.Line("File not found");
     return 0;
   }
   if (request.wide) {
-    ListWide(console, entries);
+    ListWide(console, *listing, ::dirfd(directory.get()));
   } else {
-    ListLong(console, entries);
+    ListLong(console, *listing, ::dirfd(directory.get()));
   }
-  std::uintmax_t files = 0, bytes = 0;
-  for (const Entry* entry : entries) {
-    if (!entry->directory) {
-      ++files;
-      bytes += entry->size;
-    }
-  }
+  const std::uintmax_t files = listing->files(), bytes = listing->bytes();
   std::string line = RightAligned(std::to_string(files), 9) + " file(s)";
   AppendGrouped(line, bytes, 15);
   console.Line(line + " bytes");

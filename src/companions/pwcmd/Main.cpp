@@ -5,10 +5,12 @@
 // an option: --help (-h), --version (-V), or one it does not know; what
 // follows /C is the line, options or not.
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <span>
 #include <string>
 #include <vector>
@@ -31,10 +33,26 @@ constexpr char kUsage[] =
     "  -h, --help     print this help\n"
     "  -V, --version  print the version\n";
 
+// A write past the file-size limit raises SIGXFSZ in the writer itself: the
+// write then fails (EFBIG) and the interpreter goes on, where the default
+// would end it with a core. The same signal from anyone else ends it as
+// usual. A handler, unlike an ignored signal, does not pass on to the
+// programs the interpreter starts.
+void OnFileSizeLimit(int signal_number, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_USER && info->si_pid == getpid()) return;
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace pw;
+  struct sigaction file_size_limit {};
+  file_size_limit.sa_sigaction = OnFileSizeLimit;
+  file_size_limit.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&file_size_limit.sa_mask);
+  sigaction(SIGXFSZ, &file_size_limit, nullptr);
   // Only the first argument can be an option: the rest is the line.
   const platform::CommandLineOption option = platform::FirstOption(std::span(argv, std::min(argc, 2)));
   switch (option.kind) {
@@ -81,6 +99,8 @@ int main(int argc, char** argv) {
                           : interpreter::RunLine(directories, interpreter::ParseCommandLine(line));
   } catch (const platform::Failure& failure) {
     interpreter::Say(failure.Message());
+  } catch (const std::bad_alloc&) {
+    interpreter::Say("Out of memory");
   }
   if (shared) lent.Return(directories.state());
   return status;

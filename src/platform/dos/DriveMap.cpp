@@ -57,7 +57,8 @@ struct ResolvedPath {
 
 class Resolver {
  public:
-  explicit Resolver(const DosState& state) : state_(state) {}
+  Resolver(const DosState& state, NameLookups& lookups)
+      : state_(state), lookups_(lookups), look_ahead_(lookups.look_ahead ? &*lookups.look_ahead : nullptr) {}
 
   ResolvedPath Resolve(const DriveMap& drives, std::string_view dos_path) const {
     const DosPathParts parts = SplitDosPath(dos_path);
@@ -92,7 +93,19 @@ class Resolver {
   }
 
  private:
-  // The host entry of a directory that a DOS name stands for.
+  // The best host entry so far for one DOS name.
+  struct Candidates {
+    std::string dos_name;
+    std::string folded;
+    std::optional<std::string> exact, alike;
+    bool exact_anchored = false, alike_anchored = false;
+
+    std::optional<std::string> Best() const { return exact ? exact : alike; }
+  };
+
+  // The host entry of a directory that a DOS name stands for. The exact
+  // spelling is tried first; only when it is missing is the directory read,
+  // once for the name and the names looked up with it.
   std::optional<std::string> Entry(char drive, const ResolvedPath& directory,
                                    const std::string& dos_name) const {
     // Without the substitute one host name alone has this spelling.
@@ -100,19 +113,35 @@ class Resolver {
       const std::string host_name = HostSpelling(dos_name);
       if (HostEntryExists(directory.Host() / host_name)) return host_name;
     }
-    const std::string folded = FoldCase(dos_name);
-    std::optional<std::string> exact, alike;
-    bool exact_anchored = false, alike_anchored = false;
+    const std::string host_directory = directory.Host().native();
+    if (look_ahead_) {
+      const auto known = look_ahead_->answers.find({host_directory, dos_name});
+      if (known != look_ahead_->answers.end()) return known->second;
+    }
+    std::vector<Candidates> wanted(1);
+    wanted.front().dos_name = dos_name;
+    if (look_ahead_) {
+      for (const std::string& name : look_ahead_->names) {
+        if (name != dos_name) wanted.emplace_back().dos_name = name;
+      }
+    }
+    for (Candidates& name : wanted) name.folded = FoldCase(name.dos_name);
     const bool listed = ForEachHostEntry(directory.Host(), [&](std::string_view host_name) {
-      const Likeness likeness = Compare(host_name, dos_name, folded);
-      if (likeness == Likeness::kSame) {
-        Prefer(exact, exact_anchored, drive, directory.relative, host_name);
-      } else if (!exact && likeness == Likeness::kAlike) {
-        Prefer(alike, alike_anchored, drive, directory.relative, host_name);
+      for (Candidates& name : wanted) {
+        const Likeness likeness = Compare(host_name, name.dos_name, name.folded);
+        if (likeness == Likeness::kSame) {
+          Prefer(name.exact, name.exact_anchored, drive, directory.relative, host_name);
+        } else if (!name.exact && likeness == Likeness::kAlike) {
+          Prefer(name.alike, name.alike_anchored, drive, directory.relative, host_name);
+        }
       }
     });
     if (!listed) return std::nullopt;
-    return exact ? exact : alike;
+    ++lookups_.directory_reads;
+    if (look_ahead_) {
+      for (const Candidates& name : wanted) look_ahead_->answers[{host_directory, name.dos_name}] = name.Best();
+    }
+    return wanted.front().Best();
   }
 
   enum class Likeness { kOther, kSame, kAlike };
@@ -155,6 +184,8 @@ class Resolver {
   }
 
   const DosState& state_;
+  NameLookups& lookups_;
+  NameLookAhead* look_ahead_;
 };
 
 // A host path below a root as a handed-back state may hold it: relative,
@@ -271,7 +302,7 @@ std::string DosDirectories::CurrentFullName() const {
 fs::path DosDirectories::CurrentHostDirectory() const { return HostPath(""); }
 
 fs::path DosDirectories::HostPath(std::string_view dos_path) const {
-  return Resolver(state_).Resolve(drives_, dos_path).Host();
+  return Resolver(state_, lookups_).Resolve(drives_, dos_path).Host();
 }
 
 std::optional<std::string> DosDirectories::DosName(const fs::path& host) const {
@@ -281,7 +312,7 @@ std::optional<std::string> DosDirectories::DosName(const fs::path& host) const {
 }
 
 std::string DosDirectories::FullName(std::string_view dos_path) const {
-  const ResolvedPath resolved = Resolver(state_).Resolve(drives_, dos_path);
+  const ResolvedPath resolved = Resolver(state_, lookups_).Resolve(drives_, dos_path);
   return std::string(1, resolved.drive) + ":" + DosText(resolved.relative);
 }
 
@@ -289,10 +320,16 @@ void DosDirectories::ChangeDirectory(std::string_view dos_path) {
   const DosPathParts parts = SplitDosPath(dos_path);
   // An empty name names no directory ("\" is the root of the current drive).
   if (parts.drive == 0 && !parts.absolute && parts.names.empty()) throw Failure("Path not found");
-  const ResolvedPath resolved = Resolver(state_).Resolve(drives_, dos_path);
+  const ResolvedPath resolved = Resolver(state_, lookups_).Resolve(drives_, dos_path);
   CheckEnterableDirectory(resolved.Host());
   state_.directories[resolved.drive] = resolved.relative;
 }
+
+void DosDirectories::LookAhead(std::vector<std::string> dos_names) {
+  lookups_.look_ahead = NameLookAhead{std::move(dos_names), {}};
+}
+
+void DosDirectories::StopLookingAhead() { lookups_.look_ahead.reset(); }
 
 void DosDirectories::ChangeDrive(char drive) {
   if (!drives_.Root(drive)) throw Failure("Invalid drive specification");

@@ -12,6 +12,7 @@
 // a drive's current directory wins, else the first in byte order of the
 // host names. A name no entry has stands for a new entry of that name.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -60,6 +61,19 @@ struct DosState {
   std::vector<std::pair<char, std::filesystem::path>> anchors;
 };
 
+// DOS names looked up together (see DosDirectories::LookAhead), and what
+// one read of a directory answered for them, by host directory and name.
+struct NameLookAhead {
+  std::vector<std::string> names;
+  std::map<std::pair<std::string, std::string>, std::optional<std::string>> answers;
+};
+
+// What name lookups keep from one to the next.
+struct NameLookups {
+  std::uint64_t directory_reads = 0;
+  std::optional<NameLookAhead> look_ahead;
+};
+
 // The per-drive current directories and the current drive, and the
 // resolution of DOS paths against them.
 class DosDirectories {
@@ -89,6 +103,15 @@ class DosDirectories {
   // entries found are. Failures as HostPath's.
   std::string FullName(std::string_view dos_path) const;
 
+  // Until StopLookingAhead, a directory read through to find a name without
+  // regard to case is searched for these names too, and its answers are
+  // kept: a few lookups in a row, with nothing written between them, read
+  // a directory once.
+  void LookAhead(std::vector<std::string> dos_names);
+  void StopLookingAhead();
+  // How many times a directory was read through to find a name.
+  std::uint64_t directory_reads() const { return lookups_.directory_reads; }
+
   // Makes the directory current on the drive it names (the current drive is
   // not changed). Failure "Path not found" or "Path/File access error".
   void ChangeDirectory(std::string_view dos_path);
@@ -112,6 +135,7 @@ class DosDirectories {
   DriveMap drives_;
   DosState state_;
   char added_drive_ = 0;
+  mutable NameLookups lookups_;
 };
 
 }  // namespace pw::platform

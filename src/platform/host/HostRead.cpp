@@ -30,7 +30,7 @@ HostTextReader::HostTextReader(const std::filesystem::path& host, std::uint64_t 
     throw Failure("Path/File access error");
   }
   // A save in place killed in the middle is finished before the text is read.
-  const TextRange text = SettleInterruptedSave(fd_, host);
+  const TextRange text = SettleInterruptedSave(fd_);
   if (text.start > 0) ::lseek(fd_, static_cast<off_t>(text.start), SEEK_SET);
   unread_ = std::min(unread_, text.length);
 }

@@ -1,13 +1,13 @@
 #include "platform/host/InPlaceSave.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <optional>
 #include <string>
@@ -146,18 +146,19 @@ bool FileMayGrowTo(std::uint64_t size) {
   return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur;
 }
 
-// The lock on the file, held while it lives.
+// The lock on the file, held while it lives. A save takes a moment; a lock
+// held much longer is someone else's, and is not waited for any more.
 class FileLock {
  public:
-  FileLock(int fd, int kind) : fd_(fd) {
-    while (::flock(fd_, kind) != 0 && errno == EINTR) {
-    }
-  }
+  FileLock(int fd, int kind) : fd_(fd) { Take(kind); }
   ~FileLock() { ::flock(fd_, LOCK_UN); }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   void Take(int kind) {
-    while (::flock(fd_, kind) != 0 && errno == EINTR) {
+    constexpr int kWaits = 200, kWaitMs = 10;
+    for (int wait = 0; wait < kWaits && ::flock(fd_, kind | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR);
+         ++wait) {
+      ::poll(nullptr, 0, kWaitMs);
     }
   }
 
@@ -188,21 +189,22 @@ int SaveInPlace(int fd, std::string_view text) {
     ShortenTo(fd, old_length);
     return error;
   }
+  // A failure from here on leaves the journal whole, for the next reader to
+  // finish with the new text.
   return Finish(fd, journal);
 }
 
-TextRange SettleInterruptedSave(int fd, const std::filesystem::path& host) {
+TextRange SettleInterruptedSave(int fd) {
   FileLock lock(fd, LOCK_SH);  // a save under way ends first
   if (!JournalLeft(fd)) return {};
   lock.Take(LOCK_EX);
   const std::optional<Journal> journal = JournalLeft(fd);
   if (!journal) return {};
-  const int writable = ::open(host.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  // The same file opened anew for writing, where its permissions let this user.
+  const std::string same_file = "/proc/self/fd/" + std::to_string(fd);
+  const int writable = ::open(same_file.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (writable >= 0) {
-    struct stat read, written;
-    const bool same = ::fstat(fd, &read) == 0 && ::fstat(writable, &written) == 0 &&
-                      read.st_dev == written.st_dev && read.st_ino == written.st_ino;
-    const int error = same ? Finish(writable, *journal) : EINVAL;
+    const int error = Finish(writable, *journal);
     ::close(writable);
     if (error == 0) return {};
   }

@@ -12,10 +12,10 @@
 // next through this program finishes it: the new text when all of it had
 // been written, else the old one.
 //
-// Saves and the readers that finish them take turns by a lock on the file.
+// Saves and the readers that finish them take turns by a lock on the file
+// (waited for a moment, no longer).
 
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
 
 namespace pw::platform {
@@ -27,12 +27,12 @@ int SaveInPlace(int fd, std::string_view text);
 
 // Where the text of a file open for reading at fd stands: from its start
 // to its end, or, when a save in place was killed in the middle, the part
-// that save left whole. The file is put right first where host may be
-// written; a save under way is waited for.
+// that save left whole. The file is put right first where this user may
+// write it; a save under way is waited for.
 struct TextRange {
   std::uint64_t start = 0;
   std::uint64_t length = UINT64_MAX;  // to the end
 };
-TextRange SettleInterruptedSave(int fd, const std::filesystem::path& host);
+TextRange SettleInterruptedSave(int fd);
 
 }  // namespace pw::platform

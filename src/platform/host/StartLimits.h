@@ -15,7 +15,8 @@ namespace pw::platform {
 inline constexpr long kDescriptorsNeeded = 16;
 
 // What keeps the program from running, as one line, or nothing: fewer open
-// files allowed than kDescriptorsNeeded, or no file to be written at all.
+// files allowed than kDescriptorsNeeded (a soft limit is raised where the
+// hard one allows), or no file to be written at all.
 std::optional<std::string> LimitTooLow();
 
 // The line that tells what ran out, for a failure nobody caught.

@@ -241,6 +241,45 @@ TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
   }
 }
 
+// The order of a listing: names without regard to case, the host's bytes
+// between names alike but for case, whole names where the first sixteen
+// characters are alike, DOS spellings (accented capitals and lower case
+// alike, a backslash as "?") for names beyond ASCII; sizes on every line.
+TEST(Interpreter, DirListsInNameOrderWithoutRegardToCase) {
+  TempDir dir;
+  const std::vector<std::string> names = {
+      "b.txt", "B.TXT", "a.txt", "Zeta", "zeta2", "~tilde", "_under", "0digit", "a b",
+      "LongCommonPrefix_b.txt", "longcommonprefix_A.txt", "LongCommonPrefix_", "longcommonprefixes",
+      "\xC3\xA9t\xC3\xA9.txt", "\xC3\x89T\xC3\x89.TXT", "\xC3\xA8", "\xE6\x97\xA5\xE6\x9C\xAC",
+      "back\\slash", "back?slash", "back_slash"};
+  for (std::size_t at = 0; at < names.size(); ++at) WriteBytes(dir.path() / names[at], std::string(at, 'x'));
+  fs::create_directory(dir.path() / "dirA");
+  fs::create_directory(dir.path() / "DIRa");
+  const std::vector<std::pair<std::string, int>> listed = {
+      {"0digit", 7}, {"??", 16}, {"a b", 8}, {"a.txt", 2}, {"B.TXT", 1}, {"b.txt", 0},
+      {"back?slash", 18}, {"back?slash", 17}, {"back_slash", 19}, {"DIRa", -1}, {"dirA", -1},
+      {"longcommonprefixes", 12}, {"LongCommonPrefix_", 11}, {"longcommonprefix_A.txt", 10},
+      {"LongCommonPrefix_b.txt", 9}, {"Zeta", 3}, {"zeta2", 4}, {"_under", 6}, {"~tilde", 5},
+      {"\xC3\xA8", 15}, {"\xC3\x89T\xC3\x89.TXT", 14}, {"\xC3\xA9t\xC3\xA9.txt", 13}};
+  std::string expected = "<DIR>        .\n<DIR>        ..\n";
+  for (const auto& [name, size] : listed) {
+    const std::string shown = size < 0 ? "<DIR>" : std::to_string(size);
+    expected += (size < 0 ? shown + std::string(7, ' ') : std::string(12 - shown.size(), ' ') + shown) + " " +
+                name + "\n";
+  }
+  for (const std::string line : {"dir", "dir >listing.txt"}) {
+    const Finished run = RunLine(dir.path(), line);
+    const std::string output = line == "dir" ? run.output : ReadBytes(dir.path() / "listing.txt").value_or("");
+    std::string entries;
+    for (const std::string& entry : Lines(output)) {
+      if (entry.size() > 20 && entry[2] == '-' && entry[5] == '-') entries += entry.substr(20) + "\n";
+    }
+    // The listing file names itself; nothing else is added.
+    if (line != "dir") entries = std::regex_replace(entries, std::regex(" +0 LISTING.TXT\n|.* listing.txt\n"), "");
+    EXPECT_EQ(entries, expected) << line;
+  }
+}
+
 // A directory that may not be read has nothing to show, not even "." and "..".
 TEST(Interpreter, DirOfAnUnreadableDirectorySaysFileNotFound) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every directory";
@@ -391,6 +430,22 @@ TEST(Interpreter, RedirectsOutputAndInput) {
   EXPECT_EQ(RunLine(dir, "cat < readme.txt").output, "hello\n");
   EXPECT_EQ(RunLine(dir, "cat <missing.txt").output, "File not found\n");
   EXPECT_EQ(RunLine(dir, "dir >").output, "Syntax error\n");
+}
+
+// Past the file-size limit a listing is cut short, as on a full disk: the
+// interpreter goes on and ends as usual, where the signal's default would
+// end it with a core.
+TEST(Interpreter, FileSizeLimitCutsTheListingShort) {
+  SampleDir sample;
+  const fs::path& dir = sample.dir.path();
+  for (int file = 0; file < 40; ++file) WriteBytes(dir / ("file" + std::to_string(file) + ".txt"), "");
+  platform::ChildSpec child{"/usr/bin/prlimit",
+                            {"--fsize=300", (fs::path(PW_BUILD_DIR) / "pwcmd").string(), "/C", "dir >list.txt"},
+                            dir,
+                            test::TestEnvironment()};
+  EXPECT_LT(platform::SpawnAndWait(child), 128);
+  EXPECT_EQ(fs::file_size(dir / "list.txt"), 300u);
+  EXPECT_FALSE(fs::exists(dir / "core"));
 }
 
 // NUL discards, CON is the screen, PRN and LPT1 the printer the printer

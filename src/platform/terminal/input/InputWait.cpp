@@ -28,7 +28,7 @@ void InputWait::Hold(std::chrono::milliseconds length) {
 }
 
 void InputWait::ForInput(std::chrono::milliseconds length) {
-  const bool typed_ahead = input_.HasKey() && input_.taken() != seen_taken_;
+  const bool typed_ahead = TakingTypedAhead();
   if (!InputCame() && !typed_ahead) {
     const bool idle = quiet_ >= kQuietBeforeBlocking;
     const auto until = Clock::now() + length;

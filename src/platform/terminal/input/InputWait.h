@@ -37,6 +37,9 @@ class InputWait {
   // took one since then: keys typed ahead are taken one a pass. A loop that
   // takes no keys (a mouse button is held) is not woken by keys waiting.
   void ForInput(std::chrono::milliseconds length);
+  // Whether keys wait and the loop took one since its last wait: the loop
+  // is working through keys typed ahead.
+  bool TakingTypedAhead() const { return input_.HasKey() && input_.taken() != seen_taken_; }
   // Waits until a key is in the buffer.
   void ForKey();
 

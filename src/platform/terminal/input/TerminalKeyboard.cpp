@@ -1,14 +1,22 @@
 #include "platform/terminal/input/TerminalKeyboard.h"
 
 namespace pw::platform::terminal {
+
+bool TerminalKeyboard::KeyTypedAhead() {
+  if (!input_.HasKey()) input_.Pump(std::chrono::milliseconds(0));
+  return input_.HasKey();
+}
+
 std::optional<Key> TerminalKeyboard::TakeKey() {
-  display_.Flush();
-  if (!input_.HasKey()) waits_.ForInput(poll_wait_);
+  if (!KeyTypedAhead()) {
+    display_.Flush();
+    waits_.ForInput(poll_wait_);
+  }
   return input_.TakeKey();
 }
 
 Key TerminalKeyboard::WaitKey() {
-  display_.Flush();
+  if (!KeyTypedAhead()) display_.Flush();
   waits_.ForKey();
   return *input_.TakeKey();
 }

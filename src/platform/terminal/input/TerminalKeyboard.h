@@ -1,7 +1,9 @@
 #pragma once
-// The keyboard buffer of the terminal. Every request first brings the
-// screen up to date, since the program asks for a key when it turns to the
-// user.
+// The keyboard buffer of the terminal. A request that finds no key waiting
+// first brings the screen up to date, since the program asks for a key when
+// it turns to the user. Keys typed ahead are taken before the screen is
+// sent, each acting in turn, so that a burst of them sends only what their
+// end leaves changed.
 
 #include <chrono>
 
@@ -27,6 +29,9 @@ class TerminalKeyboard : public KeySource {
   void DiscardTyped() override;
 
  private:
+  // Whether a key waits, input that has come meanwhile taken in.
+  bool KeyTypedAhead();
+
   TerminalDisplay& display_;
   TerminalInput& input_;
   InputWait& waits_;

@@ -32,6 +32,11 @@ void TerminalDisplay::SetCurrentColours() {
   tty_.Write(renderer_.ColourSequence(Attribute(screen_.Foreground(), screen_.Background())));
 }
 
+void TerminalDisplay::FlushForChild() {
+  renderer_.LeaveStartBlankUnsent(screen_);
+  Flush();
+}
+
 void TerminalDisplay::ForgetTerminal() {
   renderer_.ForgetTerminal();
   if (on_other_output_) on_other_output_(true);
@@ -47,7 +52,6 @@ void TerminalDisplay::StartBlank() {
   const WindowSize window = tty_.Size();
   renderer_.UseWindowSize(window.rows, window.cols);
   renderer_.StartBlank();
-  Flush();
 }
 
 void TerminalDisplay::RepaintAll() {

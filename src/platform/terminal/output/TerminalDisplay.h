@@ -34,8 +34,7 @@ class TerminalDisplay {
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now.
   void RepaintAll();
-  void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
-  void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
+  void UseCapabilities(const TerminalCapabilities& capabilities) { renderer_.UseCapabilities(capabilities); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
   void UseGlyphs(TerminalGlyphs glyphs) { renderer_.UseGlyphs(std::move(glyphs)); }
   void ShowCursorAlways(bool always) { renderer_.ShowCursorAlways(always); }
@@ -44,8 +43,12 @@ class TerminalDisplay {
   // the colours it is written in. Only a terminal lent out is so set: the
   // renderer forgets the terminal when it comes back.
   void SetCurrentColours();
-  // Clears the terminal now to the screen's starting blanks.
+  // Clears the terminal to the screen's starting blanks at the next flush.
   void StartBlank();
+  // The flush before another program takes the terminal: a start blank
+  // that nothing would show is left unsent (see
+  // Renderer::LeaveStartBlankUnsent).
+  void FlushForChild();
   // Another program has the terminal, or has written to it: its output
   // stays until the program has drawn over all of it (see Renderer).
   void ForgetTerminal();

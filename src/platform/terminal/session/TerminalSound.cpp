@@ -39,6 +39,12 @@ void TerminalSound::Rest(std::chrono::milliseconds length) {
 }
 
 void TerminalSound::PacingRest(std::chrono::milliseconds length) {
+  // A loop working through keys typed ahead does not pause, and the screen
+  // is sent once they are done.
+  if (waits_.TakingTypedAhead()) {
+    waits_.ForInput(length);
+    return;
+  }
   display_.FlushForPause();
   waits_.ForInput(length);
   display_.EndPause();

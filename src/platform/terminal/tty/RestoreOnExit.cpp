@@ -25,7 +25,10 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE,
 // back, the fault happens again for whoever handled it before (a sanitizer's
 // report, or the default's core).
 constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGSYS};
-constexpr std::size_t kMostHandled = std::size(kEndingSignals) + std::size(kFaultSignals) + 2 + 32;
+constexpr int kMostRealTimeSignals = 32;
+// The ending signals, the faults, the real-time signals, a stop and a continue.
+constexpr std::size_t kMostHandled =
+    std::size(kEndingSignals) + std::size(kFaultSignals) + kMostRealTimeSignals + 2;
 
 // The signals handled while armed, each with the action it had before.
 int handled_signals[kMostHandled];
@@ -222,8 +225,7 @@ void ArmRestore(ExitStack& modes, int in_fd) {
   armed_modes = &modes;
   handled_count = 0;
   for (int ending : kEndingSignals) handled_signals[handled_count++] = ending;
-  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX && handled_count + std::size(kFaultSignals) + 2 < kMostHandled;
-       ++real_time) {
+  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX && real_time - SIGRTMIN < kMostRealTimeSignals; ++real_time) {
     handled_signals[handled_count++] = real_time;
   }
   // The ending signals wait while any handler runs; a stop and a continue

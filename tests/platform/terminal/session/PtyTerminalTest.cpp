@@ -13,6 +13,7 @@
 #include "platform/terminal/input/TerminalPointer.h"
 #include "platform/terminal/session/TerminalSound.h"
 #include "platform/terminal/TerminalEmulator.h"
+#include "support/Waits.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -85,11 +86,14 @@ TEST_F(PtyTerminal, KeysTypedAheadWaitInTheBuffer) {
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
 }
 
-TEST_F(PtyTerminal, LoneEscIsAKeyOnceNothingFollows) {
+// An Esc held back by the terminal until the next key comes with it acts
+// then, and the key as well.
+TEST_F(PtyTerminal, LoneEscIsAKeyOnceNothingFollowsOrTheNextKeyComes) {
   Type("\x1b");
   EXPECT_EQ(keyboard_.WaitKey(), (Key{27, 0}));
   Type("\x1bx");
-  EXPECT_EQ(keyboard_.WaitKey(), (Key{0, 45}));
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{27, 0}));
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{'x', 0}));
 }
 
 TEST_F(PtyTerminal, DiscardTypedDropsWhatWasTyped) {
@@ -121,11 +125,18 @@ TEST_F(PtyTerminal, MouseReportsReachThePointerAndNoKeys) {
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
 }
 
-TEST_F(PtyTerminal, CursorReportIsAwaitedWithKeysKeptAndATimeout) {
-  Type("k\x1b[?7;33R");
-  EXPECT_EQ(input_.AwaitCursorReport(200ms), (CursorReport{7, 33}));
+TEST_F(PtyTerminal, QuestionsAreAnsweredUpToThePrimaryAttributesWithKeysKeptAndATimeout) {
+  Type("k\x1b[7;33Rm\x1b[?1;2c");
+  const auto answers = input_.Ask("\x1b[6n\x1b[c", 2s);
+  EXPECT_EQ(Sent(), "\x1b[6n\x1b[c");
+  EXPECT_EQ(answers, (std::vector<InputEvent>{CursorReport{7, 33},
+                                              TerminalReply{TerminalReply::Kind::kPrimaryAttributes, "1;2"}}));
   EXPECT_EQ(keyboard_.TakeKey(), (Key{'k', 0}));
-  EXPECT_EQ(input_.AwaitCursorReport(20ms), std::nullopt);  // a terminal that never answers
+  EXPECT_EQ(keyboard_.TakeKey(), (Key{'m', 0}));
+  EXPECT_EQ(input_.Ask("\x1b[c", 20ms), std::nullopt);  // a terminal that never answers
+  // Outside the questions the same bytes are a function key again.
+  Type("\x1b[1;2R");
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{0, 86}));
 }
 
 TEST_F(PtyTerminal, WindowSizeChangeRepaintsEverything) {
@@ -198,6 +209,60 @@ TEST_F(PtyTerminal, PacingRestEndsWhenInputComesAndTakesTypedAheadKeysOnePerPass
   typist.join();
   EXPECT_LT(Clock::now() - start, kLong);
   EXPECT_EQ(keyboard_.TakeKey(), (Key{'x', 0}));
+}
+
+// A burst of keys typed ahead acts key by key, each pass of a polling loop
+// (with the pause of a mouse status request) drawing, and the screen goes
+// out once, as the last key left it.
+TEST_F(PtyTerminal, KeysTypedAheadAllActBeforeTheScreenIsSent) {
+  TerminalSound sound(display_, waits_, tty_);
+  display_.RepaintAll();
+  Sent();
+  constexpr int kKeys = 20;
+  std::string burst;
+  for (int key = 0; key < kKeys; ++key) burst += "\x1b[B";
+  Type(burst);
+  ASSERT_TRUE(test::WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == static_cast<int>(burst.size());
+  }, 5s, 5ms));
+  for (int key = 1; key <= kKeys; ++key) {
+    sound.PacingRest(30s);
+    ASSERT_EQ(keyboard_.TakeKey(), (Key{0, scan::kDown}));
+    screen_.Locate(5, 5);
+    screen_.Write("key" + std::to_string(100 + key));
+  }
+  EXPECT_EQ(SentSoFar(), "");
+  EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
+  const std::string sent = Sent();
+  EXPECT_NE(sent.find("key120"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("key119"), std::string::npos) << sent;
+  EXPECT_LT(sent.size(), 40u) << sent;
+
+  // So is a key awaited that is there already.
+  screen_.Write("!");
+  Type("w");
+  ASSERT_TRUE(test::WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
+  }, 5s, 5ms));
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{'w', 0}));
+  EXPECT_EQ(SentSoFar(), "");
+  EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
+  EXPECT_NE(Sent().find('!'), std::string::npos);
+
+  // A pause shows what was drawn before it, keys waiting or not.
+  Type("e");
+  ASSERT_TRUE(test::WaitFor([&] {
+    int waiting = 0;
+    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
+  }, 5s, 5ms));
+  input_.Pump(0ms);
+  ASSERT_TRUE(input_.HasKey());
+  screen_.Write("paused");
+  sound.Rest(1ms);
+  EXPECT_NE(Sent().find("paused"), std::string::npos);
+  EXPECT_EQ(keyboard_.TakeKey(), (Key{'e', 0}));
 }
 
 TEST_F(PtyTerminal, PacingRestWithNothingComingLastsItsLengthAndOnceIdleUntilInput) {

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -135,13 +136,34 @@ std::pair<std::string, int> RunArmed(void (*body)()) {
 }
 
 TEST(RestoreOnExitTest, FatalSignalsRestoreThenEndTheProgram) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGALRM,
+                            SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS}) {
     static int raised;
     raised = signal_number;
     const auto [written, status] = RunArmed([] { ::raise(raised); });
     EXPECT_EQ(written, "[alt][mouse][/mouse][/alt]") << signal_number;
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
   }
+}
+
+// The program's own write past the file-size limit, or into a pipe whose
+// reader has gone, fails with EFBIG or EPIPE and ends nothing.
+TEST(RestoreOnExitTest, OwnWritePastTheLimitOrIntoAClosedPipeOnlyFails) {
+  const auto [written, status] = RunArmed([] {
+    const rlimit none{0, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_FSIZE, &none);
+    char name[] = "/tmp/paperwren-limit-XXXXXX";
+    const int file = ::mkstemp(name);
+    ::unlink(name);
+    const bool too_large = ::write(file, "x", 1) < 0 && errno == EFBIG;
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) ::_exit(3);
+    ::close(pipe_fds[0]);
+    const bool broken = ::write(pipe_fds[1], "x", 1) < 0 && errno == EPIPE;
+    ::_exit(too_large && broken ? 0 : 1);
+  });
+  EXPECT_EQ(written, "[alt][mouse]");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST(RestoreOnExitTest, InterruptDuringAChildIsTheChilds) {

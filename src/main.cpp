@@ -15,6 +15,8 @@
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/CommandLine.h"
 
+#include "platform/host/ProcessEnvironment.h"
+#include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/TerminalMachine.h"
 #include "shell/RunProgram.h"
 
@@ -36,6 +38,10 @@ int main(int argc, char** argv) {
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);
+    return 2;
+  }
+  if (const auto unusable = platform::terminal::UnusableTerminal(platform::ProcessEnvironment(), "paperwren")) {
+    std::fprintf(stderr, "%s\n", unusable->c_str());
     return 2;
   }
   if (const auto too_low = platform::LimitTooLow()) {

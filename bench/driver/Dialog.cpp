@@ -78,6 +78,15 @@ Figures MeasureDialog(const Settings& settings) {
   return figures;
 }
 
+Figures MeasureDialogIn(const Settings& settings, const MultiplexerLaunch& multiplexer) {
+  Figures figures;
+  std::vector<std::string> argv = multiplexer.argv;
+  const std::vector<std::string> command = DialogCommand(settings);
+  argv.insert(argv.end(), command.begin(), command.end());
+  MeasureRuns(settings, argv, {"off", multiplexer.settings, {}}, DialogFirstScreen, [](PtySession&) {}, figures);
+  return figures;
+}
+
 Figures MeasureDialogStart(const Settings& settings, const std::string& directory) {
   Figures figures;
   MeasureRuns(settings, DialogCommand(settings), {"off", {}, directory}, DialogFirstScreen, [](PtySession&) {}, figures);

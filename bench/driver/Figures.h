@@ -28,6 +28,9 @@ struct Figures {
   // Down held, 30 keys a second for a second: from the last key to the
   // output that settles the screen.
   std::optional<double> held_settle_ms;
+  // File entry 1 from the menu: from Enter to the listing's "Press Any
+  // Key", plus from the key to the menu back.
+  std::optional<double> listing_round_ms;
   // 200 Down keys in one write: the bytes up to the settled screen.
   std::optional<std::size_t> long_burst_bytes;
   std::optional<double> idle_cpu_percent;
@@ -135,13 +138,31 @@ class HighlightProbe {
   CellLook normal_;
 };
 
+
 // Every interaction, with the terminal palette.
 Figures MeasurePaperwren(const Settings& settings, bool mouse);
 // The first screen, one Down key and Right with the given palette settings.
 Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette);
 // The first screen alone, started in `directory`.
 Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory);
+// A terminal multiplexer as the timed runs start it in the pseudo-terminal:
+// its command line before the program's and the settings it needs. It
+// ends, and the program with it, when the session's terminal goes.
+struct MultiplexerLaunch {
+  std::vector<std::string> argv;
+  std::vector<std::string> settings;  // NAME=value
+};
+// tmux or GNU screen in their stock settings (no status line, no start-up
+// message), with files of their own in `directory`.
+struct Multiplexer;
+MultiplexerLaunch LaunchOf(const Multiplexer& multiplexer, const std::string& directory);
+
+// The first screen (startup_ms) and one listing, in a multiplexer, with the
+// palette the program chooses there.
+Figures MeasurePaperwrenIn(const Settings& settings, const MultiplexerLaunch& multiplexer);
 Figures MeasureDialog(const Settings& settings);
+// The first screen of dialog in a multiplexer.
+Figures MeasureDialogIn(const Settings& settings, const MultiplexerLaunch& multiplexer);
 Figures MeasureDialogStart(const Settings& settings, const std::string& directory);
 
 // The screens each program's runs wait for, and how dialog is started.

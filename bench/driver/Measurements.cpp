@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 
@@ -51,6 +52,23 @@ std::string KeptDirectory(int files) {
   const int mark = ::open(complete.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
   if (mark >= 0) ::close(mark);
   return path;
+}
+
+MultiplexerLaunch LaunchOf(const Multiplexer& multiplexer, const std::string& directory) {
+  if (multiplexer.kind == Multiplexer::Kind::kTmux) {
+    const std::string conf = directory + "/tmux.conf";
+    // Without a client the server ends, and the program with it.
+    std::ofstream(conf) << "set -g status off\nset -g exit-unattached on\n";
+    return {{multiplexer.path, "-S", directory + "/socket", "-f", conf, "new-session", "-x", "80", "-y", "25"}, {}};
+  }
+  const std::string rc = directory + "/screenrc";
+  // Without autodetach screen ends with its terminal instead of living on.
+  std::ofstream(rc) << "startup_message off\nautodetach off\n";
+  // screen keeps its sockets in a directory only its owner may enter.
+  const std::string sockets = directory + "/sockets";
+  std::filesystem::create_directory(sockets);
+  std::filesystem::permissions(sockets, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  return {{multiplexer.path, "-c", rc}, {"SCREENDIR=" + sockets}};
 }
 
 ScratchDirectory::ScratchDirectory(int files) {

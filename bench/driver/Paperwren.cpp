@@ -34,6 +34,13 @@ bool QuitQuestion(const TerminalModel& screen) {
          screen.RowContains(18, "Press Y or N or click with mouse.");
 }
 
+bool ListingShown(const TerminalModel& screen) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    if (screen.RowContains(row, "Press Any Key . . .")) return true;
+  }
+  return false;
+}
+
 bool NoticeShown(const TerminalModel& screen) {
   return screen.RowContains(22, "Press any key to continue....");
 }
@@ -55,6 +62,8 @@ std::size_t BytesFor(PtySession& session, const Settings& settings, Key key,
   session.Settle(settings.quiet);
   return Record(figures, session, before, std::move(name));
 }
+
+void MeasureListing(PtySession& session, const Settings& settings, Figures& figures);
 
 void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
@@ -82,6 +91,8 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   MeasureKeyRuns(session, settings, highlighted, kEntries, true, figures);
 
   MeasureIdle(session, settings, figures);
+  MeasureListing(session, settings, figures);
+  session.Settle(settings.quiet);
 
   const std::size_t before_quit = session.BytesReceived();
   session.Type("F");
@@ -99,6 +110,17 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.Settle(settings.quiet);
   session.Type(" ");
   figures.exit_status = session.WaitExit(Milliseconds(5000));
+}
+
+// File entry 1, the listing, and the key that brings the menu back: the
+// two spans from a key to the screen it leads to.
+void MeasureListing(PtySession& session, const Settings& settings, Figures& figures) {
+  const Clock::time_point enter = session.Press(Key::kEnter);
+  const Clock::time_point listed = session.WaitFor(ListingShown, settings.screen_limit, "the listing");
+  session.Settle(settings.quiet);
+  const Clock::time_point key = session.Type(" ");
+  const Clock::time_point back = session.WaitFor(PaperwrenFirstScreen, settings.screen_limit, "the menu after the listing");
+  figures.listing_round_ms = MillisecondsOf(listed - enter) + MillisecondsOf(back - key);
 }
 
 // The 16 ANSI colours, to which the bounds on bytes apply.
@@ -137,6 +159,15 @@ Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std:
                                                      "the Printer menu", figures, "right");
               },
               figures);
+  return figures;
+}
+
+Figures MeasurePaperwrenIn(const Settings& settings, const MultiplexerLaunch& multiplexer) {
+  Figures figures;
+  std::vector<std::string> argv = multiplexer.argv;
+  argv.push_back(settings.program);
+  MeasureRuns(settings, argv, {"off", multiplexer.settings, {}}, PaperwrenFirstScreen,
+              [&](PtySession& session) { MeasureListing(session, settings, figures); }, figures);
   return figures;
 }
 

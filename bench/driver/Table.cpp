@@ -34,6 +34,11 @@ struct Bound {
 Bound AtMost(double limit, const char* text) { return {text, [limit](double v) { return v <= limit; }}; }
 Bound Under(double limit, const char* text) { return {text, [limit](double v) { return v < limit; }}; }
 Bound NoBound() { return {"—", {}}; }
+// At most twice the reference's figure, when there is one.
+Bound TwiceAtMost(const std::optional<double>& reference) {
+  if (!reference) return {"≤ 2×", {}};
+  return {"≤ 2×", [limit = 2 * *reference](double v) { return v <= limit; }};
+}
 
 // One row: a figure of one run beside the reference's (none: the reference
 // has no such interaction) and the bound it must reach.
@@ -115,6 +120,17 @@ void PrintTable(std::ostream& out, const Results& results) {
                                   run.name.starts_with("tmux") ? AtMost(2000, "≤ 2000") : NoBound()});
   }
 
+  for (const MultiplexerRun& multiplexer : results.multiplexers) {
+    first_screen_ms.push_back({multiplexer.name, &multiplexer.paperwren, &multiplexer.reference,
+                               TwiceAtMost(Percentile(multiplexer.reference.startup_ms, 50))});
+  }
+  // A listing comes back without waiting on a question the terminal does
+  // not answer (once 200 ms).
+  std::vector<Row> listing_ms = {{"mouse off", off, nullptr, Under(200, "< 200")}};
+  for (const MultiplexerRun& multiplexer : results.multiplexers) {
+    listing_ms.push_back({multiplexer.name, &multiplexer.paperwren, nullptr, Under(200, "< 200")});
+  }
+
   const std::vector<Measure> measures = {
       {"first screen, ms from start (median of " + runs + ")", 1,
        [](const Figures& f) { return Percentile(f.startup_ms, 50); }, first_screen_ms},
@@ -145,6 +161,7 @@ void PrintTable(std::ostream& out, const Results& results) {
        [](const Figures& f) { return f.idle_wakeups_per_second; }, both(true, AtMost(1, "≤ 1"), AtMost(1, "≤ 1"))},
       {"idle output over " + idle + " s, bytes", 0, [](const Figures& f) { return Number(f.idle_bytes); },
        both(true, NoBound(), NoBound())},
+      {"a listing and the menu back, ms", 1, [](const Figures& f) { return f.listing_round_ms; }, listing_ms},
       {"peak resident memory (VmHWM), KiB", 0, [](const Figures& f) { return Number(f.peak_resident_kib); },
        both(true, Under(4096, "< 4096"), Under(4096, "< 4096"))},
       {"pwcmd peak memory, start-up listing, KiB", 0, [](const Figures& f) { return Number(f.listing_peak_kib); },
@@ -183,6 +200,9 @@ void PrintTable(std::ostream& out, const Results& results) {
       << "kept. pwcmd peak memory: the interpreter alone making the start-up listing of that directory.\n"
       << "tmux, screen: mouse off, terminal palette, run inside the multiplexer in the same terminal; the\n"
       << "bytes are those the program writes to the multiplexer, under the terminal type it gives.\n"
+      << "Their first screen, ms: in the multiplexer's stock settings, with the palette the program\n"
+      << "chooses there, dialog too. a listing and the menu back: File entry 1, Enter to the listing's\n"
+      << "prompt plus a key to the menu.\n"
       << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in every row.\n\n";
   for (const bool mouse : {false, true}) {
     const Figures& ours = mouse ? results.with_mouse : results.without_mouse;

@@ -23,7 +23,8 @@ struct BigDirectoryRun {
   Figures reference;
 };
 
-// The first screen inside a terminal multiplexer.
+// The first screen inside a terminal multiplexer (and for paperwren one
+// listing).
 struct MultiplexerRun {
   std::string name;  // "tmux 3.3a"
   Figures paperwren;

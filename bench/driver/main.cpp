@@ -116,6 +116,18 @@ int main(int argc, char** argv) {
          bench::MeasureInMultiplexer(settings, multiplexer, {settings.program},
                                      {"off", {"PWPALETTE=terminal"}, {}}, bench::PaperwrenFirstScreen),
          bench::MeasureInMultiplexer(settings, multiplexer, bench::DialogCommand(settings), {}, bench::DialogFirstScreen)});
+    // The times, in runs of their own in the multiplexer's stock settings.
+    std::cerr << "timing the first screen and a listing in " << name << "...\n";
+    const bench::ScratchDirectory files;
+    const bench::MultiplexerLaunch launch = bench::LaunchOf(multiplexer, files.Path());
+    bench::MultiplexerRun& run = results.multiplexers.back();
+    const bench::Figures paperwren = bench::MeasurePaperwrenIn(settings, launch);
+    const bench::Figures dialog = bench::MeasureDialogIn(settings, launch);
+    run.paperwren.startup_ms = paperwren.startup_ms;
+    run.paperwren.listing_round_ms = paperwren.listing_round_ms;
+    run.reference.startup_ms = dialog.startup_ms;
+    if (run.paperwren.error.empty()) run.paperwren.error = paperwren.error;
+    if (run.reference.error.empty()) run.reference.error = dialog.error;
   }
 
   std::cout << "load average after:  " << LoadAverage() << "\n\n";

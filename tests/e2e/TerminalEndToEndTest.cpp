@@ -292,14 +292,15 @@ INSTANTIATE_TEST_SUITE_P(
                        m.Press(platform::scan::kDown).Press(platform::scan::kDown).Press(platform::scan::kUp);
                      }},
         EndToEndCase{"LeftWrapsToTheLastMenu", false, "\x1b[D", [](HeadlessMachine& m) { m.Press(platform::scan::kLeft); }},
-        // Leaked as characters, "f" would open the File menu; taken for plain
-        // arrows, the modified ones would move through the menus.
-        EndToEndCase{"FunctionKeysModifiedArrowsAndAltLettersChangeNothing", false,
+        // Taken for plain arrows, the modified ones would move through the
+        // menus; Esc with a letter or an arrow (Alt, or a held-back Esc) is
+        // both keys: back to the File menu, then the key.
+        EndToEndCase{"FunctionKeysAndModifiedArrowsChangeNothingEscWithAKeyIsBoth", false,
                      "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b" "f"
                      "\x1b[1;5C\x1b[1;5B\x1b[1;3B\x1b[1;3C\x1b\x1b[B",
                      [](HeadlessMachine& m) {
-                       m.Press(platform::scan::kRight).Press(63).Press(134).Press(59).Press(59).Press(33);
-                       m.Press(116).Press(145).Press(160).Press(157).Press(160);
+                       m.Press(platform::scan::kRight).Press(63).Press(134).Press(59).Press(59).Type("\x1b" "f");
+                       m.Press(116).Press(145).Press(160).Press(157).Type("\x1b").Press(platform::scan::kDown);
                      }},
         // Esc leaves the menu bar, which opens again on the File menu, where
         // the digit that came with it chooses.
@@ -486,6 +487,41 @@ TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
   ASSERT_TRUE(PaneComesToShow(pane, first->screen(), Palette::kTerminal));
   pane.Send("\x1b[C");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen(), Palette::kTerminal));
+}
+
+// A VT100 gets the PC's monochrome rendering, the highlight in reverse
+// video; a terminal that cannot move its cursor gets a message instead.
+TEST(EndToEndTerminalTypeTest, Vt100IsDrawnInMonochromeAndDumbIsRefused) {
+  TempDir dir;
+  const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
+  TmuxPane vt100(dir.path(), false, 80, 25, {}, {}, "vt100");
+  EXPECT_TRUE(PaneComesToShow(vt100, first->screen(), Palette::kMonochrome));
+  TmuxPane dumb(dir.path(), false, 80, 25, {}, {}, "dumb");
+  EXPECT_TRUE(dumb.Shows("paperwren: TERM=dumb cannot move the cursor; it needs a terminal that can"));
+  EXPECT_TRUE(dumb.Shows("[exit 2]"));
+}
+
+// With the mouse on, GNU screen holds a lone Esc back until the next byte
+// and sends both at once: the Esc acts then (back to the File menu) and the
+// key after it too (D opens the Dummy menu).
+TEST(EndToEndScreenTest, GnuScreenWithTheMouseOnLetsEscActWhenTheNextKeyComes) {
+  TempDir dir;
+  const auto printer = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto dummy = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) {
+    m.Press(platform::scan::kRight).Type("\x1b" "d");
+  });
+  TempDir screen_files;
+  std::filesystem::permissions(screen_files.path(), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  std::ofstream(screen_files.path() / "screenrc") << "startup_message off\nautodetach off\n";
+  const std::string screen = "env SCREENDIR=" + Quoted(screen_files.path().string()) + " " + Quoted(PW_SCREEN) +
+                             " -c " + Quoted((screen_files.path() / "screenrc").string());
+  TmuxPane pane(dir.path(), true, 80, 25, {}, screen, "screen");
+  pane.Send("\x1b[C");
+  ASSERT_TRUE(PaneComesToShow(pane, printer->screen(), Palette::kTerminal));
+  pane.Send("\x1b");
+  pane.Send("d");
+  EXPECT_TRUE(PaneComesToShow(pane, dummy->screen(), Palette::kTerminal));
 }
 
 // What a terminal shows of a screen drawn in ASCII with the alternate
@@ -865,6 +901,28 @@ TEST(EndToEndStopTest, StopDuringTheManualViewerGivesTheShellAPlainTerminal) {
   EXPECT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
   EXPECT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.MouseReporting() == "1 0 1"; }))
       << pane.Modes() << " / " << pane.MouseReporting();
+}
+
+// A file-size limit set on the running program makes its next write fail
+// as a full disk would, with the fatal report; the signal the write raises
+// ends nothing by itself.
+TEST(EndToEndRestoreTest, FileSizeLimitReachedIsAFullDisk) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), true);
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+  ASSERT_EQ(ShellCommand("prlimit --pid " + std::to_string(pane.ProgramPid()) + " --fsize=0").status, 0);
+  pane.Send("s4");
+  ASSERT_TRUE(pane.Shows("foreground color (0-15):")) << pane.Text();
+  pane.Send("14\r1\ry\r");
+  ASSERT_TRUE(pane.Shows("Save this color set to disk (Y/N)?")) << pane.Text();
+  pane.Send("y\r");
+  ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // keys of the report's first moment are dropped
+  pane.Send(" ");
+  ASSERT_TRUE(pane.Ended(1)) << pane.Text();
+  EXPECT_EQ(pane.Text().find("Disk full in module "), 0u) << pane.Text();
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "COLOR.DAT"));
 }
 
 // Limits that leave the program unable to run are told in one line before

@@ -27,6 +27,7 @@
 #include "platform/terminal/tty/ResizeWatch.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
 #include "platform/terminal/output/TerminalDisplay.h"
+#include "platform/terminal/input/TerminalAnswers.h"
 #include "platform/terminal/input/TerminalInput.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/tty/Tty.h"
@@ -74,11 +75,6 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   TerminalDisplay display(tty, screen);
   TerminalInput input(tty, resize, EscapeDelayFrom(environment.Get("ESCDELAY")));
   manual::Viewer viewer(manual::ManualLines(), colors, "Paperwren " PW_VERSION " Manual");
-  // Drawn in the program's palette, with no erase the terminal would leave
-  // in its own background.
-  const TerminalCapabilities terminal = LearnCapabilities(environment);
-  display.UseBackgroundErase(terminal.background_erase);
-  display.UsePalette(terminal.palette);
   const platform::LocaleText charset;
   const AlternateCharset alternate = LearnAlternateCharset(environment);
   input.UseCharset(charset);
@@ -92,9 +88,15 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   if (!cursor_shown) modes.PushSequences(kCursorHidden, kCursorShown);
   // Every flush leaves the alternate set; this is for a flush cut short.
   if (!charset.utf8()) modes.PushSequences({}, alternate.leave);
+  // Drawn in the program's palette, with no erase the terminal would leave
+  // in its own background.
+  const bool linux_console = tty.LinuxConsole();
+  const TerminalCapabilities terminal =
+      LearnCapabilities(environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
+  display.UseCapabilities(terminal);
   // Ctrl+C at the notice of a window too small leaves the viewer.
   bool leave = !EnsureWindowSize(tty, resize);
-  if (WantsMouseDriver(environment.Get("PWMOUSE"), environment.Get("TERM"))) {
+  if (WantsMouseDriver(environment.Get("PWMOUSE"), terminal.mouse)) {
     modes.PushSequences(kMouseReportingOn, kMouseReportingOff);
   }
   input.OnMouse([&](const MouseReport& report) {
@@ -162,6 +164,10 @@ int main(int argc, char** argv) {
   }
   if (!::isatty(STDIN_FILENO)) {
     std::fputs("PWMAN.COM: standard input must be a terminal\n", stderr);
+    return 2;
+  }
+  if (const auto unusable = UnusableTerminal(environment, "PWMAN.COM")) {
+    std::fprintf(stderr, "%s\n", unusable->c_str());
     return 2;
   }
   View(environment, manual::HomeColors(dos));

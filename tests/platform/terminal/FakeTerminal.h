@@ -21,17 +21,15 @@ using platform::terminal::CursorReport;
 using namespace std::chrono_literals;
 
 // The user's side of a pseudo-terminal in a thread of its own: it records
-// everything the program sends and, when asked, answers the cursor
-// position request as a terminal would.
+// everything the program sends and, when given a cursor position, answers
+// the cursor position request and the primary device attributes as a
+// terminal would.
 class FakeTerminal {
  public:
   // How long the waits below wait for the program.
   static constexpr std::chrono::seconds kPatience{5};
 
-  // dec_form: whether the terminal knows the DEC form of the request or
-  // only the plain one.
-  explicit FakeTerminal(std::optional<CursorReport> answer, bool dec_form = true)
-      : answer_(answer), request_(dec_form ? "\x1b[?6n" : "\x1b[6n"), reply_prefix_(dec_form ? "\x1b[?" : "\x1b[") {
+  explicit FakeTerminal(std::optional<CursorReport> answer) : answer_(answer) {
     ::openpty(&master_, &slave_, nullptr, nullptr, nullptr);
     reader_ = std::thread([this] { Read(); });
   }
@@ -78,18 +76,32 @@ class FakeTerminal {
       if (count <= 0) continue;
       std::lock_guard lock(mutex_);
       received_.append(buffer, static_cast<std::size_t>(count));
-      if (answer_ && received_.find(request_, answered_at_) != std::string::npos) {
-        answered_at_ = received_.size();
-        const std::string reply =
-            reply_prefix_ + std::to_string(answer_->row) + ";" + std::to_string(answer_->col) + "R";
-        [[maybe_unused]] auto written = ::write(master_, reply.data(), reply.size());
+      if (answer_) Answer();
+    }
+  }
+
+  // Answers the requests that came since the last answer, in their order.
+  void Answer() {
+    const std::string cursor = "\x1b[" + std::to_string(answer_->row) + ";" + std::to_string(answer_->col) + "R";
+    const std::pair<std::string_view, std::string> kAnswers[] = {{"\x1b[6n", cursor}, {"\x1b[c", "\x1b[?1;2c"}};
+    for (;;) {
+      std::size_t first = std::string::npos;
+      const std::string* reply = nullptr;
+      for (const auto& [request, answer] : kAnswers) {
+        const std::size_t at = received_.find(request, answered_at_);
+        if (at < first) {
+          first = at;
+          reply = &answer;
+        }
       }
+      if (!reply) return;
+      answered_at_ = received_.find_first_of("nc", first) + 1;
+      [[maybe_unused]] auto written = ::write(master_, reply->data(), reply->size());
     }
   }
 
   int master_ = -1, slave_ = -1;
   std::optional<CursorReport> answer_;
-  std::string request_, reply_prefix_;
   std::size_t answered_at_ = 0;
   std::atomic<bool> stop_{false};
   std::mutex mutex_;

@@ -37,7 +37,7 @@ std::string DescribeColour(int colour) {
 std::string Describe(const Emulator::Shown& shown) {
   std::ostringstream text;
   text << "U+" << std::hex << static_cast<unsigned>(shown.glyph) << std::dec << " fg " << DescribeColour(shown.fg)
-       << " bg " << DescribeColour(shown.bg);
+       << " bg " << DescribeColour(shown.bg) << (shown.bold ? " bold" : "") << (shown.reverse ? " reverse" : "");
   return text.str();
 }
 
@@ -105,7 +105,8 @@ Emulator::Shown Emulator::At(int row, int col) const {
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
   return {cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
           ColourShown(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
-          ColourShown(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg))};
+          ColourShown(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)), cell.attrs.bold != 0,
+          cell.attrs.reverse != 0};
 }
 
 std::string Emulator::RowText(int row) const {
@@ -127,17 +128,32 @@ std::pair<int, int> Emulator::Cursor() const {
 Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
   const auto shown = [palette](int colour) {
     using platform::terminal::PcColourValue;
+    const int ansi = ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
     switch (palette) {
       case Palette::kTerminal:
-        return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2) | (colour & 8);
+        return ansi | (colour & 8);
       case Palette::kPcIndexed:
         return platform::terminal::NearestTableColour(PcColourValue(colour));
       case Palette::kPcDirect:
         return Emulator::Direct(PcColourValue(colour));
+      case Palette::kEightColours:
+        return ansi;
+      case Palette::kMonochrome:
+        return -1;
     }
     return -1;
   };
-  return {platform::GlyphOf(cell.ch), shown(cell.attr & 15), shown((cell.attr >> 4) & 7)};
+  const int fg = cell.attr & 15, bg = (cell.attr >> 4) & 7;
+  // Without colours light grey backgrounds, and those lighter than their
+  // foreground, are shown in reverse video, as on the PC's monochrome
+  // screen.
+  const auto lightness = [](int colour) {
+    const auto value = platform::terminal::PcColourValue(colour);
+    return 299 * value.red + 587 * value.green + 114 * value.blue;
+  };
+  const bool bright = fg >= 8 && palette >= Palette::kEightColours;
+  const bool reverse = palette == Palette::kMonochrome && (bg == 7 || lightness(bg) > lightness(fg));
+  return {platform::GlyphOf(cell.ch), shown(fg), shown(bg), bright, reverse};
 }
 
 ::testing::AssertionResult SameCells(const platform::Screen& screen, const Emulator& emulator,
@@ -147,7 +163,10 @@ Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
     for (int col = 1; col <= Screen::kCols; ++col) {
       auto want = Expected(screen.Visible(row, col), palette);
       const auto got = emulator.At(row, col);
-      if (blank_foreground == BlankForeground::kIgnored && want.glyph == U' ') want.fg = got.fg;
+      if (blank_foreground == BlankForeground::kIgnored && want.glyph == U' ') {
+        want.fg = got.fg;
+        want.bold = got.bold;
+      }
       if (want != got) {
         std::string wanted_row;
         for (int c = 1; c <= Screen::kCols; ++c) wanted_row += platform::GlyphUtf8(screen.Visible(row, c).ch);

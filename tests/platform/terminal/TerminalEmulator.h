@@ -35,10 +35,12 @@ class Emulator {
   static int Direct(platform::terminal::Rgb value) {
     return 1 << 24 | value.red << 16 | value.green << 8 | value.blue;
   }
-  // The glyph and the colours of a cell, 1-based.
+  // The glyph, the colours and the attributes of a cell, 1-based.
   struct Shown {
     char32_t glyph;
     int fg, bg;
+    bool bold = false;
+    bool reverse = false;
     bool operator==(const Shown&) const = default;
   };
   Shown At(int row, int col) const;
@@ -62,7 +64,8 @@ using platform::terminal::Palette;
 
 // What a PC cell must look like on a terminal: its glyph and its colours
 // in the palette; in the terminal's own, foregrounds 8-15 as the bright
-// colours and PC colour order turned into ANSI order.
+// colours and PC colour order turned into ANSI order; in eight colours, the
+// bright ones bold; without colours, bold and reverse video alone.
 Emulator::Shown Expected(const platform::Cell& cell, Palette palette = Palette::kTerminal);
 
 // Whether the foreground of a blank cell counts. It cannot be seen, and

@@ -1,6 +1,5 @@
 #include "platform/terminal/input/InputDecoder.h"
 
-#include <cctype>
 #include <charconv>
 #include <vector>
 
@@ -10,7 +9,10 @@ namespace pw::platform::terminal {
 namespace {
 
 constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::size_t kMaxSequence = 32;
+// Long enough for the device attributes of terminals that list many
+// features.
+constexpr std::size_t kMaxSequence = 64;
+constexpr std::size_t kMaxControlString = 256;
 
 // The numbers of a parameter string "1;5": an empty field is 0.
 std::vector<int> Parameters(std::string_view text) {
@@ -87,7 +89,6 @@ std::uint8_t LetterKey(std::uint8_t final_byte) {
 }
 
 constexpr std::uint8_t kShiftTabScan = 15;
-constexpr std::uint8_t kAltOScan = 24;
 
 // The modifier bits of the xterm forms, "CSI 1 ; m A" and "CSI n ; m ~",
 // where m is 1 + the bits.
@@ -131,14 +132,6 @@ std::uint8_t ModifiedScan(std::uint8_t scan, int modifiers) {
 
 }  // namespace
 
-std::uint8_t AltScanOf(char letter) {
-  static constexpr std::uint8_t kScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                              49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-  const int lower = std::tolower(static_cast<unsigned char>(letter));
-  if (lower < 'a' || lower > 'z') return 0;
-  return kScans[lower - 'a'];
-}
-
 std::chrono::milliseconds EscapeDelayFrom(const std::optional<std::string>& text) {
   constexpr std::chrono::milliseconds kDefault{25};
   if (!text) return kDefault;
@@ -160,25 +153,16 @@ std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
 
 void InputDecoder::Expire(Clock::time_point now) {
   if (state_ == State::kGround || now < last_byte_ + escape_delay_) return;
-  EmitPrefix();
   if (state_ == State::kEscape) {
     EmitKey(kEsc);
   } else if (state_ == State::kSs3 && sequence_.empty()) {
-    EmitScan(kAltOScan);  // Esc O alone is Alt+O
+    EmitKey(kEsc);  // Esc and O typed
+    EmitKey('O');
   }
   Reset();
 }
 
-void InputDecoder::EmitPrefix() {
-  if (prefix_esc_) EmitKey(kEsc);
-  prefix_esc_ = false;
-}
-
 void InputDecoder::EmitSequenceKey(std::uint8_t scan_code, int modifiers) {
-  // An Esc before the sequence is Alt, as terminals send Alt with a key
-  // that has no Alt form of its own (the console among them).
-  if (prefix_esc_) modifiers |= kAlt;
-  prefix_esc_ = false;
   EmitScan(ModifiedScan(scan_code, modifiers));
 }
 
@@ -193,7 +177,6 @@ void InputDecoder::Reset() {
   state_ = State::kGround;
   sequence_.clear();
   too_long_ = false;
-  prefix_esc_ = false;
 }
 
 void InputDecoder::Take(std::uint8_t byte) {
@@ -206,18 +189,11 @@ void InputDecoder::Take(std::uint8_t byte) {
         state_ = State::kCsi;
       } else if (byte == 'O') {
         state_ = State::kSs3;
+      } else if (byte == 'P' && accept_answers_) {
+        state_ = State::kControlString;
       } else if (byte == kEsc) {
-        // Esc again: the one before is Alt if a key sequence follows, else
-        // a key of its own; one before that stands alone.
-        EmitPrefix();
-        prefix_esc_ = true;
-      } else if (const std::uint8_t alt = AltScanOf(static_cast<char>(byte)); alt != 0) {
-        EmitPrefix();
-        EmitScan(alt);
-        Reset();
+        EmitKey(kEsc);  // the Esc before stood alone
       } else {
-        // A key with no Alt form here (a digit, Enter): Esc and the key.
-        EmitPrefix();
         EmitKey(kEsc);
         Reset();
         Ground(byte);
@@ -241,17 +217,12 @@ void InputDecoder::Take(std::uint8_t byte) {
         }
       } else {
         // A control byte breaks the sequence off; the byte counts on its own.
-        EmitPrefix();
         Reset();
         Ground(byte);
       }
       return;
     case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E') {
-        EmitSequenceKey(static_cast<std::uint8_t>(scan::kF1 + byte - 'A'), 0);
-      } else {
-        EmitPrefix();
-      }
+      if (byte >= 'A' && byte <= 'E') EmitSequenceKey(static_cast<std::uint8_t>(scan::kF1 + byte - 'A'), 0);
       Reset();
       return;
     case State::kX10Mouse:
@@ -267,6 +238,32 @@ void InputDecoder::Take(std::uint8_t byte) {
       sequence_ += static_cast<char>(byte);
       if (sequence_.size() == utf8_expected_) FinishUtf8();
       return;
+    case State::kControlString:
+    case State::kControlStringEscape:
+      TakeControlString(byte);
+      return;
+  }
+}
+
+void InputDecoder::TakeControlString(std::uint8_t byte) {
+  if (state_ == State::kControlStringEscape) {
+    if (byte == '\\') {
+      if (!too_long_) Emit(TerminalReply{TerminalReply::Kind::kControlString, sequence_});
+      Reset();
+      return;
+    }
+    // An Esc that does not end the string breaks it off and starts anew.
+    Reset();
+    state_ = State::kEscape;
+    Take(byte);
+    return;
+  }
+  if (byte == kEsc) {
+    state_ = State::kControlStringEscape;
+  } else if (sequence_.size() < kMaxControlString) {
+    sequence_ += static_cast<char>(byte);
+  } else {
+    too_long_ = true;
   }
 }
 
@@ -320,11 +317,7 @@ void InputDecoder::FinishSs3(std::uint8_t final_byte) {
   const std::vector<int> params = Parameters(sequence_);
   const int modifiers = params.size() == 1 && params[0] > 1 ? params[0] - 1 : 0;
   const std::uint8_t key = too_long_ ? 0 : LetterKey(final_byte);
-  if (key != 0) {
-    EmitSequenceKey(key, modifiers);
-  } else {
-    EmitPrefix();
-  }
+  if (key != 0) EmitSequenceKey(key, modifiers);
   Reset();
 }
 
@@ -340,11 +333,8 @@ void InputDecoder::FinishX10Mouse() {
 void InputDecoder::FinishCsi(std::uint8_t final_byte) {
   const std::string body = sequence_;
   const bool too_long = too_long_;
-  const bool prefixed = prefix_esc_;
   Reset();
-  prefix_esc_ = prefixed;
   if (!too_long && body.empty() && final_byte == 'M') {
-    EmitPrefix();
     state_ = State::kX10Mouse;  // three raw bytes follow
     return;
   }
@@ -354,7 +344,6 @@ void InputDecoder::FinishCsi(std::uint8_t final_byte) {
     EmitSequenceKey(key->scan, modifiers);
     return;
   }
-  EmitPrefix();
   if (event) Emit(*event);
 }
 
@@ -369,8 +358,13 @@ std::optional<InputEvent> InputDecoder::CsiEvent(const std::string& body, std::u
     return std::nullopt;
   }
   if (marker == '?' && final_byte == 'R' && params.size() >= 2) return CursorReport{params[0], params[1]};
+  if (accept_answers_ && (marker == '?' || marker == '>') && final_byte == 'c') {
+    return TerminalReply{marker == '?' ? TerminalReply::Kind::kPrimaryAttributes
+                                       : TerminalReply::Kind::kSecondaryAttributes,
+                         body.substr(1)};
+  }
   if (marker) return std::nullopt;
-  if (accept_plain_reports_ && final_byte == 'R' && params.size() == 2) {
+  if (accept_answers_ && final_byte == 'R' && params.size() == 2) {
     return CursorReport{params[0], params[1]};
   }
 

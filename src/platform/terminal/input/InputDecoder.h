@@ -5,12 +5,19 @@
 //
 // An Esc byte alone is the Esc key once escape_delay has passed without a
 // byte after it; any other sequence left unfinished that long is dropped.
-// A sequence that is not known is swallowed whole. Esc with a letter, or
-// before the sequence of a key, is Alt with it; with a key that has no Alt
-// form here (a digit, Enter) it is both keys. Keys with Ctrl, Alt or Shift
-// get the PC's codes for them. Enter is the carriage return; a line feed
-// (Ctrl+J) is character 10. Characters come in UTF-8, or in the one-byte
-// character set the decoder is told; those code page 437 has are its keys.
+// A sequence that is not known is swallowed whole. Esc followed by a key,
+// or by the sequence of a key, is both keys: the program takes no Alt keys,
+// and a terminal that holds a lone Esc back until the next byte (GNU screen
+// with the mouse on) sends it so. Keys whose sequence carries Ctrl, Alt or
+// Shift get the PC's codes for them. Enter is the carriage return; a line
+// feed (Ctrl+J) is character 10. Characters come in UTF-8, or in the
+// one-byte character set the decoder is told; those code page 437 has are
+// its keys.
+//
+// The terminal's answers to the program's questions (the cursor position in
+// its plain form, the device attributes, control strings) are told apart
+// from keys only while answers are awaited: outside that time the same
+// bytes are a function key with modifiers, Esc and P, or swallowed.
 
 #include <array>
 #include <chrono>
@@ -38,14 +45,24 @@ struct MouseReport {
   bool operator==(const MouseReport&) const = default;
 };
 
-// The answer to the DEC cursor position request (1-based).
+// The answer to the cursor position request (1-based).
 struct CursorReport {
   int row = 0;
   int col = 0;
   bool operator==(const CursorReport&) const = default;
 };
 
-using InputEvent = std::variant<Key, MouseReport, CursorReport>;
+// Another answer of the terminal: the primary device attributes "CSI ? ...
+// c", the secondary "CSI > ... c" (text: the parameters), or a device
+// control string "ESC P ... ESC \" (text: what stands between).
+struct TerminalReply {
+  enum class Kind { kPrimaryAttributes, kSecondaryAttributes, kControlString };
+  Kind kind = Kind::kPrimaryAttributes;
+  std::string text;
+  bool operator==(const TerminalReply&) const = default;
+};
+
+using InputEvent = std::variant<Key, MouseReport, CursorReport, TerminalReply>;
 
 class InputDecoder {
  public:
@@ -61,10 +78,8 @@ class InputDecoder {
   // reads is never cut because the program was busy in between.
   void Expire(Clock::time_point now);
 
-  // While set, "CSI row ; col R" is a cursor position report, the answer to
-  // the plain request of terminals that do not know the DEC form; otherwise
-  // such bytes are a function key with modifiers or swallowed.
-  void AcceptPlainCursorReports(bool accept) { accept_plain_reports_ = accept; }
+  // Whether the terminal's answers are awaited (see above).
+  void AcceptAnswers(bool accept) { accept_answers_ = accept; }
 
   // The character set typed characters come in (UTF-8 until told).
   void UseCharset(const LocaleText& charset);
@@ -73,7 +88,8 @@ class InputDecoder {
   std::optional<InputEvent> NextEvent();
 
  private:
-  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8 };
+  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8, kControlString,
+                     kControlStringEscape };
 
   void Take(std::uint8_t byte);
   void Ground(std::uint8_t byte);
@@ -87,27 +103,22 @@ class InputDecoder {
   void Emit(InputEvent event) { events_.push_back(event); }
   void EmitKey(std::uint8_t ch) { Emit(Key{ch, 0}); }
   void EmitScan(std::uint8_t scan) { Emit(Key{0, scan}); }
-  // The key of a sequence, with its modifiers and an Esc before it as Alt.
+  // The key of a sequence, with its modifiers.
   void EmitSequenceKey(std::uint8_t scan, int modifiers);
-  // An Esc held before a sequence, as a key of its own.
-  void EmitPrefix();
+  void TakeControlString(std::uint8_t byte);
   void Reset();
 
   std::chrono::milliseconds escape_delay_;
   State state_ = State::kGround;
   std::string sequence_;  // parameter and intermediate bytes, or payload
   bool too_long_ = false;
-  bool prefix_esc_ = false;  // an Esc came before the Esc of the sequence
-  bool accept_plain_reports_ = false;
+  bool accept_answers_ = false;
   std::size_t utf8_expected_ = 0;
   // Outside UTF-8: the code of each byte of 128 or more, 0 for none.
   std::optional<std::array<std::uint8_t, 128>> high_byte_codes_;
   Clock::time_point last_byte_{};
   std::deque<InputEvent> events_;
 };
-
-// The PC Alt scan code of a letter (either case), or 0.
-std::uint8_t AltScanOf(char letter);
 
 // The escape delay: ESCDELAY in milliseconds when it is set to a number,
 // else 25 ms.

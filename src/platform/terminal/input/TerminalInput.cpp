@@ -1,5 +1,6 @@
 #include "platform/terminal/input/TerminalInput.h"
 
+#include <algorithm>
 #include <csignal>
 
 namespace pw::platform::terminal {
@@ -44,8 +45,8 @@ void TerminalInput::Route(const InputEvent& event) {
   } else if (const MouseReport* mouse = std::get_if<MouseReport>(&event)) {
     ++arrivals_;
     if (mouse_sink_) mouse_sink_(*mouse);
-  } else {
-    cursor_report_ = std::get<CursorReport>(event);
+  } else if (asking_) {
+    answers_.push_back(event);
   }
 }
 
@@ -64,21 +65,29 @@ void TerminalInput::DiscardKeys() {
   keys_.clear();
 }
 
-std::optional<CursorReport> TerminalInput::AwaitCursorReport(std::chrono::milliseconds timeout,
-                                                             bool plain_form) {
-  cursor_report_.reset();
-  decoder_.AcceptPlainCursorReports(plain_form);
+std::optional<std::vector<InputEvent>> TerminalInput::Ask(std::string_view questions,
+                                                         std::chrono::milliseconds timeout) {
+  answers_.clear();
+  asking_ = true;
+  decoder_.AcceptAnswers(true);
+  tty_.Write(questions);
   const auto until = InputDecoder::Clock::now() + timeout;
-  while (!cursor_report_) {
+  const auto finished = [this] {
+    return std::any_of(answers_.begin(), answers_.end(), [](const InputEvent& answer) {
+      const auto* reply = std::get_if<TerminalReply>(&answer);
+      return reply && reply->kind == TerminalReply::Kind::kPrimaryAttributes;
+    });
+  };
+  while (!finished()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(until - InputDecoder::Clock::now());
     if (left.count() <= 0) break;
     Pump(left);
   }
-  decoder_.AcceptPlainCursorReports(false);
-  auto report = cursor_report_;
-  cursor_report_.reset();
-  return report;
+  decoder_.AcceptAnswers(false);
+  asking_ = false;
+  if (!finished()) return std::nullopt;
+  return std::move(answers_);
 }
 
 }  // namespace pw::platform::terminal

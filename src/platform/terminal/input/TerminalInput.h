@@ -8,6 +8,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/machine/Keyboard.h"
 #include "platform/terminal/input/InputDecoder.h"
@@ -43,10 +45,12 @@ class TerminalInput {
   std::uint64_t arrivals() const { return arrivals_; }
   std::uint64_t taken() const { return taken_; }
 
-  // Waits up to timeout for the answer to a cursor position request; keys
-  // and mouse reports coming meanwhile are kept as usual. The plain form of
-  // the answer counts only when plain_form is set.
-  std::optional<CursorReport> AwaitCursorReport(std::chrono::milliseconds timeout, bool plain_form = false);
+  // Sends questions to the terminal, the last of them the request for the
+  // primary device attributes, which every terminal answers, and waits up
+  // to timeout for that answer. Gives the answers in the order they came,
+  // the primary device attributes last, or nothing when those did not come
+  // in time. Keys and mouse reports coming meanwhile are kept as usual.
+  std::optional<std::vector<InputEvent>> Ask(std::string_view questions, std::chrono::milliseconds timeout);
 
  private:
   void Route(const InputEvent& event);
@@ -55,7 +59,8 @@ class TerminalInput {
   ResizeWatch& resize_;
   InputDecoder decoder_;
   std::deque<Key> keys_;
-  std::optional<CursorReport> cursor_report_;
+  std::vector<InputEvent> answers_;
+  bool asking_ = false;
   std::function<void(const MouseReport&)> mouse_sink_;
   std::function<void()> on_resize_;
   std::uint64_t arrivals_ = 0;

@@ -17,12 +17,10 @@ void AnsiWriter::Forget() {
 
 void AnsiWriter::MoveTo(int row, int col) {
   if (CursorAt(row, col)) return;
-  if (row_ == row && col_ != 0) {
-    if (col == col_ + 1) {
-      out_ += "\x1b[C";
-    } else {
-      out_ += "\x1b[" + std::to_string(col) + "G";
-    }
+  if (row_ == row && col == col_ + 1) {
+    out_ += "\x1b[C";
+  } else if (row_ == row && col_ != 0 && column_moves_) {
+    out_ += "\x1b[" + std::to_string(col) + "G";
   } else if (col == 1) {
     out_ += row == 1 ? std::string("\x1b[H") : "\x1b[" + std::to_string(row) + "H";
   } else {
@@ -34,24 +32,41 @@ void AnsiWriter::MoveTo(int row, int col) {
 
 void AnsiWriter::SetAttribute(std::uint8_t attr) {
   if (attr_ == attr) return;
-  const std::string& fg = ForegroundParameters(palette_, ForegroundOf(attr));
-  const std::string& bg = BackgroundParameters(palette_, BackgroundOf(attr));
   if (!attr_) {
     out_ += ColourSequence(attr);
-  } else if (ForegroundOf(*attr_) == ForegroundOf(attr)) {
-    out_.append("\x1b[").append(bg).append("m");
-  } else if (BackgroundOf(*attr_) == BackgroundOf(attr)) {
-    out_.append("\x1b[").append(fg).append("m");
-  } else {
-    out_.append("\x1b[").append(fg).append(";").append(bg).append("m");
+    attr_ = attr;
+    return;
   }
+  const ColourLook have = LookOf(palette_, ForegroundOf(*attr_), BackgroundOf(*attr_));
+  const ColourLook want = LookOf(palette_, ForegroundOf(attr), BackgroundOf(attr));
   attr_ = attr;
+  // Only the reset takes bold away everywhere: the Linux console keeps the
+  // intensity of a bright colour through any other change.
+  if ((have.bold && !want.bold) || (have.reverse && !want.reverse)) {
+    out_ += ColourSequence(attr);
+    return;
+  }
+  std::string parameters;
+  const auto add = [&](std::string_view parameter) {
+    if (!parameters.empty()) parameters += ';';
+    parameters += parameter;
+  };
+  if (want.bold && !have.bold) add("1");
+  if (want.reverse && !have.reverse) add("7");
+  if (want.foreground && *want.foreground != *have.foreground) add(*want.foreground);
+  if (want.background && *want.background != *have.background) add(*want.background);
+  if (!parameters.empty()) out_.append("\x1b[").append(parameters).append("m");
 }
 
 std::string AnsiWriter::ColourSequence(std::uint8_t attr) const {
   // Clears bold, underline and the like as well.
-  return "\x1b[0;" + ForegroundParameters(palette_, ForegroundOf(attr)) + ";" +
-         BackgroundParameters(palette_, BackgroundOf(attr)) + "m";
+  const ColourLook look = LookOf(palette_, ForegroundOf(attr), BackgroundOf(attr));
+  std::string sequence = "\x1b[0";
+  if (look.bold) sequence += ";1";
+  if (look.reverse) sequence += ";7";
+  if (look.foreground) sequence.append(";").append(*look.foreground);
+  if (look.background) sequence.append(";").append(*look.background);
+  return sequence + "m";
 }
 
 void AnsiWriter::Put(const TerminalGlyph& glyph, int last_col) {

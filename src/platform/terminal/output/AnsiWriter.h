@@ -3,6 +3,8 @@
 // an output buffer, keeping track of where the terminal's cursor is and which
 // colours are set so that each move and colour change is as short as it can
 // be. The colours of attribute bytes are asked for in the palette in use.
+// Only the controls the terminal has are sent: without the column-only move
+// a move along the row is a full cursor address.
 
 #include <cstdint>
 #include <optional>
@@ -21,6 +23,8 @@ class AnsiWriter {
     palette_ = palette;
     attr_.reset();
   }
+  // Whether the terminal has the column-only move (it has unless told).
+  void UseColumnMoves(bool column_moves) { column_moves_ = column_moves; }
   // The alternate character set glyphs are drawn from (none until told).
   void UseAlternateCharset(const AlternateCharset& alternate) { alternate_ = alternate; }
   // Forgets the terminal's cursor and colours, as after another program
@@ -29,11 +33,11 @@ class AnsiWriter {
 
   // Cursor at a cell (1-based) of the terminal.
   void MoveTo(int row, int col);
-  // The colours of an attribute byte; only the foreground or the
-  // background when the other is already set.
+  // The looks of an attribute byte; only what differs from the looks set,
+  // from a reset where bold or reverse video must go.
   void SetAttribute(std::uint8_t attr);
-  // The sequence that sets the colours of an attribute byte whatever the
-  // terminal had, as SetAttribute sends it when the colours are unknown.
+  // The sequence that sets the looks of an attribute byte whatever the
+  // terminal had, as SetAttribute sends it when the looks are unknown.
   std::string ColourSequence(std::uint8_t attr) const;
   // A glyph in the current colours at the cursor, entering or leaving the
   // alternate character set as it needs; the cursor steps right. A glyph in
@@ -55,6 +59,7 @@ class AnsiWriter {
   // The cursor's column when it is known to stand on row, else 0.
   int ColumnOn(int row) const { return row_ == row ? col_ : 0; }
   std::optional<std::uint8_t> Attribute() const { return attr_; }
+  Palette palette() const { return palette_; }
   // What was written, the alternate set left at its end, so that nothing
   // else written to the terminal is drawn from it.
   std::string TakeOutput();
@@ -65,6 +70,7 @@ class AnsiWriter {
   int col_ = 0;
   std::optional<std::uint8_t> attr_;
   Palette palette_ = Palette::kTerminal;
+  bool column_moves_ = true;
   std::optional<bool> cursor_visible_;
   AlternateCharset alternate_;
   bool alternate_enabled_ = false;

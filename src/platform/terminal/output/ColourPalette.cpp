@@ -30,6 +30,11 @@ int SquaredDistance(Rgb a, Rgb b) {
   return red * red + green * green + blue * blue;
 }
 
+constexpr int kLightGrey = 7;
+
+// How light a colour looks (its luma, in thousandths).
+int Lightness(Rgb value) { return 299 * value.red + 587 * value.green + 114 * value.blue; }
+
 // PC colours 0-7 have blue in bit 0 and red in bit 2; ANSI the other way round.
 int AnsiOrder(int colour) { return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2); }
 
@@ -37,10 +42,12 @@ std::string Channels(Rgb value) {
   return std::to_string(value.red) + ";" + std::to_string(value.green) + ";" + std::to_string(value.blue);
 }
 
-// Built once: the attribute of every cell sent goes through these.
+// Built once: the attribute of every cell sent goes through these. The
+// palettes without tables of their own come last.
+constexpr int kTabled = 3;
 struct ParameterTables {
-  std::array<std::array<std::string, 16>, 3> foreground;
-  std::array<std::array<std::string, 8>, 3> background;
+  std::array<std::array<std::string, 16>, kTabled> foreground;
+  std::array<std::array<std::string, 8>, kTabled> background;
 };
 
 const ParameterTables& Tables() {
@@ -85,6 +92,22 @@ const std::string& ForegroundParameters(Palette palette, int colour) {
 
 const std::string& BackgroundParameters(Palette palette, int colour) {
   return Tables().background[static_cast<int>(palette)][colour & 7];
+}
+
+ColourLook LookOf(Palette palette, int foreground, int background) {
+  foreground &= 15;
+  background &= 7;
+  switch (palette) {
+    case Palette::kEightColours:
+      return {foreground >= 8, false, &ForegroundParameters(Palette::kTerminal, foreground & 7),
+              &BackgroundParameters(Palette::kTerminal, background)};
+    case Palette::kMonochrome:
+      return {foreground >= 8,
+              background == kLightGrey || Lightness(kPcValues[background]) > Lightness(kPcValues[foreground]),
+              nullptr, nullptr};
+    default:
+      return {false, false, &ForegroundParameters(palette, foreground), &BackgroundParameters(palette, background)};
+  }
 }
 
 }  // namespace pw::platform::terminal

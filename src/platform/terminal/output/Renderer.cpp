@@ -14,15 +14,26 @@ constexpr int kMaxRewrittenGap = 3;
 constexpr int kMinErasedRun = 8;
 
 // Whether the terminal shows two cells alike. A blank's foreground cannot
-// be seen, so blanks on the same background look the same: a screen cleared
-// again in another foreground (as at start-up, in the background colour on
-// itself) costs nothing.
-bool LooksSame(const Cell& a, const Cell& b) {
+// be seen, so blanks on the same background look the same, unless the
+// foreground decides on reverse video: a screen cleared again in another
+// foreground (as at start-up, in the background colour on itself) costs
+// nothing.
+bool LooksSame(const Cell& a, const Cell& b, Palette palette) {
   if (a == b) return true;
-  return GlyphOf(a.ch) == U' ' && GlyphOf(b.ch) == U' ' && (a.attr >> 4) == (b.attr >> 4);
+  const auto reversed = [palette](const Cell& cell) { return LookOf(palette, cell.attr & 15, cell.attr >> 4).reverse; };
+  return GlyphOf(a.ch) == U' ' && GlyphOf(b.ch) == U' ' && (a.attr >> 4) == (b.attr >> 4) &&
+         reversed(a) == reversed(b);
 }
 
 }  // namespace
+
+void Renderer::UseCapabilities(const TerminalCapabilities& capabilities) {
+  writer_.UseColumnMoves(capabilities.column_moves);
+  character_erase_ = capabilities.character_erase;
+  background_erase_ = capabilities.background_erase;
+  writer_.UsePalette(capabilities.palette);
+  repeat_ = capabilities.repeat;
+}
 
 // Back to the alternate screen, for a program that left it on its way out
 // (a full-screen editor run from the DOS shell).
@@ -71,7 +82,7 @@ void Renderer::LeaveStartBlankUnsent(const Screen& screen) {
   const Cell blank{};
   for (int row = 1; row <= Screen::kRows; ++row) {
     for (int col = 1; col <= Screen::kCols; ++col) {
-      if (!LooksSame(screen.Visible(row, col), blank)) return;
+      if (!LooksSame(screen.Visible(row, col), blank, writer_.palette())) return;
     }
   }
   clear_first_ = Clear::kNone;
@@ -97,7 +108,7 @@ void Renderer::SendCell(int row, int col, const Cell& cell) {
 }
 
 int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
-  if (cell.ch != ' ' || !background_erase_) return 0;
+  if (cell.ch != ' ' || !background_erase_ || !character_erase_) return 0;
   // The last column is always written: terminals drop erased cells at the
   // end of a row, colours and all, when their screen is copied.
   const int end = std::min(last, Screen::kCols - 1);
@@ -115,11 +126,13 @@ int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const 
   // A repeat stops two columns short of the margin: some terminals wrap a
   // repeat that reaches the column before it.
   const int end = std::min(last, Screen::kCols - 2);
+  const TerminalGlyph& glyph = glyphs_.Of(cell.ch);
+  if (!glyph.repeatable) return 0;
+  if (repeat_ == Repeat::kAscii && (glyph.bytes.size() > 1 || glyph.alternate)) return 0;
   int count = 0;
   while (col + count < end && screen.Visible(row, col + count + 1) == cell) ++count;
   const std::size_t repeat_length = 3 + std::to_string(count).size();
-  const TerminalGlyph& glyph = glyphs_.Of(cell.ch);
-  if (!glyph.repeatable || count * glyph.bytes.size() <= repeat_length) return 0;
+  if (count * glyph.bytes.size() <= repeat_length) return 0;
   writer_.Repeat(count, Screen::kCols);
   for (int run = 1; run <= count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
   return count;
@@ -176,7 +189,7 @@ std::string Renderer::Render(Screen& screen) {
     for (int col = span.first; col <= span.last; ++col) {
       const Cell cell = screen.Visible(row, col);
       const SentCell& sent = sent_[row - 1][col - 1];
-      if (sent.known && LooksSame(sent.cell, cell)) continue;
+      if (sent.known && LooksSame(sent.cell, cell, writer_.palette())) continue;
       if (const int erased = EraseRun(screen, row, col, span.last, cell); erased > 0) {
         col += erased - 1;
         continue;
@@ -190,7 +203,7 @@ std::string Renderer::Render(Screen& screen) {
         }
       }
       SendCell(row, col, cell);
-      if (repeat_) col += RepeatRun(screen, row, col, span.last, cell);
+      if (repeat_ != Repeat::kNone) col += RepeatRun(screen, row, col, span.last, cell);
     }
   }
 

@@ -12,14 +12,17 @@
 
 #include "platform/machine/Screen.h"
 #include "platform/terminal/output/AnsiWriter.h"
+#include "platform/terminal/output/TerminalCapabilities.h"
 
 namespace pw::platform::terminal {
 
 class Renderer {
  public:
-  // Whether the terminal knows the repeat control, which sends a run of
-  // equal cells as one glyph and a count.
-  void UseRepeat(bool repeat) { repeat_ = repeat; }
+  // Everything below as the terminal's capabilities say.
+  void UseCapabilities(const TerminalCapabilities& capabilities);
+  // Which glyphs the terminal repeats with the repeat control, which sends a
+  // run of equal cells as one glyph and a count.
+  void UseRepeat(Repeat repeat) { repeat_ = repeat; }
   // Whether the terminal fills erased cells with the background set
   // (background colour erase). Without it, runs of blanks are written out
   // and the terminal is cleared only to be drawn over in full.
@@ -103,8 +106,9 @@ class Renderer {
 
   AnsiWriter writer_;
   TerminalGlyphs glyphs_;
-  bool repeat_ = false;
+  Repeat repeat_ = Repeat::kNone;
   bool background_erase_ = true;
+  bool character_erase_ = true;
   bool cursor_always_ = false;
   int window_rows_ = 0;
   int window_cols_ = 0;

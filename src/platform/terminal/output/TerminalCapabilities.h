@@ -1,15 +1,25 @@
 #pragma once
 // What the renderer may rely on in the terminal it draws on, decided from
-// the terminal's terminfo entry and the environment:
-//  - background colour erase: whether erased cells take the background set
-//    (without it they show the terminal's own background);
-//  - the palette: the PC's colour values where the terminal shows 256
-//    colours or direct colour, unless PWPALETTE is "terminal"; the
-//    terminal's own sixteen colours otherwise;
-//  - whether the repeat control is worth trying: never where the entry
-//    lacks it; the probe decides where the entry has it or TERM is unknown.
-// A TERM that terminfo does not know is taken for an xterm-compatible
-// terminal of sixteen colours with background colour erase.
+// the terminal's terminfo entry, what the terminal answered when asked, and
+// the environment:
+//  - the moves: the column-only move where the entry has it, else the
+//    full cursor address;
+//  - erasing: the erase-characters control where the entry has it, and
+//    background colour erase (without it erased cells show the terminal's
+//    own background);
+//  - the palette: an entry without colours gets the PC's monochrome
+//    rendering; with colours, the PC's colour values where the terminal
+//    shows 256 colours or direct colour (by its entry, its answers or
+//    COLORTERM), unless PWPALETTE is "terminal"; the terminal's own sixteen
+//    colours otherwise, or its eight with bold for the bright ones;
+//  - the repeat control, where the terminal was seen to carry it out;
+//  - whether the terminal answers questions at all;
+//  - whether PWMOUSE=auto takes the mouse: where the entry reports it
+//    (kmous, XM) or the terminal names itself (XTVERSION); never on the
+//    Linux console, whose reports need a mouse daemon.
+// A TERM that terminfo does not know, or none, is taken for an
+// xterm-compatible terminal of sixteen colours with every control above
+// and the mouse.
 
 #include <optional>
 #include <string>
@@ -20,29 +30,53 @@ namespace pw::platform::terminal {
 
 // The capabilities of one terminfo entry that the renderer cares about.
 struct TerminfoEntry {
+  bool cursor_addressing = false;    // cup
+  bool column_moves = false;    // hpa
+  bool character_erase = false;  // ech
   bool background_erase = false;  // bce
-  int colours = 0;                // colors; 0 when the entry has none
-  bool direct_colour = false;     // RGB or Tc
-  bool repeat = false;            // rep
+  // colors, where setaf and setab send the ANSI colour controls; 0 when the
+  // entry has none, or others.
+  int colours = 0;
+  bool direct_colour = false;  // RGB or Tc
+  bool mouse = false;          // kmous or XM
   bool operator==(const TerminfoEntry&) const = default;
 };
 
+// Which glyphs the repeat control repeats (some terminals only ASCII).
+enum class Repeat { kNone, kAscii, kAny };
+
+// What the terminal told about itself when asked.
+struct TerminalAnswers {
+  bool answered = false;  // it answered at all
+  int colours = 0;        // the colours it shows, 0 when it did not tell
+  bool direct_colour = false;
+  Repeat repeat = Repeat::kNone;
+  bool mouse = false;  // it reports the mouse the xterm way
+  bool operator==(const TerminalAnswers&) const = default;
+};
+
 struct TerminalCapabilities {
-  bool background_erase;
-  Palette palette;
-  bool may_repeat;
+  bool column_moves = true;
+  bool character_erase = true;
+  bool background_erase = true;
+  Palette palette = Palette::kTerminal;
+  Repeat repeat = Repeat::kNone;
+  bool mouse = true;
+  bool answers = false;  // the terminal answers questions
   bool operator==(const TerminalCapabilities&) const = default;
 };
 
-// The settings the choice depends on besides the entry.
+// The settings the choice depends on besides the entry and the answers.
 struct TerminalSettings {
   std::optional<std::string> term;       // TERM
   std::optional<std::string> colorterm;  // COLORTERM
   std::optional<std::string> palette;    // PWPALETTE: "pc" (the default) or "terminal"
+  bool linux_console = false;            // the terminal is a Linux virtual console
 };
 
 // entry: TERM's entry, or nothing when terminfo does not know TERM.
 TerminalCapabilities ChooseCapabilities(const std::optional<TerminfoEntry>& entry,
-                                        const TerminalSettings& settings);
+                                        const TerminalSettings& settings,
+                                        const TerminalAnswers& answers = {});
 
 }  // namespace pw::platform::terminal

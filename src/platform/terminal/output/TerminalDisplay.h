@@ -34,8 +34,7 @@ class TerminalDisplay {
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now.
   void RepaintAll();
-  void UseRepeat(bool repeat) { renderer_.UseRepeat(repeat); }
-  void UseBackgroundErase(bool background_erase) { renderer_.UseBackgroundErase(background_erase); }
+  void UseCapabilities(const TerminalCapabilities& capabilities) { renderer_.UseCapabilities(capabilities); }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
   void UseGlyphs(TerminalGlyphs glyphs) { renderer_.UseGlyphs(std::move(glyphs)); }
   void ShowCursorAlways(bool always) { renderer_.ShowCursorAlways(always); }

@@ -1,6 +1,7 @@
 #include "platform/terminal/output/TerminfoReader.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -26,6 +27,31 @@ std::string String(const char* name) { return HasString(name) ? tigetstr(name) :
 // bits or a string, as entries differ) or by Tc.
 bool DirectColour() { return Flag("RGB") || tigetnum("RGB") > 0 || HasString("RGB") || Flag("Tc"); }
 
+// A parameterised capability for one number, without its padding ("$<5>").
+std::string Instance(const char* capability, int number) {
+  if (!HasString(capability)) return {};
+  std::string text = tiparm(tigetstr(capability), number);
+  for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
+    const std::size_t end = text.find('>', at);
+    text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+  }
+  return text;
+}
+
+// The colours the entry sets through the ANSI controls the renderer sends:
+// 30-37 and 40-47, 90-97 for the bright ones of sixteen, 38;5 and 48;5 for
+// the table of 256.
+int AnsiColours(int listed) {
+  const auto sends = [](int colour, std::string_view foreground, std::string_view background) {
+    return Instance("setaf", colour) == "\x1b[" + std::string(foreground) + "m" &&
+           Instance("setab", colour) == "\x1b[" + std::string(background) + "m";
+  };
+  if (listed < 8 || !sends(1, "31", "41") || !sends(7, "37", "47")) return 0;
+  if (listed < 16 || !sends(9, "91", "101")) return 8;
+  if (listed < 256 || !sends(100, "38;5;100", "48;5;100")) return 16;
+  return listed;
+}
+
 }  // namespace
 
 std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
@@ -35,18 +61,29 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
   // Status 1: the entry was found (0: no such entry, -1: no database).
   if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0 || status != 1) return std::nullopt;
   TerminfoEntry entry;
+  entry.cursor_addressing = HasString("cup");
+  entry.column_moves = HasString("hpa");
+  entry.character_erase = HasString("ech");
   entry.background_erase = Flag("bce");
-  entry.colours = std::max(tigetnum("colors"), 0);
+  entry.colours = AnsiColours(std::max(tigetnum("colors"), 0));
   entry.direct_colour = DirectColour();
-  entry.repeat = HasString("rep");
+  entry.mouse = HasString("kmous") || HasString("XM");
   del_curterm(cur_term);
   return entry;
 }
 
-TerminalCapabilities LearnCapabilities(const Environment& environment) {
+TerminalCapabilities LearnCapabilities(const Environment& environment, const TerminalAnswers& answers,
+                                       bool linux_console) {
   const TerminalSettings settings{environment.Get("TERM"), environment.Get("COLORTERM"),
-                                  environment.Get("PWPALETTE")};
-  return ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings);
+                                  environment.Get("PWPALETTE"), linux_console};
+  return ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings, answers);
+}
+
+std::optional<std::string> UnusableTerminal(const Environment& environment, const std::string& program) {
+  const std::string term = environment.Get("TERM").value_or("");
+  const auto entry = ReadTerminfo(term);
+  if (!entry || entry->cursor_addressing) return std::nullopt;
+  return program + ": TERM=" + term + " cannot move the cursor; it needs a terminal that can";
 }
 
 std::optional<AlternateCharset> ReadAlternateCharset(const std::string& term) {

@@ -1,12 +1,11 @@
 #include "platform/terminal/session/TerminalChildRunner.h"
 
+#include "platform/terminal/input/TerminalAnswers.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
 
 namespace pw::platform::terminal {
 namespace {
 
-// Some terminals never answer the cursor position request.
-constexpr std::chrono::milliseconds kCursorReportTimeout{200};
 // How long the release of the button that started a child may take; some
 // terminals send it well after the press.
 constexpr std::chrono::milliseconds kReleaseWait{300};
@@ -56,6 +55,9 @@ void TerminalChildRunner::DropLateReports() {
   // Without mouse reporting no report is on its way.
   if (modes_.depth() <= reporting_depth_) return;
   modes_.LeaveTo(reporting_depth_);
+  // What the terminal sent before it took reporting off comes before its
+  // answer to a question asked after that: no quiet time needs waiting.
+  if (answers_ && input_.Ask(kPrimaryAttributesQuestion, kAnswerTimeout)) return;
   for (int round = 0; round < kMaxLateReportRounds && tty_.Wait(kLateReportQuiet).input; ++round) {
     input_.Pump(std::chrono::milliseconds(0));
   }
@@ -84,16 +86,9 @@ int TerminalChildRunner::Run(const ChildSpec& child) {
 }
 
 void TerminalChildRunner::LearnCursor() {
-  // The DEC form of the request first: its answer "CSI ? row ; col R"
-  // cannot be taken for a function key with modifiers. Terminals that do
-  // not know it (tmux among them) are asked in the plain form, whose answer
-  // is taken as such only during that short wait.
-  tty_.Write("\x1b[?6n");
-  auto report = input_.AwaitCursorReport(kCursorReportTimeout);
-  if (!report) {
-    tty_.Write("\x1b[6n");
-    report = input_.AwaitCursorReport(kCursorReportTimeout, true);
-  }
+  if (!answers_) return;
+  const auto answers = input_.Ask(kCursorQuestion, kAnswerTimeout);
+  const auto report = answers ? CursorIn(*answers) : std::nullopt;
   if (report) display_.screen().Locate(report->row, report->col);
 }
 

@@ -7,11 +7,13 @@
 // program's input reaches it: the release of a button still held (the click
 // that started the child) is awaited a moment, and the mouse reports still
 // on their way once reporting is off are read and dropped while the input
-// is still raw, so that none is echoed or typed. Afterwards the modes come
-// back, the cursor position is learnt from the terminal and the screen's
-// cursor is put there, so text written at the cursor follows the child's
-// output; what the child left stays until the program draws over all of it,
-// through size changes and stops.
+// is still raw, so that none is echoed or typed (up to the answer to a
+// question asked after it, from a terminal that answers). Afterwards the
+// modes come back and, from a terminal that answers questions, the cursor
+// position is learnt and the screen's cursor put there, so text written at
+// the cursor follows the child's output, as on the PC, where the child
+// moved the one cursor of the screen; what the child left stays until the
+// program draws over all of it, through size changes and stops.
 
 #include <cstddef>
 
@@ -26,10 +28,11 @@ namespace pw::platform::terminal {
 class TerminalChildRunner : public ChildRunner {
  public:
   // Modes up to kept_depth on the stack stay on while the child runs.
+  // answers: whether the terminal answers questions.
   TerminalChildRunner(TerminalDisplay& display, TerminalInput& input, const TerminalPointer& pointer,
-                      const Tty& tty, ExitStack& modes, std::size_t kept_depth)
+                      const Tty& tty, ExitStack& modes, std::size_t kept_depth, bool answers)
       : display_(display), input_(input), pointer_(pointer), tty_(tty), modes_(modes),
-        kept_depth_(kept_depth), reporting_depth_(kept_depth) {}
+        kept_depth_(kept_depth), reporting_depth_(kept_depth), answers_(answers) {}
 
   // The modes above depth report the mouse: they go first when the terminal
   // is lent.
@@ -49,6 +52,7 @@ class TerminalChildRunner : public ChildRunner {
   ExitStack& modes_;
   std::size_t kept_depth_;
   std::size_t reporting_depth_;
+  bool answers_;
 };
 
 }  // namespace pw::platform::terminal

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/terminal/input/MousePresence.h"
-#include "platform/terminal/session/RepeatProbe.h"
+#include "platform/terminal/input/TerminalAnswers.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
@@ -47,12 +47,13 @@ constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(ProcessEnvironment()),
-      mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), environment_.Get("TERM"))),
       start_(EnterHostStartDirectory()),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
       display_(tty_, screen_),
       input_(tty_, resize_, EscapeDelayFrom(environment_.Get("ESCDELAY"))),
+      capabilities_(TakeTerminal()),
+      mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), capabilities_.mouse)),
       waits_(display_, input_),
       key_source_(display_, input_, waits_,
                   mouse_wanted_ ? TerminalKeyboard::kShortPollWait : kPollWaitWithoutMouse),
@@ -62,7 +63,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       dos_(environment_, start_.directory, start_.removed),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
-  children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren);
+  children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren, capabilities_.answers);
   platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
                              mouse_driver_ ? &*mouse_driver_ : nullptr});
 
@@ -83,10 +84,21 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
     display_.RepaintAll();
   });
-  TakeTerminal(mouse_wanted_);
+  if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
+  modes_.PushSequences({}, kColoursReset);
+  children_->ReportingAbove(modes_.depth());
+  if (mouse_wanted_) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
+  const LocaleText charset;
+  const AlternateCharset alternate = LearnAlternateCharset(environment_);
+  input_.UseCharset(charset);
+  display_.UseGlyphs(TerminalGlyphs(charset, alternate));
+  // Every flush leaves the alternate set; this is for a flush cut short.
+  if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
+  display_.UseCapabilities(capabilities_);
+  display_.StartBlank();
 }
 
-void TerminalMachine::TakeTerminal(bool mouse_reporting) {
+TerminalCapabilities TerminalMachine::TakeTerminal() {
   ArmRestore(modes_, tty_.in_fd());
   modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
   modes_.PushSettings(tty_.Raw(), tty_.original());
@@ -94,21 +106,8 @@ void TerminalMachine::TakeTerminal(bool mouse_reporting) {
   const bool cursor_shown = CursorAlwaysShown(environment_.Get("PWCURSOR"));
   display_.ShowCursorAlways(cursor_shown);
   if (!cursor_shown) modes_.PushSequences(kCursorHidden, kCursorShown);
-  if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
-  modes_.PushSequences({}, kColoursReset);
-  children_->ReportingAbove(modes_.depth());
-  if (mouse_reporting) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
-  const TerminalCapabilities capabilities = LearnCapabilities(environment_);
-  const LocaleText charset;
-  const AlternateCharset alternate = LearnAlternateCharset(environment_);
-  input_.UseCharset(charset);
-  display_.UseGlyphs(TerminalGlyphs(charset, alternate));
-  // Every flush leaves the alternate set; this is for a flush cut short.
-  if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
-  display_.UseBackgroundErase(capabilities.background_erase);
-  display_.UsePalette(capabilities.palette);
-  display_.UseRepeat(capabilities.may_repeat && TerminalRepeats(tty_, input_, charset.utf8()));
-  display_.StartBlank();
+  const bool linux_console = tty_.LinuxConsole();
+  return LearnCapabilities(environment_, AskTerminal(input_, !linux_console, LocaleText().utf8()), linux_console);
 }
 
 TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {

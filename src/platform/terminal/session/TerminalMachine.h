@@ -1,10 +1,10 @@
 #pragma once
 // The machine on a real terminal: the screen drawn on it, its keys and
 // mouse, its bell, and the children that borrow it. Building the machine
-// takes the terminal over (alternate screen, raw input, hidden cursor,
-// mouse reporting when there is a mouse driver), waits for a window large
-// enough, and learns from the terminal's entry and the environment how to
-// draw on it; destroying it, or any way out of the program, gives the
+// takes the terminal over (alternate screen, raw input, hidden cursor),
+// learns from the terminal's entry, its answers and the environment how to
+// draw on it and whether there is a mouse driver (then mouse reporting goes
+// on), and waits for a window large enough; destroying it, or any way out of the program, gives the
 // terminal back as it was, and a stop from outside gives it back until the
 // continue.
 
@@ -23,6 +23,7 @@
 #include "platform/terminal/input/InputWait.h"
 #include "platform/terminal/tty/ResizeWatch.h"
 #include "platform/terminal/session/TerminalChildRunner.h"
+#include "platform/terminal/output/TerminalCapabilities.h"
 #include "platform/terminal/output/TerminalDisplay.h"
 #include "platform/terminal/input/TerminalInput.h"
 #include "platform/terminal/input/TerminalKeyboard.h"
@@ -42,8 +43,9 @@ class TerminalMachine {
   Platform& platform() { return *platform_; }
 
  private:
-  // Switches the terminal's modes on, each pushed on modes_ with its undo.
-  void TakeTerminal(bool mouse_reporting);
+  // Switches the terminal's first modes on, each pushed on modes_ with its
+  // undo, and asks the terminal what it can do.
+  TerminalCapabilities TakeTerminal();
 
   // Gives the terminal back when the machine goes, also when building it
   // failed halfway (the modes on the stack are still in force then).
@@ -53,8 +55,7 @@ class TerminalMachine {
 
   // The order of the members is the order of building, and its reverse the
   // order of taking down; it matters:
-  //  - environment_ and mouse_wanted_ come first: the members after them
-  //    are built from them;
+  //  - environment_ comes first: the members after it are built from it;
   //  - start_ comes next, before the terminal is touched: a start in a
   //    removed directory moves into one that exists, which dos_ starts in;
   //  - tty_ and modes_ come before given_back_, which restores the modes on
@@ -62,9 +63,10 @@ class TerminalMachine {
   //  - every other member comes after given_back_, so the terminal is given
   //    back only once they are gone, and also when building one of them (or
   //    TakeTerminal) fails;
+  //  - capabilities_ is learnt from the terminal through input_, and
+  //    mouse_wanted_ from it; the members after them are built from them;
   //  - each of the rest comes after the members it holds references to.
   Environment environment_;
-  bool mouse_wanted_;
   HostStart start_;
   Tty tty_;
   ExitStack modes_;
@@ -73,6 +75,8 @@ class TerminalMachine {
   Screen screen_;
   TerminalDisplay display_;
   TerminalInput input_;
+  TerminalCapabilities capabilities_;
+  bool mouse_wanted_;
   InputWait waits_;
   TerminalKeyboard key_source_;
   Keyboard keyboard_;

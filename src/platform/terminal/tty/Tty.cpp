@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <system_error>
@@ -29,6 +30,12 @@ termios Tty::Raw() const {
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
   return raw;
+}
+
+bool Tty::LinuxConsole() const {
+  // Only a virtual console tells its keyboard type.
+  char type = 0;
+  return ::ioctl(out_fd_, KDGKBTYPE, &type) == 0;
 }
 
 WindowSize Tty::Size() const {

@@ -30,6 +30,8 @@ class Tty {
   termios Raw() const;
 
   WindowSize Size() const;
+  // Whether the terminal is a Linux virtual console.
+  bool LinuxConsole() const;
 
   // Writes all bytes (see WriteAll); a terminal that refuses them raises
   // the hang-up signal.

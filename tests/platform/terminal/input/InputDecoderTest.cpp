@@ -80,16 +80,19 @@ const std::vector<DecoderCase>& Cases() {
       {"ctrl alt arrow is alt", {"\x1b[1;7B"}, {Ext(160)}},
       {"modified function and editing keys", {"\x1b[1;2P\x1b[1;5R\x1b[5;3~\x1bO5Q\x1b[24;5~\x1b[3;5~\x1b[1;5H"},
        {Ext(84), Ext(96), Ext(153), Ext(95), Ext(138), Ext(147), Ext(119)}},
-      // Esc before a sequence is Alt, as the console sends it.
-      {"esc prefix is alt", {"\x1b\x1b[A\x1b\x1bOD\x1b\x1b[[A"}, {Ext(152), Ext(155), Ext(104)}},
+      // Esc and then a key, as a terminal that holds a lone Esc back until
+      // the next byte sends them, or Alt with a key: both keys, since the
+      // program takes no Alt keys.
+      {"esc before a key's sequence", {"\x1b\x1b[A\x1b\x1bOD\x1b\x1b[[A"},
+       {Char(27), Ext(72), Char(27), Ext(75), Char(27), Ext(59)}},
       {"esc before a report stays a key", {"\x1b\x1b[<0;1;1M"}, {Char(27), Mouse(kPress, 1, 0, 0)}},
       {"shift tab", {"\x1b[Z"}, {Ext(15)}},
-      {"alt letters", {"\x1bq\x1bW\x1bm\x1bz\x1b" "a"}, {Ext(16), Ext(17), Ext(50), Ext(44), Ext(30)}},
-      // Keys with no Alt form here: Esc and the key, neither lost.
+      {"esc with letters", {"\x1bq\x1bW\x1bP"}, {Char(27), Char('q'), Char(27), Char('W'), Char(27), Char('P')}},
       {"esc with a digit enter or other key", {"\x1b" "1\x1b\r\x1b\n\x1b \x1b\x7f\x1b\xc3\xa9"},
        {Char(27), Char('1'), Char(27), Char(13), Char(27), Char(10), Char(27), Char(' '), Char(27), Char(8),
         Char(27), Char(130)}},
-      {"esc esc letter", {"\x1b\x1bx\x1b\x1b\x1b" "1"}, {Char(27), Ext(45), Char(27), Char(27), Char(27), Char('1')}},
+      {"esc esc letter", {"\x1b\x1bx\x1b\x1b\x1b" "1"},
+       {Char(27), Char(27), Char('x'), Char(27), Char(27), Char(27), Char('1')}},
       {"utf8 mapped to cp437", {"\xc3\xa9\xe2\x96\x88\xc2\xbd"}, {Char(130), Char(219), Char(171)}},
       {"utf8 outside cp437 or for control glyphs ignored", {"\xe2\x82\xac\xe2\x98\xba\xe2\x99\xaax"},
        {Char('x')}},
@@ -106,8 +109,8 @@ const std::vector<DecoderCase>& Cases() {
       {"lone esc after the delay", {"\x1b"}, {Char(27)}, true},
       {"esc esc", {"\x1b\x1b"}, {Char(27), Char(27)}, true},
       {"esc then key in a later read", {"\x1b"}, {}, false},
-      {"esc O alone is alt o", {"\x1bO"}, {Ext(24)}, true},
-      {"esc esc O alone", {"\x1b\x1bO"}, {Char(27), Ext(24)}, true},
+      {"esc O alone", {"\x1bO"}, {Char(27), Char('O')}, true},
+      {"esc esc O alone", {"\x1b\x1bO"}, {Char(27), Char(27), Char('O')}, true},
       {"unfinished sequence dropped at the delay", {"\x1b[1;"}, {}, true},
       {"sgr buttons", {"\x1b[<0;1;1M\x1b[<1;2;1M\x1b[<2;3;1M\x1b[<0;80;25m"},
        {Mouse(kPress, 1, 0, 0), Mouse(kPress, 4, 1, 0), Mouse(kPress, 2, 2, 0),
@@ -155,7 +158,7 @@ TEST(InputDecoderTest, CharactersAreTakenInTheLocalesCharacterSet) {
       {"ISO-8859-1", "\xC9\xB0", {Char(0x90), Char(0xF8)}},
       {"ISO-8859-1", "\xD7\x9B\x1b[A", {Ext(scan::kUp)}},  // no times sign, no C1 control
       {"ISO-8859-15", "\xA4" "e", {Char('e')}},                // the euro sign
-      {"ANSI_X3.4-1968", "\xE9" "a\x1b" "f", {Char('a'), Ext(33)}},
+      {"ANSI_X3.4-1968", "\xE9" "a\x1b" "f", {Char('a'), Char(27), Char('f')}},
   };
   for (const auto& c : cases) {
     InputDecoder decoder(25ms);
@@ -165,13 +168,25 @@ TEST(InputDecoderTest, CharactersAreTakenInTheLocalesCharacterSet) {
   }
 }
 
-TEST(InputDecoderTest, PlainCursorReportOnlyWhenAskedFor) {
+TEST(InputDecoderTest, AnswersOnlyWhileAwaited) {
   InputDecoder decoder(25ms);
-  decoder.Feed("\x1b[1;4R\x1b[12;40R", Clock::time_point{});
+  decoder.Feed("\x1b[1;4R\x1b[12;40R\x1b[?1;2c", Clock::time_point{});
   EXPECT_EQ(Drain(decoder), std::vector<InputEvent>{Ext(106)});  // Alt+Shift+F3, then swallowed
-  decoder.AcceptPlainCursorReports(true);
-  decoder.Feed("\x1b[1;4R\x1b[?2;3R", Clock::time_point{});
-  EXPECT_EQ(Drain(decoder), (std::vector<InputEvent>{CursorReport{1, 4}, CursorReport{2, 3}}));
+
+  using Kind = TerminalReply::Kind;
+  const std::string answers =
+      "\x1b[1;4R\x1b[?2;3R\x1b[>41;379;0c\x1bP>|XTerm(379)\x1b\\\x1bP1+r636F=323536\x1b\\"
+      "\x1bP" + std::string(300, 'x') + "\x1b\\\x1bP0+r\x1bq\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+  const std::vector<InputEvent> expected = {
+      CursorReport{1, 4}, CursorReport{2, 3}, TerminalReply{Kind::kSecondaryAttributes, "41;379;0"},
+      TerminalReply{Kind::kControlString, ">|XTerm(379)"}, TerminalReply{Kind::kControlString, "1+r636F=323536"},
+      // An overlong string is dropped; one broken off by Esc gives way to what follows.
+      Char(27), Char('q'), TerminalReply{Kind::kPrimaryAttributes, "64;1;2;6;9;15;16;17;18;21;22;28"}};
+  decoder.AcceptAnswers(true);
+  decoder.Feed(answers, Clock::time_point{});
+  EXPECT_EQ(Drain(decoder), expected);
+  for (char byte : answers) decoder.Feed(std::string(1, byte), Clock::time_point{});
+  EXPECT_EQ(Drain(decoder), expected);
 }
 
 TEST(InputDecoderTest, LoneEscWaitsForTheDelay) {

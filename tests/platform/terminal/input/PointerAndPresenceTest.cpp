@@ -116,27 +116,19 @@ TEST(TerminalPointerTest, HidingThePointerForgetsClicksNotYetSampled) {
   EXPECT_EQ(call(3).bx, 1);
 }
 
-TEST(MousePresenceTest, PwmouseDecidesElseTheTerminalType) {
+// What the terminal reports is decided with its capabilities (see
+// TerminalCapabilitiesTest).
+TEST(MousePresenceTest, PwmouseDecidesElseTheTerminal) {
   const struct {
-    std::optional<std::string> pwmouse, term;
-    bool wanted;
+    std::optional<std::string> pwmouse;
+    bool reports, wanted;
   } cases[] = {
-      {"on", "dumb", true},          {"ON", std::nullopt, true},
-      {"off", "xterm", false},       {"Off", "tmux-256color", false},
-      {std::nullopt, "xterm", true}, {"auto", "xterm-256color", true},
-      {std::nullopt, "screen.xterm-256color", true},
-      {std::nullopt, "tmux-256color", true},
-      {std::nullopt, "rxvt-unicode-256color", true},
-      {std::nullopt, "alacritty", true}, {std::nullopt, "xterm-kitty", true},
-      {std::nullopt, "foot-extra", true}, {std::nullopt, "wezterm", true},
-      {std::nullopt, "vte-256color", true},
-      {std::nullopt, "linux", false}, {std::nullopt, "dumb", false},
-      {std::nullopt, "vt100", false}, {std::nullopt, std::nullopt, false},
-      {std::nullopt, "xtermish", false},
+      {"on", false, true},          {"ON", false, true},  {"off", true, false}, {"Off", true, false},
+      {std::nullopt, true, true},   {"auto", true, true}, {std::nullopt, false, false},
+      {"sometimes", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WantsMouseDriver(c.pwmouse, c.term), c.wanted)
-        << c.pwmouse.value_or("(unset)") << " " << c.term.value_or("(unset)");
+    EXPECT_EQ(WantsMouseDriver(c.pwmouse, c.reports), c.wanted) << c.pwmouse.value_or("(unset)") << c.reports;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/terminal/TerminalEmulator.h"
+#include "platform/terminal/output/TerminfoReader.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -77,6 +78,7 @@ TEST(RendererTest, EveryCodeAndColourArrivesAsTheScreenHoldsIt) {
 struct TerminalKind {
   bool background_erase;
   Palette palette;
+  bool column_moves = true;
 };
 constexpr TerminalKind kTerminalKinds[] = {{true, Palette::kTerminal},
                                            {false, Palette::kTerminal},
@@ -87,13 +89,22 @@ ErasedCells ErasedCellsOf(const TerminalKind& kind) {
   return kind.background_erase ? ErasedCells::kInColoursSet : ErasedCells::kInDefaultColours;
 }
 
+// Terminals with fewer controls: eight colours (the Linux console), none
+// and no column-only move (a VT100).
+constexpr TerminalKind kLimitedKinds[] = {{true, Palette::kEightColours}, {false, Palette::kMonochrome, false}};
+
 void Configure(Renderer& renderer, const TerminalKind& kind) {
-  renderer.UseBackgroundErase(kind.background_erase);
-  renderer.UsePalette(kind.palette);
+  TerminalCapabilities capabilities;
+  capabilities.background_erase = kind.background_erase;
+  capabilities.palette = kind.palette;
+  capabilities.column_moves = kind.column_moves;
+  renderer.UseCapabilities(capabilities);
 }
 
 TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
-  for (const TerminalKind& kind : kTerminalKinds) {
+  std::vector<TerminalKind> kinds(std::begin(kTerminalKinds), std::end(kTerminalKinds));
+  kinds.insert(kinds.end(), std::begin(kLimitedKinds), std::end(kLimitedKinds));
+  for (const TerminalKind& kind : kinds) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
       const std::string context = "seed " + std::to_string(seed) + " palette " +
                                   std::to_string(static_cast<int>(kind.palette)) +
@@ -102,7 +113,7 @@ TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
       Screen screen;
       Renderer renderer;
       Configure(renderer, kind);
-      renderer.UseRepeat(seed % 2 == 0);
+      renderer.UseRepeat(seed % 3 == 0 ? Repeat::kNone : seed % 3 == 1 ? Repeat::kAscii : Repeat::kAny);
       // An exact 80x25 terminal (writes in column 80 meet the wrap margin)
       // and a larger one whose rest must stay blank.
       Emulator exact(25, 80, ErasedCellsOf(kind)), larger(30, 100, ErasedCellsOf(kind));
@@ -209,24 +220,27 @@ TEST(RendererTest, BlanksThatDifferOnlyInTheirForegroundCostNothing) {
   EXPECT_EQ(emulator.At(2, 3), Expected(screen.At(2, 3)));
 }
 
+// Some terminals repeat only ASCII glyphs.
 TEST(RendererTest, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
-  for (const bool repeat : {false, true}) {
+  const struct {
+    Repeat repeat;
+    std::size_t least, most;
+  } cases[] = {{Repeat::kNone, 76 * 3 + 60, 400}, {Repeat::kAscii, 76 * 3, 76 * 3 + 40}, {Repeat::kAny, 0, 50}};
+  for (const auto& c : cases) {
     Screen screen;
     Renderer renderer;
-    renderer.UseRepeat(repeat);
+    renderer.UseRepeat(c.repeat);
     Emulator emulator(25, 80);
     renderer.StartBlank();
     emulator.Feed(renderer.Render(screen));
     for (int col = 1; col <= 80; ++col) Poke(screen, 4, col, 176, 7, 1);  // a row of light shade
     for (int col = 30; col <= 33; ++col) Poke(screen, 4, col, 'x', 7, 1);
+    for (int col = 11; col <= 70; ++col) Poke(screen, 5, col, '-', 7, 1);
     const std::string bytes = renderer.Render(screen);
     emulator.Feed(bytes);
-    EXPECT_TRUE(SameCells(screen, emulator)) << repeat;
-    if (repeat) {
-      EXPECT_LE(bytes.size(), 40u + 8);  // and the cursor put at the screen's
-    } else {
-      EXPECT_GE(bytes.size(), 76u * 3);
-    }
+    EXPECT_TRUE(SameCells(screen, emulator)) << static_cast<int>(c.repeat);
+    EXPECT_GE(bytes.size(), c.least) << static_cast<int>(c.repeat);
+    EXPECT_LE(bytes.size(), c.most) << static_cast<int>(c.repeat);
   }
 }
 
@@ -480,6 +494,118 @@ TEST(RendererTest, ColoursAreSentOnlyWhenTheyChange) {
         EXPECT_LE(bytes.size(), 2 * (8 + colour) + 2 * 9) << bytes;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace pw::platform::terminal
+
+namespace pw::platform::terminal {
+namespace {
+
+// The SGR parameters of every colour control in bytes, and whether a
+// column-only move is among them.
+struct Controls {
+  std::vector<int> parameters;
+  bool column_move = false;
+};
+Controls ControlsIn(const std::string& bytes) {
+  Controls found;
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos) break;
+    if (bytes[end] == 'G') found.column_move = true;
+    if (bytes[end] != 'm') continue;
+    std::istringstream fields(bytes.substr(at + 2, end - at - 2));
+    for (std::string field; std::getline(fields, field, ';');) found.parameters.push_back(field.empty() ? 0 : std::stoi(field));
+  }
+  return found;
+}
+
+// A screen as the menu draws one: grey on blue, a white title, a
+// highlighted entry (its first letter white) and a button in blue on grey,
+// bright letters, black on cyan, then the
+// same entry in bright white on black beside light grey (where the Linux
+// console would keep the intensity).
+void DrawMenuLikeScreen(Screen& screen) {
+  screen.SetColors(7, 1);
+  screen.Clear();
+  for (int col = 1; col <= 80; ++col) Poke(screen, 1, col, col % 2 ? 205 : ' ', 15, 1);
+  for (int col = 5; col <= 20; ++col) Poke(screen, 3, col, 'a' + col % 26, col == 5 ? 15 : 1, 7);
+  for (int col = 5; col <= 20; ++col) Poke(screen, 5, col, 'a' + col % 26, 0, 3);
+  for (int col = 5; col <= 20; ++col) Poke(screen, 4, col, 'a' + col % 26, col == 5 ? 14 : 7, 1);
+  for (int col = 70; col <= 73; ++col) Poke(screen, 17, col, 'O', 1, 7);
+  for (int col = 1; col <= 80; ++col) Poke(screen, 20, col, 'x', col % 3 ? 15 : 7, 0);
+}
+
+TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
+  const struct {
+    const char* term;
+    Palette palette;
+    std::vector<int> allowed;  // SGR parameters; empty: any
+  } cases[] = {
+      {"xterm-256color", Palette::kPcIndexed, {}},
+      {"xterm", Palette::kEightColours, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"linux", Palette::kEightColours, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"screen", Palette::kEightColours, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"tmux-256color", Palette::kPcIndexed, {}},
+      {"vt100", Palette::kMonochrome, {0, 1, 7}},
+      {"vt220", Palette::kMonochrome, {0, 1, 7}},
+      {"xterm-mono", Palette::kMonochrome, {0, 1, 7}},
+  };
+  for (const auto& c : cases) {
+    const auto entry = ReadTerminfo(c.term);
+    ASSERT_TRUE(entry) << c.term;
+    const TerminalCapabilities capabilities = ChooseCapabilities(entry, {c.term, std::nullopt, std::nullopt});
+    ASSERT_EQ(capabilities.palette, c.palette) << c.term;
+    Screen screen;
+    Renderer renderer;
+    renderer.UseCapabilities(capabilities);
+    Emulator emulator(25, 80, capabilities.background_erase ? ErasedCells::kInColoursSet
+                                                            : ErasedCells::kInDefaultColours);
+    renderer.StartBlank();
+    std::string bytes = renderer.Render(screen);
+    DrawMenuLikeScreen(screen);
+    bytes += renderer.Render(screen);
+    // Changes far apart on one row: a column-only move where there is one.
+    Poke(screen, 4, 10, 'Z', 15, 1);
+    Poke(screen, 4, 60, 'Z', 15, 1);
+    bytes += renderer.Render(screen);
+    emulator.Feed(bytes);
+    EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, c.palette)) << c.term;
+    const Controls controls = ControlsIn(bytes);
+    EXPECT_EQ(controls.column_move, entry->column_moves) << c.term;
+    if (!c.allowed.empty()) {
+      for (int parameter : controls.parameters) {
+        EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), parameter), c.allowed.end())
+            << c.term << ": SGR " << parameter;
+      }
+    }
+  }
+}
+
+// The looks the menu depends on without colours: the highlight and the
+// buttons in reverse video, bright letters in bold, the rest plain.
+TEST(RendererTest, WithoutColoursTheHighlightIsReversedAndBrightIsBold) {
+  Screen screen;
+  Renderer renderer;
+  renderer.UsePalette(Palette::kMonochrome);
+  Emulator emulator(25, 80);
+  renderer.StartBlank();
+  emulator.Feed(renderer.Render(screen));
+  DrawMenuLikeScreen(screen);
+  emulator.Feed(renderer.Render(screen));
+  const struct {
+    int row, col;
+    bool bold, reverse;
+  } cells[] = {{3, 6, false, true}, {3, 5, true, true},  {17, 71, false, true}, {4, 5, true, false},
+               {4, 6, false, false}, {5, 6, false, true}, {1, 1, true, false},  {20, 1, true, false},
+               {20, 3, false, false}};
+  for (const auto& c : cells) {
+    const Emulator::Shown shown = emulator.At(c.row, c.col);
+    EXPECT_EQ(std::make_pair(shown.bold, shown.reverse), std::make_pair(c.bold, c.reverse))
+        << c.row << "," << c.col;
+    EXPECT_EQ(std::make_pair(shown.fg, shown.bg), std::make_pair(-1, -1));
   }
 }
 

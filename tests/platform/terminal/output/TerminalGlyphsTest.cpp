@@ -85,7 +85,7 @@ TEST(TerminalGlyphsTest, FramesShadesAndLettersShowInEveryCharacterSet) {
     platform::Screen screen = Sample();
     Renderer renderer;
     renderer.UseGlyphs(TerminalGlyphs(LocaleText(c.charset), c.alternate));
-    renderer.UseRepeat(true);
+    renderer.UseRepeat(Repeat::kAny);
     renderer.RepaintAll(screen);
     const std::string sent = renderer.Render(screen);
     Emulator emulator(25, 80);

@@ -17,10 +17,11 @@ using test::FakeTerminal;
 
 // The terminal backend on the fake terminal, with marked modes on its stack.
 struct Backend {
-  explicit Backend(FakeTerminal& terminal)
+  // answers: whether the terminal answered at start-up.
+  explicit Backend(FakeTerminal& terminal, bool answers = true)
       : tty(terminal.Slave(), terminal.Slave()), modes(tty.in_fd(), tty.out_fd()), display(tty, screen),
         input(tty, resize, 25ms), pointer([this] { input.Pump(0ms); }),
-        children(display, input, pointer, tty, modes, 1) {
+        children(display, input, pointer, tty, modes, 1, answers) {
     modes.PushSequences("<alt>", "</alt>");
     modes.PushSettings(tty.Raw(), tty.original());
     modes.PushSequences("<hide>", "<show>");
@@ -67,7 +68,7 @@ TEST(ChildHandOverTest, ChildGetsThePlainTerminalAndTheProgramLearnsItsCursor) {
   const auto child = sent.find("cooked");
   // The modes back, and nothing of the screen's: a terminal on the
   // alternate screen may clear it when told to go there.
-  const auto back = sent.find("<hide><mouse>\x1b[?6n");
+  const auto back = sent.find("<hide><mouse>\x1b[6n\x1b[c");
   ASSERT_NE(lent, std::string::npos) << sent;
   ASSERT_LT(reporting_off, sent.rfind("\x1b[3;5H", lent)) << sent;
   ASSERT_NE(child, std::string::npos) << sent;
@@ -96,21 +97,28 @@ TEST(ChildHandOverTest, ProgramWritesOverTheChildsOutputCellByCell) {
   EXPECT_TRUE(terminal.WaitFor("\x1b[H\x1b[0;37;40m  ", before)) << terminal.Received().substr(before);
 }
 
-TEST(ChildHandOverTest, TerminalWithoutTheDecFormIsAskedPlainly) {
-  FakeTerminal terminal(CursorReport{1, 5}, false);
+// The plain form of the answer, which looks like Shift+F3 with other
+// modifiers, is no key.
+TEST(ChildHandOverTest, TheCursorAnswerIsNoKey) {
+  FakeTerminal terminal(CursorReport{1, 5});
   Backend backend(terminal);
   backend.children.Run(backend.Shell("true"));
   EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(1, 5));
-  // Afterwards the same bytes are a function key again.
   EXPECT_FALSE(backend.input.HasKey());
 }
 
-TEST(ChildHandOverTest, TerminalThatNeverAnswersLeavesTheCursor) {
+// A terminal that did not answer at start-up is asked nothing: no screen
+// waits on it.
+TEST(ChildHandOverTest, TerminalThatNeverAnswersIsNotAskedAndKeepsTheCursor) {
   FakeTerminal terminal(std::nullopt);
-  Backend backend(terminal);
+  Backend backend(terminal, false);
   backend.screen.Locate(9, 30);
+  const auto start = std::chrono::steady_clock::now();
   backend.children.Run(backend.Shell("true"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(9, 30));
+  EXPECT_TRUE(terminal.WaitFor("<hide><mouse>"));
+  EXPECT_EQ(terminal.Received().find("\x1b[6n"), std::string::npos);
 }
 
 TEST(ChildHandOverTest, ChildThatCannotStartGivesTheTerminalBack) {

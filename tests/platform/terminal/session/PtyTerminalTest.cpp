@@ -86,11 +86,14 @@ TEST_F(PtyTerminal, KeysTypedAheadWaitInTheBuffer) {
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
 }
 
-TEST_F(PtyTerminal, LoneEscIsAKeyOnceNothingFollows) {
+// An Esc held back by the terminal until the next key comes with it acts
+// then, and the key as well.
+TEST_F(PtyTerminal, LoneEscIsAKeyOnceNothingFollowsOrTheNextKeyComes) {
   Type("\x1b");
   EXPECT_EQ(keyboard_.WaitKey(), (Key{27, 0}));
   Type("\x1bx");
-  EXPECT_EQ(keyboard_.WaitKey(), (Key{0, 45}));
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{27, 0}));
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{'x', 0}));
 }
 
 TEST_F(PtyTerminal, DiscardTypedDropsWhatWasTyped) {
@@ -122,11 +125,18 @@ TEST_F(PtyTerminal, MouseReportsReachThePointerAndNoKeys) {
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
 }
 
-TEST_F(PtyTerminal, CursorReportIsAwaitedWithKeysKeptAndATimeout) {
-  Type("k\x1b[?7;33R");
-  EXPECT_EQ(input_.AwaitCursorReport(200ms), (CursorReport{7, 33}));
+TEST_F(PtyTerminal, QuestionsAreAnsweredUpToThePrimaryAttributesWithKeysKeptAndATimeout) {
+  Type("k\x1b[7;33Rm\x1b[?1;2c");
+  const auto answers = input_.Ask("\x1b[6n\x1b[c", 2s);
+  EXPECT_EQ(Sent(), "\x1b[6n\x1b[c");
+  EXPECT_EQ(answers, (std::vector<InputEvent>{CursorReport{7, 33},
+                                              TerminalReply{TerminalReply::Kind::kPrimaryAttributes, "1;2"}}));
   EXPECT_EQ(keyboard_.TakeKey(), (Key{'k', 0}));
-  EXPECT_EQ(input_.AwaitCursorReport(20ms), std::nullopt);  // a terminal that never answers
+  EXPECT_EQ(keyboard_.TakeKey(), (Key{'m', 0}));
+  EXPECT_EQ(input_.Ask("\x1b[c", 20ms), std::nullopt);  // a terminal that never answers
+  // Outside the questions the same bytes are a function key again.
+  Type("\x1b[1;2R");
+  EXPECT_EQ(keyboard_.WaitKey(), (Key{0, 86}));
 }
 
 TEST_F(PtyTerminal, WindowSizeChangeRepaintsEverything) {

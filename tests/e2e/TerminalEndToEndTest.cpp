@@ -1252,5 +1252,42 @@ TEST(EndToEndSizeTest, LargeWindowIsBlackOutsideTheScreenAndTakesNoClicks) {
   EXPECT_TRUE(PaneComesToShow(pane, pointed->screen()));
 }
 
+// One click runs one command at the terminal too: a press held a second
+// on the Dummy entry on row 7 runs that placeholder only, and a drag from
+// the Printer title to Formfeed sends one form feed; the File menu that
+// opens under the held button does nothing.
+TEST(EndToEndMouseTest, HeldPressRunsOneCommand) {
+  TempDir dir;
+  const std::filesystem::path printer = dir.path() / "printer.out";
+  std::ofstream(printer).close();
+  TmuxPane pane(dir.path(), true, 80, 25, {"PWLPT1=" + printer.string()});
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
+  const auto motion = [](int col, int row) {  // with the left button held
+    return "\x1b[<32;" + std::to_string(col + 1) + ";" + std::to_string(row + 1) + "M";
+  };
+  pane.Send("d");
+  ASSERT_TRUE(pane.Shows("This Space available")) << pane.Text();
+  pane.Send(Sgr(20, 6, true));
+  std::this_thread::sleep_for(1s);
+  pane.Send(Sgr(20, 6, false));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(pane.Shows("Select file mask")) << pane.Text();
+  EXPECT_EQ(pane.Text().find("Enter new directory:"), std::string::npos) << pane.Text();
+
+  // Down the border rows, then past entry 1 at once, as a quick hand does.
+  pane.Send(Sgr(12, 1, true));
+  for (int row : {2, 3, 5}) {
+    std::this_thread::sleep_for(100ms);
+    pane.Send(motion(12, row));
+  }
+  std::this_thread::sleep_for(800ms);
+  pane.Send(Sgr(12, 5, false));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(pane.Text().find("Enter new file mask:"), std::string::npos) << pane.Text();
+  std::stringstream printed;
+  printed << std::ifstream(printer, std::ios::binary).rdbuf();
+  EXPECT_EQ(printed.str(), "\f\r\n");
+}
+
 }  // namespace
 }  // namespace pw::test

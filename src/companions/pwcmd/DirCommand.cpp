@@ -132,8 +132,10 @@ class Listing {
       const std::string_view host_name = found->d_name;
       if (host_name == "." || host_name == ".." || (host_name.starts_with('.') && !show_hidden)) continue;
       const bool plain = IsPlain(host_name);
-      const std::string dos_name = plain || every_name ? std::string() : platform::DosSpelling(host_name);
-      if (!every_name && !MaskMatches(target.mask, plain ? host_name : std::string_view(dos_name))) continue;
+      const std::string dos_name =
+          plain || every_name ? std::string() : platform::DosSpelling(host_name);
+      const std::string_view matched = plain ? host_name : std::string_view(dos_name);
+      if (!every_name && !MaskMatches(target.mask, matched)) continue;
       Add(host_name, plain ? std::string_view() : dos_name, plain);
     }
     std::sort(entries_.begin() + static_cast<std::ptrdiff_t>(dots), entries_.end(),
@@ -148,9 +150,12 @@ class Listing {
   void ForEach(int fd, const std::function<void(const Entry&, const Description&)>& shown) {
     constexpr std::size_t kWindow = 16384;
     std::vector<Description> described[2];
-    const auto window_end = [this](std::size_t begin) { return std::min(entries_.size(), begin + kWindow); };
+    const auto window_end = [this](std::size_t begin) {
+      return std::min(entries_.size(), begin + kWindow);
+    };
     std::vector<std::thread> looking = Describe(fd, 0, window_end(0), described[0]);
-    for (std::size_t begin = 0, window = 0; begin < entries_.size(); begin += kWindow, window ^= 1) {
+    for (std::size_t begin = 0, window = 0; begin < entries_.size();
+         begin += kWindow, window ^= 1) {
       for (std::thread& helper : looking) helper.join();
       const std::size_t end = window_end(begin);
       looking = Describe(fd, end, window_end(end), described[window ^ 1]);
@@ -196,7 +201,8 @@ class Listing {
   }
 
   static std::string Order(std::string_view host_name, std::string_view dos_name) {
-    return platform::FoldCase(dos_name.empty() ? platform::DosSpelling(host_name) : std::string(dos_name));
+    return platform::FoldCase(dos_name.empty() ? platform::DosSpelling(host_name)
+                                               : std::string(dos_name));
   }
 
   // By the first 16 bytes of the order, held in place; by whole names only
@@ -315,7 +321,8 @@ void ListLong(Console& console, Listing& listing, int fd) {
       AppendGrouped(line, description.size, 14);
     }
     line += ' ';
-    line += entry.plain ? std::string_view(listing.HostName(entry)) : HostText(listing.DosName(entry));
+    line += entry.plain ? std::string_view(listing.HostName(entry))
+                        : HostText(listing.DosName(entry));
     console.Line(line);
   });
 }
@@ -353,7 +360,8 @@ std::uintmax_t BytesFree(const fs::path& directory) {
 int DirCommand(const platform::DosDirectories& directories, const std::vector<std::string>& args) {
   const DirRequest request = ParseArguments(args);
   const Target target = Resolve(directories, request.pattern);
-  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(target.directory.c_str()), ::closedir);
+  const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(target.directory.c_str()),
+                                                      ::closedir);
   // The current directory gone from under the interpreter is no directory
   // to list; another one that is missing is a listing of nothing.
   if (!directory && target.current && (errno == ENOENT || errno == ENOTDIR)) {

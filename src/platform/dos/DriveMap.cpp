@@ -58,7 +58,9 @@ struct ResolvedPath {
 class Resolver {
  public:
   Resolver(const DosState& state, NameLookups& lookups)
-      : state_(state), lookups_(lookups), look_ahead_(lookups.look_ahead ? &*lookups.look_ahead : nullptr) {}
+      : state_(state),
+        lookups_(lookups),
+        look_ahead_(lookups.look_ahead ? &*lookups.look_ahead : nullptr) {}
 
   ResolvedPath Resolve(const DriveMap& drives, std::string_view dos_path) const {
     const DosPathParts parts = SplitDosPath(dos_path);
@@ -139,7 +141,9 @@ class Resolver {
     if (!listed) return std::nullopt;
     ++lookups_.directory_reads;
     if (look_ahead_) {
-      for (const Candidates& name : wanted) look_ahead_->answers[{host_directory, name.dos_name}] = name.Best();
+      for (const Candidates& name : wanted) {
+        look_ahead_->answers[{host_directory, name.dos_name}] = name.Best();
+      }
     }
     return wanted.front().Best();
   }

@@ -44,6 +44,7 @@ void TerminalInput::Route(const InputEvent& event) {
     if (keys_.size() < kMaxBufferedKeys) keys_.push_back(*key);
   } else if (const MouseReport* mouse = std::get_if<MouseReport>(&event)) {
     ++arrivals_;
+    last_mouse_report_ = InputDecoder::Clock::now();
     if (mouse_sink_) mouse_sink_(*mouse);
   } else if (asking_) {
     answers_.push_back(event);

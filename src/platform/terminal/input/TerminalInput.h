@@ -44,6 +44,8 @@ class TerminalInput {
   // program has taken: the waits tell from them what is new.
   std::uint64_t arrivals() const { return arrivals_; }
   std::uint64_t taken() const { return taken_; }
+  // When the last mouse report came; nothing before the first.
+  std::optional<InputDecoder::Clock::time_point> last_mouse_report() const { return last_mouse_report_; }
 
   // Sends questions to the terminal, the last of them the request for the
   // primary device attributes, which every terminal answers, and waits up
@@ -65,6 +67,7 @@ class TerminalInput {
   std::function<void()> on_resize_;
   std::uint64_t arrivals_ = 0;
   std::uint64_t taken_ = 0;
+  std::optional<InputDecoder::Clock::time_point> last_mouse_report_;
 };
 
 }  // namespace pw::platform::terminal

@@ -10,9 +10,11 @@ namespace {
 // terminals send it well after the press.
 constexpr std::chrono::milliseconds kReleaseWait{300};
 // Reports on their way when mouse reporting goes off come within this
-// quiet time; at most this many rounds of them are read.
+// quiet time; at most this many rounds of them are read. Only a mouse used
+// within the last moment can have reports on their way.
 constexpr std::chrono::milliseconds kLateReportQuiet{30};
 constexpr int kMaxLateReportRounds = 10;
+constexpr std::chrono::milliseconds kMouseInUse{1000};
 
 // The terminal is the child's while this lives; it comes back on every way
 // out, a child that could not be started included.
@@ -55,6 +57,8 @@ void TerminalChildRunner::DropLateReports() {
   // Without mouse reporting no report is on its way.
   if (modes_.depth() <= reporting_depth_) return;
   modes_.LeaveTo(reporting_depth_);
+  const auto last_report = input_.last_mouse_report();
+  if (!last_report || std::chrono::steady_clock::now() - *last_report > kMouseInUse) return;
   // What the terminal sent before it took reporting off comes before its
   // answer to a question asked after that: no quiet time needs waiting.
   if (answers_ && input_.Ask(kPrimaryAttributesQuestion, kAnswerTimeout)) return;

@@ -909,6 +909,8 @@ TEST(EndToEndStopTest, StopDuringTheManualViewerGivesTheShellAPlainTerminal) {
 TEST(EndToEndRestoreTest, FileSizeLimitReachedIsAFullDisk) {
   TempDir dir;
   TmuxPane pane(dir.path(), true);
+  // Once the menu shows: the start-up listing is written before it.
+  ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
   ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
   ASSERT_EQ(ShellCommand("prlimit --pid " + std::to_string(pane.ProgramPid()) + " --fsize=0").status, 0);
   pane.Send("s4");

@@ -510,13 +510,8 @@ TEST(EndToEndScreenTest, GnuScreenWithTheMouseOnLetsEscActWhenTheNextKeyComes) {
   const auto dummy = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) {
     m.Press(platform::scan::kRight).Type("\x1b" "d");
   });
-  TempDir screen_files;
-  std::filesystem::permissions(screen_files.path(), std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::replace);
-  std::ofstream(screen_files.path() / "screenrc") << "startup_message off\nautodetach off\n";
-  const std::string screen = "env SCREENDIR=" + Quoted(screen_files.path().string()) + " " + Quoted(PW_SCREEN) +
-                             " -c " + Quoted((screen_files.path() / "screenrc").string());
-  TmuxPane pane(dir.path(), true, 80, 25, {}, screen, "screen");
+  const GnuScreen screen("C.UTF-8");
+  TmuxPane pane(dir.path(), true, 80, 25, {}, screen.command(), "screen");
   pane.Send("\x1b[C");
   ASSERT_TRUE(PaneComesToShow(pane, printer->screen(), Palette::kTerminal));
   pane.Send("\x1b");

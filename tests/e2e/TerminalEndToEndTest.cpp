@@ -1097,7 +1097,9 @@ TEST(EndToEndCursorTest, CursorStandsOnWhatIsActive) {
     for (const Step& step : steps) {
       SCOPED_TRACE(step.name);
       pane.Send(step.typed);
-      if (!step.shows.empty()) ASSERT_TRUE(pane.Shows(step.shows)) << pane.Text();
+      if (!step.shows.empty()) {
+        ASSERT_TRUE(pane.Shows(step.shows)) << pane.Text();
+      }
       EXPECT_TRUE(WaitFor([&] { return pane.Cursor() == step.cursor; })) << pane.Cursor();
       EXPECT_EQ(pane.CursorShown(), shown || step.typing ? "1" : "0");
     }

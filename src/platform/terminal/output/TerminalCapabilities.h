@@ -68,9 +68,9 @@ struct TerminalCapabilities {
 
 // The settings the choice depends on besides the entry and the answers.
 struct TerminalSettings {
-  std::optional<std::string> term;       // TERM
-  std::optional<std::string> colorterm;  // COLORTERM
-  std::optional<std::string> palette;    // PWPALETTE: "pc" (the default) or "terminal"
+  std::optional<std::string> term{};       // TERM
+  std::optional<std::string> colorterm{};  // COLORTERM
+  std::optional<std::string> palette{};    // PWPALETTE: "pc" (the default) or "terminal"
   bool linux_console = false;            // the terminal is a Linux virtual console
 };
 

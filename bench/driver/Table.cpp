@@ -136,9 +136,11 @@ void PrintTable(std::ostream& out, const Results& results) {
        [](const Figures& f) { return Percentile(f.startup_ms, 50); }, first_screen_ms},
       {"first screen, bytes", 0, [](const Figures& f) { return Number(f.first_screen_bytes); },
        first_screen_bytes},
+      // With a mouse driver the pass draws the pointer again, and the cursor
+      // goes back to the highlighted entry after it.
       {"Esc, a pass ending on the same screen, bytes", 0,
        [](const Figures& f) { return Number(f.unchanged_pass_bytes); },
-       both(false, AtMost(16, "≤ 16"), AtMost(16, "≤ 16"))},
+       both(false, AtMost(16, "≤ 16"), AtMost(24, "≤ 24"))},
       {"Down in the File menu, bytes", 0, [](const Figures& f) { return Number(f.down_bytes); },
        with_palettes(both(true, AtMost(160, "≤ 160"), AtMost(160, "≤ 160")), AtMost(220, "≤ 220"))},
       {"Right, File to Printer, bytes", 0, [](const Figures& f) { return Number(f.menu_switch_bytes); },

@@ -27,11 +27,11 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 
 // Indexed colours as their index, the defaults as -1 (foreground) and -2
 // (background), direct colours above 255.
-int ColourNumber(const VTermColor& colour) {
-  if (VTERM_COLOR_IS_DEFAULT_FG(&colour)) return -1;
-  if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -2;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-  return 0x1000000 | colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+int ColorNumber(const VTermColor& color) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&color)) return -1;
+  if (VTERM_COLOR_IS_DEFAULT_BG(&color)) return -2;
+  if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
+  return 0x1000000 | color.rgb.red << 16 | color.rgb.green << 8 | color.rgb.blue;
 }
 
 void OnOutput(const char* bytes, size_t length, void* user) {
@@ -94,7 +94,7 @@ int TerminalModel::FindInRow(int row, std::string_view text) const {
 CellLook TerminalModel::LookAt(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
-  return CellLook{ColourNumber(cell.fg), ColourNumber(cell.bg), cell.attrs.reverse != 0,
+  return CellLook{ColorNumber(cell.fg), ColorNumber(cell.bg), cell.attrs.reverse != 0,
                   cell.attrs.bold != 0};
 }
 

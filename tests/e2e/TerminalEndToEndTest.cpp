@@ -17,7 +17,7 @@
 #include "platform/runtime/CodePage437.h"
 #include "platform/machine/Keyboard.h"
 #include "platform/runtime/UpperCase.h"
-#include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/ColorPalette.h"
 #include "platform/terminal/output/Renderer.h"
 #include "platform/terminal/output/TerminalGlyphs.h"
 #include "platform/terminal/output/TerminfoReader.h"
@@ -279,12 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndToEndCase{"FirstScreen", false, "", [](HeadlessMachine&) {}},
         EndToEndCase{"FirstScreenWithMouse", true, "", [](HeadlessMachine&) {}},
-        EndToEndCase{"FirstScreenInBrightColours", false, "", [](HeadlessMachine&) {}, kYellowOnBlue},
-        EndToEndCase{"FirstScreenInTheTerminalsColours", false, "", [](HeadlessMachine&) {}, kYellowOnBlue,
+        EndToEndCase{"FirstScreenInBrightColors", false, "", [](HeadlessMachine&) {}, kYellowOnBlue},
+        EndToEndCase{"FirstScreenInTheTerminalsColors", false, "", [](HeadlessMachine&) {}, kYellowOnBlue,
                      Palette::kTerminal},
         EndToEndCase{"PullDownInRedOnCyan", false, "\x1b[C", [](HeadlessMachine& m) { m.Press(platform::scan::kRight); },
                      " 4 \r\n 3 \r\n"},
-        EndToEndCase{"PullDownInTheTerminalsColours", false, "\x1b[C",
+        EndToEndCase{"PullDownInTheTerminalsColors", false, "\x1b[C",
                      [](HeadlessMachine& m) { m.Press(platform::scan::kRight); }, "", Palette::kTerminal},
         EndToEndCase{"ArrowsBothCursorKeyModes", false, "\x1b[C\x1bOC\x1b[B\x1bOB\x1b[A",
                      [](HeadlessMachine& m) {
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The mouse driver moves its pointer on its own: at the colour screen's
 // prompt, with the program waiting for a typed line, the pointer follows
 // the mouse.
-TEST(EndToEndMouseTest, PointerMovesDuringTheColourScreensPrompts) {
+TEST(EndToEndMouseTest, PointerMovesDuringTheColorScreensPrompts) {
   TempDir dir;
   // Two status requests with the mouse where it starts: the menu shows the
   // pointer again after the hide of its first drawing.
@@ -357,7 +357,7 @@ platform::Screen WithPaneText(platform::Screen screen, const Emulator& pane, std
 
 // The child's plain output takes the colours of the screen it writes on:
 // the listing shows on the program's blue screen as on the headless one.
-TEST(EndToEndChildTest, DirectoryListingShowsInTheScreensColoursUntilAKey) {
+TEST(EndToEndChildTest, DirectoryListingShowsInTheScreensColorsUntilAKey) {
   TempDir dir;
   std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   std::ofstream(dir.path() / "alpha.txt") << "a";

@@ -78,7 +78,7 @@ TEST(MenuKeys, SharedHotKeyVisitsItsMenusInTurn) {
 
 // A digit chooses at once with its entry shown highlighted, and leaves the
 // highlight colours current; Enter and Esc leave the normal ones.
-TEST(MenuKeys, ColoursLeftCurrentOnReturn) {
+TEST(MenuKeys, ColorsLeftCurrentOnReturn) {
   {
     MenuBarCall call;
     call.machine().Type("3");

@@ -139,7 +139,7 @@ TEST(MenuScreen, KeyHelpLineIsCentredInTheTopBorder) {
 
 // The open title, the highlighted entry and row 25 are bright white on the
 // foreground colour; everything else is foreground on background.
-TEST(MenuScreen, HighlightIsBrightWhiteOnTheForegroundColour) {
+TEST(MenuScreen, HighlightIsBrightWhiteOnTheForegroundColor) {
   MenuBarCall call;
   call.fore = 14;
   call.back = 1;

@@ -56,7 +56,7 @@ testing::AssertionResult AsksForTheForegroundAnew(platform::Screen& screen) {
   return testing::AssertionSuccess();
 }
 
-TEST(ColorSetup, DrawsEverySampleInItsOwnColour) {
+TEST(ColorSetup, DrawsEverySampleInItsOwnColor) {
   SettingsMachine m;
   m.screen().SetColors(2, 3);
   m.screen().Write("menu left-overs");
@@ -103,7 +103,7 @@ Enter the number for the background color (0-7):1                               
   EXPECT_FALSE(ReadBytes(m.Home() / "COLOR.DAT"));
 }
 
-TEST(ColorSetup, ConfirmsInTheNewColours) {
+TEST(ColorSetup, ConfirmsInTheNewColors) {
   // A background of 8-15 is taken as the colour it shows, that number minus 8.
   for (const char* pair : {"14\r4\r", "14\r12\r"}) {
     SettingsMachine m;

@@ -101,7 +101,7 @@ TEST(SettingsInTheProgram, OddSettingsFilesAndBackgrounds8To15) {
   }
 }
 
-TEST(SettingsInTheProgram, SavedColoursOpenTheNextStart) {
+TEST(SettingsInTheProgram, SavedColorsOpenTheNextStart) {
   SettingsMachine m;
   m.t.machine.Type("s4").Type("15\r1\r\ry\r");
   EXPECT_EQ(RunWhole(m.t.machine).kind, RunOutcome::Kind::kInputExhausted);
@@ -116,7 +116,7 @@ TEST(SettingsInTheProgram, SavedColoursOpenTheNextStart) {
   EXPECT_TRUE(MenuShownIn(next.screen(), 15, 1));
 }
 
-TEST(SettingsInTheProgram, TheConfigurationFileNamesTheHomeOfColoursAndConfiguration) {
+TEST(SettingsInTheProgram, TheConfigurationFileNamesTheHomeOfColorsAndConfiguration) {
   SettingsMachine m;
   WriteBytes(m.Home() / "PAPRWREN.CFG", "0\r\n0\r\nD:\\OTHER\\\r\n\r\n\r\n\r\n");
   WriteBytes(m.Home() / "COLOR.DAT", " 2 \r\n 3 \r\n");

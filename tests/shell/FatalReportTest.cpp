@@ -14,7 +14,7 @@ platform::Failure FailAt(int site) {
   return platform::Failure("Device timeout");
 }
 
-TEST(FatalReport, ExactTextInTheCurrentColoursThenOneKey) {
+TEST(FatalReport, ExactTextInTheCurrentColorsThenOneKey) {
   test::TestMachine t;
   platform::Platform& pc = t.machine.platform();
   t.machine.Type("q");
@@ -33,7 +33,7 @@ TEST(FatalReport, ExactTextInTheCurrentColoursThenOneKey) {
 
 // Start-up writes its background colour on itself; the report is then
 // written in 7 on 0, as it would be unreadable otherwise.
-TEST(FatalReport, ColoursThatWouldHideItGiveWayTo7On0) {
+TEST(FatalReport, ColorsThatWouldHideItGiveWayTo7On0) {
   struct Case {
     int foreground, background;
     std::uint8_t written;

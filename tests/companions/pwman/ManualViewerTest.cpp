@@ -49,7 +49,7 @@ void Type(Viewer& viewer, std::string_view text) {
   for (char c : text) viewer.Take(Char(c));
 }
 
-TEST(ManualViewer, DrawsAFramedPageInTheHomeColours) {
+TEST(ManualViewer, DrawsAFramedPageInTheHomeColors) {
   SixtyLines manual;
   Viewer viewer(manual.lines(), {14, 1}, "Paperwren Manual");
   platform::Screen screen;
@@ -232,7 +232,7 @@ TEST(ManualViewer, SearchThatFindsNothingSaysSoAndEscCancelsTyping) {
 // The viewer takes the colours the program draws with: the same files give
 // the program's ForeColor on BackColor after its start-up and the viewer's
 // pair, the home directory moved by PAPRWREN.CFG included.
-TEST(HomeColors, TheProgramsColours) {
+TEST(HomeColors, TheProgramsColors) {
   struct Case {
     const char* name;
     std::map<std::string, std::string> files;  // on drive D:, which PAPRWREN names

@@ -70,7 +70,7 @@ TEST(Screen, ControlsActAndOtherCodesShowAsGlyphs) {
   EXPECT_EQ(screen.CharAt(6, 1), 'z');
 }
 
-TEST(Screen, ColoursOutOfRangeAreReducedNeverRefused) {
+TEST(Screen, ColorsOutOfRangeAreReducedNeverRefused) {
   EXPECT_EQ(Attribute(7, 0), 0x07);
   EXPECT_EQ(Attribute(15, 1), 0x1F);
   EXPECT_EQ(Attribute(3, 12), 0x43);  // a background of 8-15 shows minus 8

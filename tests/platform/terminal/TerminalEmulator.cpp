@@ -22,37 +22,37 @@ const VTermScreenCallbacks kCallbacks = [] {
   return table;
 }();
 
-std::string DescribeColour(int colour) {
+std::string DescribeColor(int color) {
   std::ostringstream text;
-  if (colour < 0) {
+  if (color < 0) {
     text << "default";
-  } else if (colour >> 24) {
-    text << "#" << std::hex << (colour & 0xFFFFFF);
+  } else if (color >> 24) {
+    text << "#" << std::hex << (color & 0xFFFFFF);
   } else {
-    text << colour;
+    text << color;
   }
   return text.str();
 }
 
 std::string Describe(const Emulator::Shown& shown) {
   std::ostringstream text;
-  text << "U+" << std::hex << static_cast<unsigned>(shown.glyph) << std::dec << " fg " << DescribeColour(shown.fg)
-       << " bg " << DescribeColour(shown.bg) << (shown.bold ? " bold" : "") << (shown.reverse ? " reverse" : "");
+  text << "U+" << std::hex << static_cast<unsigned>(shown.glyph) << std::dec << " fg " << DescribeColor(shown.fg)
+       << " bg " << DescribeColor(shown.bg) << (shown.bold ? " bold" : "") << (shown.reverse ? " reverse" : "");
   return text.str();
 }
 
 // The SGR that sets a background as the emulator holds it.
-std::string BackgroundSequence(const VTermColor& colour) {
-  if (VTERM_COLOR_IS_DEFAULT_BG(&colour)) return "\x1b[49m";
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return "\x1b[48;5;" + std::to_string(colour.indexed.idx) + "m";
-  return "\x1b[48;2;" + std::to_string(colour.rgb.red) + ";" + std::to_string(colour.rgb.green) + ";" +
-         std::to_string(colour.rgb.blue) + "m";
+std::string BackgroundSequence(const VTermColor& color) {
+  if (VTERM_COLOR_IS_DEFAULT_BG(&color)) return "\x1b[49m";
+  if (VTERM_COLOR_IS_INDEXED(&color)) return "\x1b[48;5;" + std::to_string(color.indexed.idx) + "m";
+  return "\x1b[48;2;" + std::to_string(color.rgb.red) + ";" + std::to_string(color.rgb.green) + ";" +
+         std::to_string(color.rgb.blue) + "m";
 }
 
-int ColourShown(const VTermColor& colour, bool is_default) {
+int ColorShown(const VTermColor& color, bool is_default) {
   if (is_default) return -1;
-  if (VTERM_COLOR_IS_INDEXED(&colour)) return colour.indexed.idx;
-  return Emulator::Direct({colour.rgb.red, colour.rgb.green, colour.rgb.blue});
+  if (VTERM_COLOR_IS_INDEXED(&color)) return color.indexed.idx;
+  return Emulator::Direct({color.rgb.red, color.rgb.green, color.rgb.blue});
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ Emulator::~Emulator() { vterm_free(vt_); }
 void Emulator::Write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
 
 void Emulator::Feed(std::string_view bytes) {
-  if (erased_ == ErasedCells::kInColoursSet) {
+  if (erased_ == ErasedCells::kInColorsSet) {
     Write(bytes);
     return;
   }
@@ -84,7 +84,7 @@ void Emulator::Feed(std::string_view bytes) {
     if (final == bytes.size()) break;
     if (std::strchr("JKX", bytes[final]) != nullptr) {
       Write(bytes.substr(written, at - written));
-      EraseInDefaultColours(bytes.substr(at, final + 1 - at));
+      EraseInDefaultColors(bytes.substr(at, final + 1 - at));
       written = final + 1;
     }
     at = final;
@@ -92,7 +92,7 @@ void Emulator::Feed(std::string_view bytes) {
   Write(bytes.substr(written));
 }
 
-void Emulator::EraseInDefaultColours(std::string_view control) {
+void Emulator::EraseInDefaultColors(std::string_view control) {
   VTermValue background;
   vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &background);
   Write("\x1b[49m");
@@ -104,8 +104,8 @@ Emulator::Shown Emulator::At(int row, int col) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
   return {cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
-          ColourShown(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
-          ColourShown(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)), cell.attrs.bold != 0,
+          ColorShown(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)),
+          ColorShown(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)), cell.attrs.bold != 0,
           cell.attrs.reverse != 0};
 }
 
@@ -126,17 +126,17 @@ std::pair<int, int> Emulator::Cursor() const {
 }
 
 Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
-  const auto shown = [palette](int colour) {
-    using platform::terminal::PcColourValue;
-    const int ansi = ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2);
+  const auto shown = [palette](int color) {
+    using platform::terminal::PcColorValue;
+    const int ansi = ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2);
     switch (palette) {
       case Palette::kTerminal:
-        return ansi | (colour & 8);
+        return ansi | (color & 8);
       case Palette::kPcIndexed:
-        return platform::terminal::NearestTableColour(PcColourValue(colour));
+        return platform::terminal::NearestTableColor(PcColorValue(color));
       case Palette::kPcDirect:
-        return Emulator::Direct(PcColourValue(colour));
-      case Palette::kEightColours:
+        return Emulator::Direct(PcColorValue(color));
+      case Palette::kEightColors:
         return ansi;
       case Palette::kMonochrome:
         return -1;
@@ -147,11 +147,11 @@ Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
   // Without colours light grey backgrounds, and those lighter than their
   // foreground, are shown in reverse video, as on the PC's monochrome
   // screen.
-  const auto lightness = [](int colour) {
-    const auto value = platform::terminal::PcColourValue(colour);
+  const auto lightness = [](int color) {
+    const auto value = platform::terminal::PcColorValue(color);
     return 299 * value.red + 587 * value.green + 114 * value.blue;
   };
-  const bool bright = fg >= 8 && palette >= Palette::kEightColours;
+  const bool bright = fg >= 8 && palette >= Palette::kEightColors;
   const bool reverse = palette == Palette::kMonochrome && (bg == 7 || lightness(bg) > lightness(fg));
   return {platform::GlyphOf(cell.ch), shown(fg), shown(bg), bright, reverse};
 }

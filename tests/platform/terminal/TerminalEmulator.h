@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/machine/Screen.h"
-#include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/ColorPalette.h"
 
 struct VTerm;
 struct VTermScreen;
@@ -19,11 +19,11 @@ namespace pw::test {
 // How the emulated terminal fills the cells it erases: with the background
 // set (background colour erase), or with its own default background, as
 // terminals without that capability do.
-enum class ErasedCells { kInColoursSet, kInDefaultColours };
+enum class ErasedCells { kInColorsSet, kInDefaultColors };
 
 class Emulator {
  public:
-  Emulator(int rows, int cols, ErasedCells erased = ErasedCells::kInColoursSet);
+  Emulator(int rows, int cols, ErasedCells erased = ErasedCells::kInColorsSet);
   ~Emulator();
 
   // Bytes as the terminal receives them; without background colour erase,
@@ -51,7 +51,7 @@ class Emulator {
 
  private:
   void Write(std::string_view bytes);
-  void EraseInDefaultColours(std::string_view control);
+  void EraseInDefaultColors(std::string_view control);
 
   VTerm* vt_;
   VTermScreen* screen_;

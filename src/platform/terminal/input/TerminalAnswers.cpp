@@ -16,7 +16,7 @@ namespace {
 constexpr int kScreenKind = 83;
 // xterm shows 256 colours whatever its TERM says, and direct colour from
 // this patch level on.
-constexpr int kXtermDirectColourPatch = 331;
+constexpr int kXtermDirectColorPatch = 331;
 
 std::optional<int> Number(std::string_view text) {
   int value = 0;
@@ -46,7 +46,7 @@ std::string ToHex(std::string_view text) {
 struct Heard {
   std::string version;
   int kind = -1;
-  std::optional<int> colours;
+  std::optional<int> colors;
   bool rgb = false;
   std::vector<CursorReport> cursors;
 };
@@ -58,7 +58,7 @@ void HearCapability(std::string_view text, Heard& heard) {
   const std::size_t equals = text.find('=');
   const std::string name = FromHex(text.substr(0, equals));
   const std::string value = equals == std::string_view::npos ? "" : FromHex(text.substr(equals + 1));
-  if (name == "colors") heard.colours = Number(value);
+  if (name == "colors") heard.colors = Number(value);
   if (name == "RGB") heard.rgb = true;
 }
 
@@ -97,17 +97,17 @@ TerminalAnswers ReadAnswers(const std::vector<InputEvent>& answers) {
 
   TerminalAnswers told;
   told.answered = true;
-  told.colours = heard.colours.value_or(0);
-  told.direct_colour = heard.rgb;
+  told.colors = heard.colors.value_or(0);
+  told.direct_color = heard.rgb;
   if (heard.version.starts_with("XTerm(")) {
-    told.colours = std::max(told.colours, 256);
-    told.direct_colour = told.direct_colour ||
+    told.colors = std::max(told.colors, 256);
+    told.direct_color = told.direct_color ||
                          Number(std::string_view(heard.version).substr(6, heard.version.find(')') - 6))
-                                 .value_or(0) >= kXtermDirectColourPatch;
+                                 .value_or(0) >= kXtermDirectColorPatch;
   } else if (heard.version.starts_with("tmux ")) {
-    told.colours = std::max(told.colours, 256);
+    told.colors = std::max(told.colors, 256);
   } else if (heard.kind == kScreenKind) {
-    told.colours = 16;
+    told.colors = 16;
   }
   // A terminal that names itself so is a recent one, and they all report
   // the mouse the xterm way.

@@ -33,17 +33,17 @@ void AnsiWriter::MoveTo(int row, int col) {
 void AnsiWriter::SetAttribute(std::uint8_t attr) {
   if (attr_ == attr) return;
   if (!attr_) {
-    out_ += ColourSequence(attr);
+    out_ += ColorSequence(attr);
     attr_ = attr;
     return;
   }
-  const ColourLook have = LookOf(palette_, ForegroundOf(*attr_), BackgroundOf(*attr_));
-  const ColourLook want = LookOf(palette_, ForegroundOf(attr), BackgroundOf(attr));
+  const ColorLook have = LookOf(palette_, ForegroundOf(*attr_), BackgroundOf(*attr_));
+  const ColorLook want = LookOf(palette_, ForegroundOf(attr), BackgroundOf(attr));
   attr_ = attr;
   // Only the reset takes bold away everywhere: the Linux console keeps the
   // intensity of a bright colour through any other change.
   if ((have.bold && !want.bold) || (have.reverse && !want.reverse)) {
-    out_ += ColourSequence(attr);
+    out_ += ColorSequence(attr);
     return;
   }
   std::string parameters;
@@ -58,9 +58,9 @@ void AnsiWriter::SetAttribute(std::uint8_t attr) {
   if (!parameters.empty()) out_.append("\x1b[").append(parameters).append("m");
 }
 
-std::string AnsiWriter::ColourSequence(std::uint8_t attr) const {
+std::string AnsiWriter::ColorSequence(std::uint8_t attr) const {
   // Clears bold, underline and the like as well.
-  const ColourLook look = LookOf(palette_, ForegroundOf(attr), BackgroundOf(attr));
+  const ColorLook look = LookOf(palette_, ForegroundOf(attr), BackgroundOf(attr));
   std::string sequence = "\x1b[0";
   if (look.bold) sequence += ";1";
   if (look.reverse) sequence += ";7";
@@ -79,7 +79,7 @@ void AnsiWriter::Put(const TerminalGlyph& glyph, int last_col) {
     in_alternate_ = glyph.alternate;
   }
   out_ += glyph.bytes;
-  if (glyph.resets_colours) attr_.reset();
+  if (glyph.resets_colors) attr_.reset();
   if (col_ == 0) return;
   if (col_ >= last_col) {
     row_ = col_ = 0;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/ColorPalette.h"
 #include "platform/terminal/output/TerminalGlyphs.h"
 
 namespace pw::platform::terminal {
@@ -38,7 +38,7 @@ class AnsiWriter {
   void SetAttribute(std::uint8_t attr);
   // The sequence that sets the looks of an attribute byte whatever the
   // terminal had, as SetAttribute sends it when the looks are unknown.
-  std::string ColourSequence(std::uint8_t attr) const;
+  std::string ColorSequence(std::uint8_t attr) const;
   // A glyph in the current colours at the cursor, entering or leaving the
   // alternate character set as it needs; the cursor steps right. A glyph in
   // the last column leaves the cursor position unknown, because terminals

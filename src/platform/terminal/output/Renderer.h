@@ -35,7 +35,7 @@ class Renderer {
   // The palette the colours are sent in.
   void UsePalette(Palette palette) { writer_.UsePalette(palette); }
   // The sequence that puts an attribute's colours in force, in that palette.
-  std::string ColourSequence(std::uint8_t attr) const { return writer_.ColourSequence(attr); }
+  std::string ColorSequence(std::uint8_t attr) const { return writer_.ColorSequence(attr); }
 
   // The window's size in cells, when it is known: without background colour
   // erase, the cells of a larger window outside the screen are painted

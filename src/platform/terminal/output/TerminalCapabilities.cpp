@@ -21,7 +21,7 @@ bool UnderScreen(std::string_view term) {
   return term == "screen" || term.starts_with("screen-") || term.starts_with("screen.");
 }
 
-bool DirectColourClaimed(const TerminalSettings& settings) {
+bool DirectColorClaimed(const TerminalSettings& settings) {
   const std::string colorterm = Lower(settings.colorterm.value_or(""));
   return (colorterm == "truecolor" || colorterm == "24bit") && !UnderScreen(settings.term.value_or(""));
 }
@@ -30,15 +30,15 @@ bool DirectColourClaimed(const TerminalSettings& settings) {
 // without colours stays so, whatever it answers, since the user chose it.
 Palette ChoosePalette(const std::optional<TerminfoEntry>& entry, const TerminalSettings& settings,
                       const TerminalAnswers& answers) {
-  const int listed = entry ? entry->colours : 16;
+  const int listed = entry ? entry->colors : 16;
   if (listed == 0) return Palette::kMonochrome;
-  const int colours = std::max(listed, answers.colours);
-  const Palette own = colours >= 16 ? Palette::kTerminal : Palette::kEightColours;
+  const int colors = std::max(listed, answers.colors);
+  const Palette own = colors >= 16 ? Palette::kTerminal : Palette::kEightColors;
   if (Lower(settings.palette.value_or("pc")) == "terminal") return own;
-  if (DirectColourClaimed(settings) || (entry && entry->direct_colour) || answers.direct_colour) {
+  if (DirectColorClaimed(settings) || (entry && entry->direct_color) || answers.direct_color) {
     return Palette::kPcDirect;
   }
-  if (colours >= 256) return Palette::kPcIndexed;
+  if (colors >= 256) return Palette::kPcIndexed;
   return own;
 }
 

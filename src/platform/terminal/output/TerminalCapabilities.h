@@ -24,7 +24,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/ColorPalette.h"
 
 namespace pw::platform::terminal {
 
@@ -36,8 +36,8 @@ struct TerminfoEntry {
   bool background_erase = false;  // bce
   // colors, where setaf and setab send the ANSI colour controls; 0 when the
   // entry has none, or others.
-  int colours = 0;
-  bool direct_colour = false;  // RGB or Tc
+  int colors = 0;
+  bool direct_color = false;  // RGB or Tc
   bool mouse = false;          // kmous or XM
   bool operator==(const TerminfoEntry&) const = default;
 };
@@ -48,8 +48,8 @@ enum class Repeat { kNone, kAscii, kAny };
 // What the terminal told about itself when asked.
 struct TerminalAnswers {
   bool answered = false;  // it answered at all
-  int colours = 0;        // the colours it shows, 0 when it did not tell
-  bool direct_colour = false;
+  int colors = 0;        // the colours it shows, 0 when it did not tell
+  bool direct_color = false;
   Repeat repeat = Repeat::kNone;
   bool mouse = false;  // it reports the mouse the xterm way
   bool operator==(const TerminalAnswers&) const = default;

@@ -28,8 +28,8 @@ void TerminalDisplay::FlushForPause() {
   Flush();
 }
 
-void TerminalDisplay::SetCurrentColours() {
-  tty_.Write(renderer_.ColourSequence(Attribute(screen_.Foreground(), screen_.Background())));
+void TerminalDisplay::SetCurrentColors() {
+  tty_.Write(renderer_.ColorSequence(Attribute(screen_.Foreground(), screen_.Background())));
 }
 
 void TerminalDisplay::FlushForChild() {

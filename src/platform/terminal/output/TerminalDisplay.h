@@ -42,7 +42,7 @@ class TerminalDisplay {
   // child program's plain output, as text written on the PC's screen takes
   // the colours it is written in. Only a terminal lent out is so set: the
   // renderer forgets the terminal when it comes back.
-  void SetCurrentColours();
+  void SetCurrentColors();
   // Clears the terminal to the screen's starting blanks at the next flush.
   void StartBlank();
   // The flush before another program takes the terminal: a start blank

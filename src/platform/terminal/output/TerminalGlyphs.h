@@ -31,7 +31,7 @@ struct TerminalGlyph {
   std::string bytes;
   bool alternate = false;       // sent between enter and leave
   bool repeatable = true;       // one character that the repeat control may send again
-  bool resets_colours = false;  // leaves the terminal's colours unknown
+  bool resets_colors = false;  // leaves the terminal's colours unknown
 };
 
 class TerminalGlyphs {

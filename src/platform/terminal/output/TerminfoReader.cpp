@@ -25,7 +25,7 @@ std::string String(const char* name) { return HasString(name) ? tigetstr(name) :
 
 // Direct colour is told by the extended capability RGB (a flag, a number of
 // bits or a string, as entries differ) or by Tc.
-bool DirectColour() { return Flag("RGB") || tigetnum("RGB") > 0 || HasString("RGB") || Flag("Tc"); }
+bool DirectColor() { return Flag("RGB") || tigetnum("RGB") > 0 || HasString("RGB") || Flag("Tc"); }
 
 // A parameterised capability for one number, without its padding ("$<5>").
 std::string Instance(const char* capability, int number) {
@@ -41,10 +41,10 @@ std::string Instance(const char* capability, int number) {
 // The colours the entry sets through the ANSI controls the renderer sends:
 // 30-37 and 40-47, 90-97 for the bright ones of sixteen, 38;5 and 48;5 for
 // the table of 256.
-int AnsiColours(int listed) {
-  const auto sends = [](int colour, std::string_view foreground, std::string_view background) {
-    return Instance("setaf", colour) == "\x1b[" + std::string(foreground) + "m" &&
-           Instance("setab", colour) == "\x1b[" + std::string(background) + "m";
+int AnsiColors(int listed) {
+  const auto sends = [](int color, std::string_view foreground, std::string_view background) {
+    return Instance("setaf", color) == "\x1b[" + std::string(foreground) + "m" &&
+           Instance("setab", color) == "\x1b[" + std::string(background) + "m";
   };
   if (listed < 8 || !sends(1, "31", "41") || !sends(7, "37", "47")) return 0;
   if (listed < 16 || !sends(9, "91", "101")) return 8;
@@ -65,8 +65,8 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
   entry.column_moves = HasString("hpa");
   entry.character_erase = HasString("ech");
   entry.background_erase = Flag("bce");
-  entry.colours = AnsiColours(std::max(tigetnum("colors"), 0));
-  entry.direct_colour = DirectColour();
+  entry.colors = AnsiColors(std::max(tigetnum("colors"), 0));
+  entry.direct_color = DirectColor();
   entry.mouse = HasString("kmous") || HasString("XM");
   del_curterm(cur_term);
   return entry;

@@ -24,7 +24,7 @@ class TerminalLent {
       : modes_(modes), kept_depth_(kept_depth), display_(display) {
     modes_.LeaveTo(kept_depth_);
     display_.ForgetTerminal();
-    display_.SetCurrentColours();
+    display_.SetCurrentColors();
     SetChildRunning(true);
   }
   ~TerminalLent() {

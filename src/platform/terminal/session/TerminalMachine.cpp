@@ -18,7 +18,7 @@ constexpr std::string_view kAlternateScreenOn = "\x1b[?1049h";
 constexpr std::string_view kAlternateScreenOff = "\x1b[?1049l";
 constexpr std::string_view kCursorHidden = "\x1b[?25l";
 constexpr std::string_view kCursorShown = "\x1b[?25h";
-constexpr std::string_view kColoursReset = "\x1b[0m";
+constexpr std::string_view kColorsReset = "\x1b[0m";
 // Button-motion and any-motion tracking together (some terminals know only
 // the first), reported in the SGR form. Switching off also ends the plain
 // press-and-release reporting a child (the manual viewer) may have left on.
@@ -85,7 +85,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     display_.RepaintAll();
   });
   if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
-  modes_.PushSequences({}, kColoursReset);
+  modes_.PushSequences({}, kColorsReset);
   children_->ReportingAbove(modes_.depth());
   if (mouse_wanted_) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
   const LocaleText charset;

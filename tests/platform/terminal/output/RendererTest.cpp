@@ -61,7 +61,7 @@ class RandomScreens {
   std::mt19937 random_;
 };
 
-TEST(RendererTest, EveryCodeAndColourArrivesAsTheScreenHoldsIt) {
+TEST(RendererTest, EveryCodeAndColorArrivesAsTheScreenHoldsIt) {
   Screen screen;
   for (int code = 0; code < 256; ++code) {
     if (Writable(code)) Poke(screen, 1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code), 7, 0);
@@ -86,12 +86,12 @@ constexpr TerminalKind kTerminalKinds[] = {{true, Palette::kTerminal},
                                            {true, Palette::kPcDirect}};
 
 ErasedCells ErasedCellsOf(const TerminalKind& kind) {
-  return kind.background_erase ? ErasedCells::kInColoursSet : ErasedCells::kInDefaultColours;
+  return kind.background_erase ? ErasedCells::kInColorsSet : ErasedCells::kInDefaultColors;
 }
 
 // Terminals with fewer controls: eight colours (the Linux console), none
 // and no column-only move (a VT100).
-constexpr TerminalKind kLimitedKinds[] = {{true, Palette::kEightColours}, {false, Palette::kMonochrome, false}};
+constexpr TerminalKind kLimitedKinds[] = {{true, Palette::kEightColors}, {false, Palette::kMonochrome, false}};
 
 void Configure(Renderer& renderer, const TerminalKind& kind) {
   TerminalCapabilities capabilities;
@@ -377,7 +377,7 @@ TEST(RendererTest, WithoutBackgroundEraseNoCellShowsTheTerminalsBackground) {
   Renderer renderer;
   renderer.UseBackgroundErase(false);
   Renderer assuming_erase;  // for the same screen on the same kind of terminal
-  Emulator emulator(25, 80, ErasedCells::kInDefaultColours), holes(25, 80, ErasedCells::kInDefaultColours);
+  Emulator emulator(25, 80, ErasedCells::kInDefaultColors), holes(25, 80, ErasedCells::kInDefaultColors);
   emulator.Feed("\x1b[44mleft over");
   renderer.StartBlank();
   assuming_erase.StartBlank();
@@ -413,7 +413,7 @@ TEST(RendererTest, StartBlankThatNothingShowsIsLeftUnsentForAChild) {
     Screen screen;
     Renderer renderer;
     renderer.UseBackgroundErase(c.background_erase);
-    Emulator emulator(25, 80, c.background_erase ? ErasedCells::kInColoursSet : ErasedCells::kInDefaultColours);
+    Emulator emulator(25, 80, c.background_erase ? ErasedCells::kInColorsSet : ErasedCells::kInDefaultColors);
     renderer.StartBlank();
     screen.SetColors(c.background, c.background);
     screen.Clear();
@@ -469,7 +469,7 @@ TEST(RendererTest, WindowLargerThanTheScreenIsBlackAroundIt) {
 
 // The PC's colours cost more bytes than the terminal's sixteen; the highlight
 // moving down a menu must stay cheap in each palette.
-TEST(RendererTest, ColoursAreSentOnlyWhenTheyChange) {
+TEST(RendererTest, ColorsAreSentOnlyWhenTheyChange) {
   for (const TerminalKind& kind : kTerminalKinds) {
     Screen screen;
     screen.SetColors(0, 7);
@@ -490,8 +490,8 @@ TEST(RendererTest, ColoursAreSentOnlyWhenTheyChange) {
       EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, kind.palette));
       if (entry == 4) {
         // Two moves, the foreground twice, the glyphs.
-        const std::size_t colour = 3 + ForegroundParameters(kind.palette, 15).size();
-        EXPECT_LE(bytes.size(), 2 * (8 + colour) + 2 * 9) << bytes;
+        const std::size_t color = 3 + ForegroundParameters(kind.palette, 15).size();
+        EXPECT_LE(bytes.size(), 2 * (8 + color) + 2 * 9) << bytes;
       }
     }
   }
@@ -545,9 +545,9 @@ TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
     std::vector<int> allowed;  // SGR parameters; empty: any
   } cases[] = {
       {"xterm-256color", Palette::kPcIndexed, {}},
-      {"xterm", Palette::kEightColours, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
-      {"linux", Palette::kEightColours, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
-      {"screen", Palette::kEightColours, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"xterm", Palette::kEightColors, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"linux", Palette::kEightColors, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"screen", Palette::kEightColors, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
       {"tmux-256color", Palette::kPcIndexed, {}},
       {"vt100", Palette::kMonochrome, {0, 1, 7}},
       {"vt220", Palette::kMonochrome, {0, 1, 7}},
@@ -561,8 +561,8 @@ TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
     Screen screen;
     Renderer renderer;
     renderer.UseCapabilities(capabilities);
-    Emulator emulator(25, 80, capabilities.background_erase ? ErasedCells::kInColoursSet
-                                                            : ErasedCells::kInDefaultColours);
+    Emulator emulator(25, 80, capabilities.background_erase ? ErasedCells::kInColorsSet
+                                                            : ErasedCells::kInDefaultColors);
     renderer.StartBlank();
     std::string bytes = renderer.Render(screen);
     DrawMenuLikeScreen(screen);
@@ -586,7 +586,7 @@ TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
 
 // The looks the menu depends on without colours: the highlight and the
 // buttons in reverse video, bright letters in bold, the rest plain.
-TEST(RendererTest, WithoutColoursTheHighlightIsReversedAndBrightIsBold) {
+TEST(RendererTest, WithoutColorsTheHighlightIsReversedAndBrightIsBold) {
   Screen screen;
   Renderer renderer;
   renderer.UsePalette(Palette::kMonochrome);

@@ -36,7 +36,7 @@ TEST(TerminfoReaderTest, ReadsTheCapabilitiesOfTheEntries) {
 
 // Direct colour is an extended capability, in entries of a database of the
 // user's own as well; colours sent other than by the ANSI controls are none.
-TEST(TerminfoReaderTest, ReadsDirectColourAndTheFormOfTheColours) {
+TEST(TerminfoReaderTest, ReadsDirectColorAndTheFormOfTheColors) {
   test::TempDir database;
   std::ofstream(database.path() / "entries")
       << "pw-rgb|direct colour by flag,\n\tbce, RGB, colors#0x1000000, cup=\\E[%i%p1%d;%p2%dH,\n"
@@ -77,7 +77,7 @@ TEST(TerminalCapabilitiesTest, ChosenFromTheEntryTheAnswersAndTheEnvironment) {
     TerminalCapabilities chosen;
   } cases[] = {
       {"xterm without answers: its entry's eight colours", "xterm", nullopt, {}, none,
-       {true, true, true, Palette::kEightColours, Repeat::kNone, true, false}},
+       {true, true, true, Palette::kEightColors, Repeat::kNone, true, false}},
       {"stock xterm under TERM=xterm: the PC's values", "xterm", nullopt, {}, xterm,
        {true, true, true, Palette::kPcDirect, Repeat::kAny, true, true}},
       {"the terminal's own colours asked for", "xterm", nullopt, {.palette = "terminal"}, xterm,
@@ -93,7 +93,7 @@ TEST(TerminalCapabilitiesTest, ChosenFromTheEntryTheAnswersAndTheEnvironment) {
       {"screen: no bce, no erase, sixteen colours", "screen", nullopt, {}, screen,
        {true, false, false, Palette::kTerminal, Repeat::kNone, true, true}},
       {"TERM=screen elsewhere: eight colours", "screen", nullopt, {}, quiet,
-       {true, false, false, Palette::kEightColours, Repeat::kNone, true, true}},
+       {true, false, false, Palette::kEightColors, Repeat::kNone, true, true}},
       {"screen passes on COLORTERM it cannot show", "screen-256color", nullopt, {.colorterm = "truecolor"},
        screen, {true, false, false, Palette::kPcIndexed, Repeat::kNone, true, true}},
       {"tmux 3.3 repeats ASCII", "tmux-256color", nullopt, {}, tmux,
@@ -103,11 +103,11 @@ TEST(TerminalCapabilitiesTest, ChosenFromTheEntryTheAnswersAndTheEnvironment) {
       {"tmux under TERM=screen", "screen", nullopt, {}, tmux,
        {true, false, false, Palette::kPcIndexed, Repeat::kAscii, true, true}},
       {"the Linux console: eight colours, no mouse without a daemon", "linux", nullopt,
-       {.linux_console = true}, quiet, {true, true, true, Palette::kEightColours, Repeat::kNone, false, true}},
+       {.linux_console = true}, quiet, {true, true, true, Palette::kEightColors, Repeat::kNone, false, true}},
       {"its own colours on the console", "linux", nullopt, {.palette = "terminal", .linux_console = true}, quiet,
-       {true, true, true, Palette::kEightColours, Repeat::kNone, false, true}},
+       {true, true, true, Palette::kEightColors, Repeat::kNone, false, true}},
       {"TERM=linux elsewhere has the entry's mouse", "linux", nullopt, {}, quiet,
-       {true, true, true, Palette::kEightColours, Repeat::kNone, true, true}},
+       {true, true, true, Palette::kEightColors, Repeat::kNone, true, true}},
       {"vt100: monochrome, no column moves", "vt100", nullopt, {}, quiet,
        {false, false, false, Palette::kMonochrome, Repeat::kNone, false, true}},
       {"vt100 stays so in a terminal of colours", "vt100", nullopt, {.colorterm = "truecolor"}, xterm,

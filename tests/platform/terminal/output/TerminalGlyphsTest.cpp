@@ -175,7 +175,7 @@ TEST(TerminalGlyphsTest, EachCodeGoesOutInTheCharacterSetOrTheAlternateSet) {
     EXPECT_EQ(glyph.bytes, c.expected.bytes) << c.charset << " " << int(c.code);
     EXPECT_EQ(glyph.alternate, c.expected.alternate) << c.charset << " " << int(c.code);
     EXPECT_EQ(glyph.repeatable, c.expected.repeatable) << c.charset << " " << int(c.code);
-    EXPECT_EQ(glyph.resets_colours, c.expected.resets_colours) << c.charset << " " << int(c.code);
+    EXPECT_EQ(glyph.resets_colors, c.expected.resets_colors) << c.charset << " " << int(c.code);
   }
 }
 

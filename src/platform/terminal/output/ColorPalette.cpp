@@ -1,4 +1,4 @@
-#include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/ColorPalette.h"
 
 #include <algorithm>
 #include <array>
@@ -36,7 +36,7 @@ constexpr int kLightGrey = 7;
 int Lightness(Rgb value) { return 299 * value.red + 587 * value.green + 114 * value.blue; }
 
 // PC colours 0-7 have blue in bit 0 and red in bit 2; ANSI the other way round.
-int AnsiOrder(int colour) { return ((colour & 1) << 2) | (colour & 2) | ((colour & 4) >> 2); }
+int AnsiOrder(int color) { return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2); }
 
 std::string Channels(Rgb value) {
   return std::to_string(value.red) + ";" + std::to_string(value.green) + ";" + std::to_string(value.blue);
@@ -53,16 +53,16 @@ struct ParameterTables {
 const ParameterTables& Tables() {
   static const ParameterTables tables = [] {
     ParameterTables built;
-    for (int colour = 0; colour < 16; ++colour) {
-      const Rgb value = kPcValues[colour];
-      const std::string table = std::to_string(NearestTableColour(value));
-      built.foreground[0][colour] = std::to_string((colour >= 8 ? 90 : 30) + AnsiOrder(colour & 7));
-      built.foreground[1][colour] = "38;5;" + table;
-      built.foreground[2][colour] = "38;2;" + Channels(value);
-      if (colour >= 8) continue;
-      built.background[0][colour] = std::to_string(40 + AnsiOrder(colour));
-      built.background[1][colour] = "48;5;" + table;
-      built.background[2][colour] = "48;2;" + Channels(value);
+    for (int color = 0; color < 16; ++color) {
+      const Rgb value = kPcValues[color];
+      const std::string table = std::to_string(NearestTableColor(value));
+      built.foreground[0][color] = std::to_string((color >= 8 ? 90 : 30) + AnsiOrder(color & 7));
+      built.foreground[1][color] = "38;5;" + table;
+      built.foreground[2][color] = "38;2;" + Channels(value);
+      if (color >= 8) continue;
+      built.background[0][color] = std::to_string(40 + AnsiOrder(color));
+      built.background[1][color] = "48;5;" + table;
+      built.background[2][color] = "48;2;" + Channels(value);
     }
     return built;
   }();
@@ -71,9 +71,9 @@ const ParameterTables& Tables() {
 
 }  // namespace
 
-Rgb PcColourValue(int colour) { return kPcValues[colour & 15]; }
+Rgb PcColorValue(int color) { return kPcValues[color & 15]; }
 
-int NearestTableColour(Rgb value) {
+int NearestTableColor(Rgb value) {
   const int red = NearestCubeLevel(value.red), green = NearestCubeLevel(value.green),
             blue = NearestCubeLevel(value.blue);
   const Rgb cube{kCubeLevels[red], kCubeLevels[green], kCubeLevels[blue]};
@@ -86,19 +86,19 @@ int NearestTableColour(Rgb value) {
   return 16 + 36 * red + 6 * green + blue;
 }
 
-const std::string& ForegroundParameters(Palette palette, int colour) {
-  return Tables().foreground[static_cast<int>(palette)][colour & 15];
+const std::string& ForegroundParameters(Palette palette, int color) {
+  return Tables().foreground[static_cast<int>(palette)][color & 15];
 }
 
-const std::string& BackgroundParameters(Palette palette, int colour) {
-  return Tables().background[static_cast<int>(palette)][colour & 7];
+const std::string& BackgroundParameters(Palette palette, int color) {
+  return Tables().background[static_cast<int>(palette)][color & 7];
 }
 
-ColourLook LookOf(Palette palette, int foreground, int background) {
+ColorLook LookOf(Palette palette, int foreground, int background) {
   foreground &= 15;
   background &= 7;
   switch (palette) {
-    case Palette::kEightColours:
+    case Palette::kEightColors:
       return {foreground >= 8, false, &ForegroundParameters(Palette::kTerminal, foreground & 7),
               &BackgroundParameters(Palette::kTerminal, background)};
     case Palette::kMonochrome:

@@ -1,4 +1,4 @@
-#include "platform/terminal/output/ColourPalette.h"
+#include "platform/terminal/output/ColorPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 namespace pw::platform::terminal {
 namespace {
 
-TEST(ColourPaletteTest, EachPcColourInEachPalette) {
+TEST(ColorPaletteTest, EachPcColorInEachPalette) {
   const struct {
-    int colour;
+    int color;
     const char* terminal_fg;
     const char* terminal_bg;  // for the colours a background can have
     int table;
@@ -27,28 +27,28 @@ TEST(ColourPaletteTest, EachPcColourInEachPalette) {
   };
   for (const auto& c : cases) {
     const std::string table = std::to_string(c.table), value = c.value;
-    EXPECT_EQ(ForegroundParameters(Palette::kTerminal, c.colour), c.terminal_fg) << c.colour;
-    EXPECT_EQ(ForegroundParameters(Palette::kPcIndexed, c.colour), "38;5;" + table) << c.colour;
-    EXPECT_EQ(ForegroundParameters(Palette::kPcDirect, c.colour), "38;2;" + value) << c.colour;
+    EXPECT_EQ(ForegroundParameters(Palette::kTerminal, c.color), c.terminal_fg) << c.color;
+    EXPECT_EQ(ForegroundParameters(Palette::kPcIndexed, c.color), "38;5;" + table) << c.color;
+    EXPECT_EQ(ForegroundParameters(Palette::kPcDirect, c.color), "38;2;" + value) << c.color;
     if (c.terminal_bg == nullptr) continue;
-    EXPECT_EQ(BackgroundParameters(Palette::kTerminal, c.colour), c.terminal_bg) << c.colour;
-    EXPECT_EQ(BackgroundParameters(Palette::kPcIndexed, c.colour), "48;5;" + table) << c.colour;
-    EXPECT_EQ(BackgroundParameters(Palette::kPcDirect, c.colour), "48;2;" + value) << c.colour;
+    EXPECT_EQ(BackgroundParameters(Palette::kTerminal, c.color), c.terminal_bg) << c.color;
+    EXPECT_EQ(BackgroundParameters(Palette::kPcIndexed, c.color), "48;5;" + table) << c.color;
+    EXPECT_EQ(BackgroundParameters(Palette::kPcDirect, c.color), "48;2;" + value) << c.color;
   }
 }
 
-TEST(ColourPaletteTest, NearestTableColourTakesTheCloserOfCubeAndGreyRamp) {
+TEST(ColorPaletteTest, NearestTableColorTakesTheCloserOfCubeAndGreyRamp) {
   const struct {
     Rgb value;
     int table;
   } cases[] = {{{0, 0, 0}, 16},       {{10, 10, 10}, 232},    {{128, 128, 128}, 244}, {{255, 0, 0}, 196},
                {{240, 240, 240}, 255}, {{250, 250, 250}, 231}, {{100, 0, 200}, 56}};
   for (const auto& c : cases) {
-    EXPECT_EQ(NearestTableColour(c.value), c.table) << c.value.red << "," << c.value.green << "," << c.value.blue;
+    EXPECT_EQ(NearestTableColor(c.value), c.table) << c.value.red << "," << c.value.green << "," << c.value.blue;
   }
 }
 
-TEST(ColourPaletteTest, WriterSendsOnlyTheColourThatChanged) {
+TEST(ColorPaletteTest, WriterSendsOnlyTheColorThatChanged) {
   AnsiWriter writer;
   writer.UsePalette(Palette::kPcIndexed);
   const struct {

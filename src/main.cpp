@@ -3,19 +3,19 @@
 // at the end. --help, --version and an unknown option answer without
 // touching the terminal; every other argument is ignored.
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <span>
 #include <string>
-#include <unistd.h>
 
 #include "companions/manual/ManualText.h"
 #include "platform/host/LocaleText.h"
+#include "platform/host/ProcessEnvironment.h"
 #include "platform/host/StartLimits.h"
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/CommandLine.h"
-
-#include "platform/host/ProcessEnvironment.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/TerminalMachine.h"
 #include "shell/RunProgram.h"
@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   const platform::CommandLineOption option = platform::FirstOption(std::span(argv, argc));
   switch (option.kind) {
     case platform::OptionKind::kHelp:
-      std::fputs(platform::LocaleText().FromUtf8(platform::Cp437ToUtf8(pw::manual::UsageText())).c_str(), stdout);
+      std::fputs(
+          platform::LocaleText().FromUtf8(platform::Cp437ToUtf8(pw::manual::UsageText())).c_str(),
+          stdout);
       return 0;
     case platform::OptionKind::kVersion:
       std::fputs(platform::VersionText("paperwren", PW_VERSION).c_str(), stdout);
@@ -40,7 +42,8 @@ int main(int argc, char** argv) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);
     return 2;
   }
-  if (const auto unusable = platform::terminal::UnusableTerminal(platform::ProcessEnvironment(), "paperwren")) {
+  if (const auto unusable =
+          platform::terminal::UnusableTerminal(platform::ProcessEnvironment(), "paperwren")) {
     std::fprintf(stderr, "%s\n", unusable->c_str());
     return 2;
   }

@@ -42,12 +42,15 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.WaitFor(shows(0), settings.screen_limit, "item 1 after Up");
   session.Settle(settings.quiet);
 
-  const auto highlighted = [&](const TerminalModel& screen, int item) { return items.Shows(screen, item); };
+  const auto highlighted = [&](const TerminalModel& screen, int item) {
+    return items.Shows(screen, item);
+  };
   MeasureKeyLatency(session, settings, highlighted, figures);
   MeasureKeyRuns(session, settings, highlighted, static_cast<int>(kItems.size()), false, figures);
   MeasureIdle(session, settings, figures);
 
-  if (const auto sample = SampleProcess(session.Pid())) figures.peak_resident_kib = sample->peak_resident_kib;
+  if (const auto sample = SampleProcess(session.Pid()))
+    figures.peak_resident_kib = sample->peak_resident_kib;
   session.Press(Key::kEnter);
   figures.exit_status = session.WaitExit(Milliseconds(5000));
 }
@@ -73,8 +76,9 @@ std::vector<std::string> DialogCommand(const Settings& settings) {
 
 Figures MeasureDialog(const Settings& settings) {
   Figures figures;
-  MeasureRuns(settings, DialogCommand(settings), {}, DialogFirstScreen,
-              [&](PtySession& session) { Interact(session, settings, figures); }, figures);
+  MeasureRuns(
+      settings, DialogCommand(settings), {}, DialogFirstScreen,
+      [&](PtySession& session) { Interact(session, settings, figures); }, figures);
   return figures;
 }
 
@@ -83,13 +87,17 @@ Figures MeasureDialogIn(const Settings& settings, const MultiplexerLaunch& multi
   std::vector<std::string> argv = multiplexer.argv;
   const std::vector<std::string> command = DialogCommand(settings);
   argv.insert(argv.end(), command.begin(), command.end());
-  MeasureRuns(settings, argv, {"off", multiplexer.settings, {}}, DialogFirstScreen, [](PtySession&) {}, figures);
+  MeasureRuns(
+      settings, argv, {"off", multiplexer.settings, {}}, DialogFirstScreen, [](PtySession&) {},
+      figures);
   return figures;
 }
 
 Figures MeasureDialogStart(const Settings& settings, const std::string& directory) {
   Figures figures;
-  MeasureRuns(settings, DialogCommand(settings), {"off", {}, directory}, DialogFirstScreen, [](PtySession&) {}, figures);
+  MeasureRuns(
+      settings, DialogCommand(settings), {"off", {}, directory}, DialogFirstScreen,
+      [](PtySession&) {}, figures);
   return figures;
 }
 

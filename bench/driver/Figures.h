@@ -43,17 +43,17 @@ struct Figures {
   // The bytes behind each byte count, by name, for a look at what was sent.
   std::vector<std::pair<std::string, std::string>> recordings;
   std::string shown_start_directory;  // as the File menu shows it
-  std::string error;  // why the run stopped early, if it did
+  std::string error;                  // why the run stopped early, if it did
 };
 
 // What every run is given.
 struct Settings {
-  std::string program;       // the paperwren executable
-  std::string dialog;        // the reference program
+  std::string program;  // the paperwren executable
+  std::string dialog;   // the reference program
   int startup_runs = 7;
   int latency_keys = 36;
   Milliseconds idle{10000};
-  Milliseconds quiet{150};   // no output for this long: the screen has settled
+  Milliseconds quiet{150};  // no output for this long: the screen has settled
   Milliseconds screen_limit{10000};
 };
 
@@ -91,8 +91,8 @@ void MeasureKeyRuns(PtySession& session, const Settings& settings,
 // clean environment, and times its first complete screen (`first_screen`).
 // The first run's session, once settled, goes on to `interact`. A failure
 // is kept in figures.error.
-void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const RunSetup& setup,
-                 const PtySession::ScreenTest& first_screen,
+void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv,
+                 const RunSetup& setup, const PtySession::ScreenTest& first_screen,
                  const std::function<void(PtySession&)>& interact, Figures& figures);
 
 // settings.idle quiet at the menu: CPU time, wake-ups and bytes sent.
@@ -101,7 +101,8 @@ void MeasureIdle(PtySession& session, const Settings& settings, Figures& figures
 double MillisecondsOf(Clock::duration span);
 
 // The output since `offset`, kept in `figures` under `name`; its length.
-std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name);
+std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset,
+                   std::string name);
 
 // A directory of many empty files made once and kept for later runs
 // (/tmp/pwbench-N-files), for sizes that take long to make. It is made
@@ -137,7 +138,6 @@ class HighlightProbe {
   CellLook selected_;
   CellLook normal_;
 };
-
 
 // Every interaction, with the terminal palette.
 Figures MeasurePaperwren(const Settings& settings, bool mouse);

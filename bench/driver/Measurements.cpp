@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -19,7 +18,8 @@ namespace bench {
 
 std::vector<std::string> CleanEnvironment(const std::string& home, const std::string& program_dir,
                                           const RunSetup& setup) {
-  std::vector<std::string> env = {"HOME=" + home, "PATH=" + program_dir + ":/usr/local/bin:/usr/bin:/bin",
+  std::vector<std::string> env = {"HOME=" + home,
+                                  "PATH=" + program_dir + ":/usr/local/bin:/usr/bin:/bin",
                                   "TERM=xterm-256color", "PWMOUSE=" + setup.mouse, "LANG=C.UTF-8"};
   env.insert(env.end(), setup.settings.begin(), setup.settings.end());
   return env;
@@ -44,7 +44,8 @@ std::string KeptDirectory(int files) {
   // The mark outside the directory, so that no listing shows it.
   const std::string complete = path + ".complete";
   std::error_code ignored;
-  if (std::filesystem::exists(complete, ignored) && std::filesystem::is_directory(path, ignored)) return path;
+  if (std::filesystem::exists(complete, ignored) && std::filesystem::is_directory(path, ignored))
+    return path;
   std::fprintf(stderr, "making %s once (kept for later runs)...\n", path.c_str());
   std::filesystem::remove_all(path, ignored);
   std::filesystem::create_directory(path);
@@ -59,7 +60,9 @@ MultiplexerLaunch LaunchOf(const Multiplexer& multiplexer, const std::string& di
     const std::string conf = directory + "/tmux.conf";
     // Without a client the server ends, and the program with it.
     std::ofstream(conf) << "set -g status off\nset -g exit-unattached on\n";
-    return {{multiplexer.path, "-S", directory + "/socket", "-f", conf, "new-session", "-x", "80", "-y", "25"}, {}};
+    return {{multiplexer.path, "-S", directory + "/socket", "-f", conf, "new-session", "-x", "80",
+             "-y", "25"},
+            {}};
   }
   const std::string rc = directory + "/screenrc";
   // Without autodetach screen ends with its terminal instead of living on.
@@ -67,7 +70,8 @@ MultiplexerLaunch LaunchOf(const Multiplexer& multiplexer, const std::string& di
   // screen keeps its sockets in a directory only its owner may enter.
   const std::string sockets = directory + "/sockets";
   std::filesystem::create_directory(sockets);
-  std::filesystem::permissions(sockets, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  std::filesystem::permissions(sockets, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
   return {{multiplexer.path, "-c", rc}, {"SCREENDIR=" + sockets}};
 }
 
@@ -83,7 +87,8 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset, std::string name) {
+std::size_t Record(Figures& figures, const PtySession& session, std::size_t offset,
+                   std::string name) {
   const std::string_view output = session.OutputSince(offset);
   figures.recordings.emplace_back(std::move(name), std::string(output));
   return output.size();
@@ -96,7 +101,9 @@ double MillisecondsOf(Clock::duration span) {
 HighlightProbe::HighlightProbe(const TerminalModel& screen, std::vector<std::pair<int, int>> cells,
                                int selected)
     : cells_(std::move(cells)) {
-  const auto look = [&](int item) { return screen.LookAt(cells_[item].first, cells_[item].second); };
+  const auto look = [&](int item) {
+    return screen.LookAt(cells_[item].first, cells_[item].second);
+  };
   selected_ = look(selected);
   normal_ = look(selected == 0 ? 1 : 0);
   if (selected_ == normal_) throw std::runtime_error("no highlighted item could be told apart");
@@ -120,8 +127,9 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
   std::uniform_int_distribution<int> pause(0, 99);
   const auto press = [&](Key key, int item) {
     const auto sent = session.Press(key);
-    const auto shown = session.WaitFor([&](const TerminalModel& screen) { return highlighted(screen, item); },
-                                       settings.screen_limit, "the highlight after an arrow key");
+    const auto shown =
+        session.WaitFor([&](const TerminalModel& screen) { return highlighted(screen, item); },
+                        settings.screen_limit, "the highlight after an arrow key");
     session.Settle(settings.quiet);
     return shown - sent;
   };
@@ -137,7 +145,9 @@ void MeasureKeyLatency(PtySession& session, const Settings& settings,
 void MeasureKeyRuns(PtySession& session, const Settings& settings,
                     const std::function<bool(const TerminalModel&, int)>& highlighted, int items,
                     bool wraps, Figures& figures) {
-  const auto after_downs = [&](int downs) { return wraps ? downs % items : std::min(downs, items - 1); };
+  const auto after_downs = [&](int downs) {
+    return wraps ? downs % items : std::min(downs, items - 1);
+  };
   // From `sent` to the last output, once the screen has settled on `item`;
   // 0 when nothing was left to show after `sent`: a menu that stops at its
   // last item ignores the keys beyond, and keys that come round to the item
@@ -147,8 +157,8 @@ void MeasureKeyRuns(PtySession& session, const Settings& settings,
     const auto last = session.Settle(settings.quiet);
     const bool shown = last && *last > sent;
     if (!highlighted(session.Screen(), item)) {
-      throw ScreenTimeout(std::string(what) + ": the screen did not settle on item " + std::to_string(item + 1) +
-                          "; it was:\n" + session.Screen().Dump());
+      throw ScreenTimeout(std::string(what) + ": the screen did not settle on item " +
+                          std::to_string(item + 1) + "; it was:\n" + session.Screen().Dump());
     }
     return shown ? MillisecondsOf(*last - sent) : 0.0;
   };
@@ -162,7 +172,8 @@ void MeasureKeyRuns(PtySession& session, const Settings& settings,
   };
 
   constexpr int kBurst = 21;
-  figures.burst_settle_ms = settled_on(after_downs(kBurst), session.Press(Key::kDown, kBurst), "21 Down keys");
+  figures.burst_settle_ms =
+      settled_on(after_downs(kBurst), session.Press(Key::kDown, kBurst), "21 Down keys");
   back_to_first(after_downs(kBurst));
 
   constexpr int kHeld = 30;
@@ -181,8 +192,8 @@ void MeasureKeyRuns(PtySession& session, const Settings& settings,
   back_to_first(after_downs(kLongBurst));
 }
 
-void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv, const RunSetup& setup,
-                 const PtySession::ScreenTest& first_screen,
+void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv,
+                 const RunSetup& setup, const PtySession::ScreenTest& first_screen,
                  const std::function<void(PtySession&)>& interact, Figures& figures) {
   try {
     for (int run = 0; run < settings.startup_runs; ++run) {
@@ -191,7 +202,8 @@ void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv,
       const std::string directory = scratch ? scratch->Path() : setup.directory;
       Launch launch;
       launch.argv = argv;
-      launch.env = CleanEnvironment(directory, std::filesystem::path(argv[0]).parent_path().string(), setup);
+      launch.env =
+          CleanEnvironment(directory, std::filesystem::path(argv[0]).parent_path().string(), setup);
       launch.cwd = directory;
       PtySession session(launch);
       const auto shown = session.WaitFor(first_screen, settings.screen_limit, "the first screen");
@@ -234,7 +246,8 @@ std::optional<long> MeasureListingMemory(const Settings& settings, const std::st
     dup2(null, 0), dup2(null, 1), dup2(null, 2);
     if (chdir(directory.c_str()) != 0) _exit(126);
     const std::string line = std::string("dir >") + listing;
-    execl(interpreter.c_str(), interpreter.c_str(), "/C", line.c_str(), static_cast<char*>(nullptr));
+    execl(interpreter.c_str(), interpreter.c_str(), "/C", line.c_str(),
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = 0;

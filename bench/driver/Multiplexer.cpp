@@ -52,7 +52,8 @@ std::size_t FileSize(const fs::path& file) {
 }  // namespace
 
 std::string MultiplexerVersion(const Multiplexer& multiplexer) {
-  const fs::path control = fs::temp_directory_path() / ("pwbench-version-" + std::to_string(getpid()));
+  const fs::path control =
+      fs::temp_directory_path() / ("pwbench-version-" + std::to_string(getpid()));
   const pid_t child = fork();
   if (child == 0) {
     const int out = ::open(control.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
@@ -98,15 +99,30 @@ Figures MeasureInMultiplexer(const Settings& settings, const Multiplexer& multip
       // The program waits until the pane's output is piped to the log.
       const std::string waiting =
           "while [ ! -e " + Quoted(go.string()) + " ]; do sleep 0.01; done; " + command;
-      launch.argv = {multiplexer.path, "-L", name, "-f", "/dev/null", "new-session", "/bin/sh", "-c", waiting,
-                     ";", "set", "-g", "status", "off", ";", "pipe-pane", "-O",
+      launch.argv = {multiplexer.path,
+                     "-L",
+                     name,
+                     "-f",
+                     "/dev/null",
+                     "new-session",
+                     "/bin/sh",
+                     "-c",
+                     waiting,
+                     ";",
+                     "set",
+                     "-g",
+                     "status",
+                     "off",
+                     ";",
+                     "pipe-pane",
+                     "-O",
                      "touch " + Quoted(go.string()) + "; exec cat >" + Quoted(log.string())};
       stop = {multiplexer.path, "-L", name, "kill-server"};
     } else {
       const fs::path config = fs::path(control.Path()) / "screenrc";
       std::ofstream(config) << "startup_message off\nlogfile flush 0\n";
-      launch.argv = {multiplexer.path, "-c", config.string(), "-S", name, "-L", "-Logfile", log.string(),
-                     "/bin/sh", "-c", command};
+      launch.argv = {multiplexer.path, "-c",         config.string(), "-S", name,   "-L",
+                     "-Logfile",       log.string(), "/bin/sh",       "-c", command};
       stop = {multiplexer.path, "-S", name, "-X", "quit"};
     }
     {

@@ -25,8 +25,7 @@ bool PrinterMenuScreen(const TerminalModel& screen) {
   return screen.RowContains(25, "Printer control") &&
          screen.RowContains(6, "2.  Send Formfeed to printer") &&
          screen.RowContains(11, "7.  This space available") &&
-         !screen.RowContains(5, "Display directory") &&
-         screen.LookAt(5, 5) != screen.LookAt(6, 5);
+         !screen.RowContains(5, "Display directory") && screen.LookAt(5, 5) != screen.LookAt(6, 5);
 }
 
 bool QuitQuestion(const TerminalModel& screen) {
@@ -78,15 +77,18 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.WaitFor(first_entry, settings.screen_limit, "the menu after Esc");
   figures.unchanged_pass_bytes = Record(figures, session, before_esc, "esc");
 
-  figures.down_bytes = BytesFor(session, settings, Key::kDown,
-                                [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
-                                "File entry 2 after Down", figures, "down");
+  figures.down_bytes = BytesFor(
+      session, settings, Key::kDown,
+      [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
+      "File entry 2 after Down", figures, "down");
   BytesFor(session, settings, Key::kUp, first_entry, "File entry 1 after Up", figures, "up");
   figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen,
                                        "the Printer menu", figures, "right");
   BytesFor(session, settings, Key::kLeft, first_entry, "the File menu after Left", figures, "left");
 
-  const auto highlighted = [&](const TerminalModel& screen, int entry) { return file_entries.Shows(screen, entry); };
+  const auto highlighted = [&](const TerminalModel& screen, int entry) {
+    return file_entries.Shows(screen, entry);
+  };
   MeasureKeyLatency(session, settings, highlighted, figures);
   MeasureKeyRuns(session, settings, highlighted, kEntries, true, figures);
 
@@ -103,7 +105,8 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
   session.Settle(settings.quiet);
   figures.quit_question_bytes = Record(figures, session, before_quit, "quit-question");
 
-  if (const auto sample = SampleProcess(session.Pid())) figures.peak_resident_kib = sample->peak_resident_kib;
+  if (const auto sample = SampleProcess(session.Pid()))
+    figures.peak_resident_kib = sample->peak_resident_kib;
 
   session.Type("y");
   session.WaitFor(NoticeShown, settings.screen_limit, "the notice after the quit");
@@ -116,10 +119,12 @@ void Interact(PtySession& session, const Settings& settings, Figures& figures) {
 // two spans from a key to the screen it leads to.
 void MeasureListing(PtySession& session, const Settings& settings, Figures& figures) {
   const Clock::time_point enter = session.Press(Key::kEnter);
-  const Clock::time_point listed = session.WaitFor(ListingShown, settings.screen_limit, "the listing");
+  const Clock::time_point listed =
+      session.WaitFor(ListingShown, settings.screen_limit, "the listing");
   session.Settle(settings.quiet);
   const Clock::time_point key = session.Type(" ");
-  const Clock::time_point back = session.WaitFor(PaperwrenFirstScreen, settings.screen_limit, "the menu after the listing");
+  const Clock::time_point back =
+      session.WaitFor(PaperwrenFirstScreen, settings.screen_limit, "the menu after the listing");
   figures.listing_round_ms = MillisecondsOf(listed - enter) + MillisecondsOf(back - key);
 }
 
@@ -130,35 +135,39 @@ const std::vector<std::string> kTerminalPalette = {"PWPALETTE=terminal"};
 
 Figures MeasurePaperwren(const Settings& settings, bool mouse) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}}, PaperwrenFirstScreen,
-              [&](PtySession& session) {
-                const std::string entry = session.Screen().RowText(5);
-                const auto open = entry.find('['), close = entry.rfind(']');
-                if (open != std::string::npos && close > open) {
-                  figures.shown_start_directory = entry.substr(open, close - open + 1);
-                }
-                Interact(session, settings, figures);
-              },
-              figures);
+  MeasureRuns(
+      settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}},
+      PaperwrenFirstScreen,
+      [&](PtySession& session) {
+        const std::string entry = session.Screen().RowText(5);
+        const auto open = entry.find('['), close = entry.rfind(']');
+        if (open != std::string::npos && close > open) {
+          figures.shown_start_directory = entry.substr(open, close - open + 1);
+        }
+        Interact(session, settings, figures);
+      },
+      figures);
   return figures;
 }
 
 Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {"off", palette, {}}, PaperwrenFirstScreen,
-              [&](PtySession& session) {
-                const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
-                figures.down_bytes = BytesFor(
-                    session, settings, Key::kDown,
-                    [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
-                    "File entry 2 after Down", figures, "down");
-                BytesFor(session, settings, Key::kUp,
-                         [&](const TerminalModel& screen) { return file_entries.Shows(screen, 0); },
-                         "File entry 1 after Up", figures, "up");
-                figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen,
-                                                     "the Printer menu", figures, "right");
-              },
-              figures);
+  MeasureRuns(
+      settings, {settings.program}, {"off", palette, {}}, PaperwrenFirstScreen,
+      [&](PtySession& session) {
+        const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
+        figures.down_bytes = BytesFor(
+            session, settings, Key::kDown,
+            [&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
+            "File entry 2 after Down", figures, "down");
+        BytesFor(
+            session, settings, Key::kUp,
+            [&](const TerminalModel& screen) { return file_entries.Shows(screen, 0); },
+            "File entry 1 after Up", figures, "up");
+        figures.menu_switch_bytes = BytesFor(session, settings, Key::kRight, PrinterMenuScreen,
+                                             "the Printer menu", figures, "right");
+      },
+      figures);
   return figures;
 }
 
@@ -166,15 +175,17 @@ Figures MeasurePaperwrenIn(const Settings& settings, const MultiplexerLaunch& mu
   Figures figures;
   std::vector<std::string> argv = multiplexer.argv;
   argv.push_back(settings.program);
-  MeasureRuns(settings, argv, {"off", multiplexer.settings, {}}, PaperwrenFirstScreen,
-              [&](PtySession& session) { MeasureListing(session, settings, figures); }, figures);
+  MeasureRuns(
+      settings, argv, {"off", multiplexer.settings, {}}, PaperwrenFirstScreen,
+      [&](PtySession& session) { MeasureListing(session, settings, figures); }, figures);
   return figures;
 }
 
 Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory) {
   Figures figures;
-  MeasureRuns(settings, {settings.program}, {"off", kTerminalPalette, directory}, PaperwrenFirstScreen,
-              [](PtySession&) {}, figures);
+  MeasureRuns(
+      settings, {settings.program}, {"off", kTerminalPalette, directory}, PaperwrenFirstScreen,
+      [](PtySession&) {}, figures);
   return figures;
 }
 

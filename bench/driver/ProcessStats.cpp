@@ -39,7 +39,8 @@ std::optional<ProcessSample> SampleProcess(pid_t pid) {
   fields >> utime >> stime;
   if (!fields) return std::nullopt;
   ProcessSample sample;
-  sample.cpu_seconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  sample.cpu_seconds =
+      static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
   sample.voluntary_switches = StatusField(status, "voluntary_ctxt_switches");
   sample.peak_resident_kib = StatusField(status, "VmHWM");
   return sample;

@@ -8,9 +8,10 @@
 namespace bench {
 
 struct ProcessSample {
-  double cpu_seconds = 0;     // user and system time (utime + stime)
-  long voluntary_switches = 0;  // the process gave up the processor: its sleeps, and so its wake-ups
-  long peak_resident_kib = 0; // VmHWM
+  double cpu_seconds = 0;  // user and system time (utime + stime)
+  long voluntary_switches =
+      0;                       // the process gave up the processor: its sleeps, and so its wake-ups
+  long peak_resident_kib = 0;  // VmHWM
 };
 
 // Nothing when the process is gone.

@@ -61,7 +61,8 @@ class PtySession {
   Clock::time_point WaitFor(const ScreenTest& done, Milliseconds limit, std::string_view what);
   // Reads output until none has come for `quiet`; returns the arrival time
   // of the last output read, if any came.
-  std::optional<Clock::time_point> Settle(Milliseconds quiet, Milliseconds limit = Milliseconds(5000));
+  std::optional<Clock::time_point> Settle(Milliseconds quiet,
+                                          Milliseconds limit = Milliseconds(5000));
   // Reads whatever comes for this long.
   void Drain(Milliseconds length);
 
@@ -81,7 +82,7 @@ class PtySession {
   int master_ = -1;
   bool master_closed_ = false;
   std::optional<int> exit_status_;
-  std::string transcript_;  // everything the program wrote
+  std::string transcript_;        // everything the program wrote
   std::string* batch_ = nullptr;  // where the keys go while they are gathered for one write
   Clock::time_point last_output_{};
   TerminalModel model_;

@@ -13,7 +13,8 @@ namespace {
 std::optional<double> Percentile(std::vector<double> samples, double percent) {
   if (samples.empty()) return std::nullopt;
   std::sort(samples.begin(), samples.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(percent / 100.0 * static_cast<double>(samples.size())));
+  const auto rank =
+      static_cast<std::size_t>(std::ceil(percent / 100.0 * static_cast<double>(samples.size())));
   return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
 }
 
@@ -27,12 +28,16 @@ std::optional<double> Number(const std::optional<long>& value) {
 }
 
 struct Bound {
-  std::string text;                    // as printed, "—" for none
-  std::function<bool(double)> holds;   // empty for none
+  std::string text;                   // as printed, "—" for none
+  std::function<bool(double)> holds;  // empty for none
 };
 
-Bound AtMost(double limit, const char* text) { return {text, [limit](double v) { return v <= limit; }}; }
-Bound Under(double limit, const char* text) { return {text, [limit](double v) { return v < limit; }}; }
+Bound AtMost(double limit, const char* text) {
+  return {text, [limit](double v) { return v <= limit; }};
+}
+Bound Under(double limit, const char* text) {
+  return {text, [limit](double v) { return v < limit; }};
+}
 Bound NoBound() { return {"—", {}}; }
 // At most twice the reference's figure, when there is one.
 Bound TwiceAtMost(const std::optional<double>& reference) {
@@ -81,7 +86,8 @@ std::string Pad(const std::string& text, std::size_t width, bool right) {
 
 std::string FilesRun(int files) {
   if (files % 1000000 == 0) return std::to_string(files / 1000000) + "M files";
-  return files % 1000 == 0 ? std::to_string(files / 1000) + "k files" : std::to_string(files) + " files";
+  return files % 1000 == 0 ? std::to_string(files / 1000) + "k files"
+                           : std::to_string(files) + " files";
 }
 
 }  // namespace
@@ -95,15 +101,18 @@ void PrintTable(std::ostream& out, const Results& results) {
   const Figures* const dialog = &results.reference;
   // The mouse-off and mouse-on rows, the reference beside them when it has the interaction.
   const auto both = [&](bool reference, Bound without_mouse, Bound with_mouse) {
-    return std::vector<Row>{{"mouse off", off, reference ? dialog : nullptr, std::move(without_mouse)},
-                            {"mouse on", on, reference ? dialog : nullptr, std::move(with_mouse)}};
+    return std::vector<Row>{
+        {"mouse off", off, reference ? dialog : nullptr, std::move(without_mouse)},
+        {"mouse on", on, reference ? dialog : nullptr, std::move(with_mouse)}};
   };
   // The mouse rows, then one row for each palette.
   const auto with_palettes = [&](std::vector<Row> rows, const Bound& palette_bound) {
-    for (const PaletteRun& palette : results.palettes) rows.push_back({palette.name, &palette.paperwren, dialog, palette_bound});
+    for (const PaletteRun& palette : results.palettes)
+      rows.push_back({palette.name, &palette.paperwren, dialog, palette_bound});
     return rows;
   };
-  std::vector<Row> first_screen_ms = with_palettes(both(true, AtMost(30, "≤ 30"), AtMost(30, "≤ 30")), AtMost(30, "≤ 30"));
+  std::vector<Row> first_screen_ms =
+      with_palettes(both(true, AtMost(30, "≤ 30"), AtMost(30, "≤ 30")), AtMost(30, "≤ 30"));
   std::vector<Row> listing_memory;
   for (const BigDirectoryRun& big : results.big_directories) {
     const Bound bound = big.files <= 10000    ? AtMost(50, "≤ 50")
@@ -116,8 +125,9 @@ void PrintTable(std::ostream& out, const Results& results) {
   std::vector<Row> first_screen_bytes =
       with_palettes(both(true, AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")), NoBound());
   for (const MultiplexerRun& run : results.multiplexers) {
-    first_screen_bytes.push_back({run.name, &run.paperwren, &run.reference,
-                                  run.name.starts_with("tmux") ? AtMost(2000, "≤ 2000") : NoBound()});
+    first_screen_bytes.push_back(
+        {run.name, &run.paperwren, &run.reference,
+         run.name.starts_with("tmux") ? AtMost(2000, "≤ 2000") : NoBound()});
   }
 
   for (const MultiplexerRun& multiplexer : results.multiplexers) {
@@ -143,31 +153,43 @@ void PrintTable(std::ostream& out, const Results& results) {
        both(false, AtMost(16, "≤ 16"), AtMost(24, "≤ 24"))},
       {"Down in the File menu, bytes", 0, [](const Figures& f) { return Number(f.down_bytes); },
        with_palettes(both(true, AtMost(160, "≤ 160"), AtMost(160, "≤ 160")), AtMost(220, "≤ 220"))},
-      {"Right, File to Printer, bytes", 0, [](const Figures& f) { return Number(f.menu_switch_bytes); },
-       with_palettes(both(false, AtMost(1000, "≤ 1000"), AtMost(1000, "≤ 1000")), AtMost(1000, "≤ 1000"))},
+      {"Right, File to Printer, bytes", 0,
+       [](const Figures& f) { return Number(f.menu_switch_bytes); },
+       with_palettes(both(false, AtMost(1000, "≤ 1000"), AtMost(1000, "≤ 1000")),
+                     AtMost(1000, "≤ 1000"))},
       {"F then 7, the quit question, bytes", 0,
-       [](const Figures& f) { return Number(f.quit_question_bytes); }, both(false, NoBound(), NoBound())},
+       [](const Figures& f) { return Number(f.quit_question_bytes); },
+       both(false, NoBound(), NoBound())},
       {"key latency, Down, ms (median of " + keys + ")", 2,
-       [](const Figures& f) { return Percentile(f.latency_ms, 50); }, both(true, Under(2, "< 2"), Under(2, "< 2"))},
+       [](const Figures& f) { return Percentile(f.latency_ms, 50); },
+       both(true, Under(2, "< 2"), Under(2, "< 2"))},
       {"key latency, Down, ms (95th percentile)", 2,
-       [](const Figures& f) { return Percentile(f.latency_ms, 95); }, both(true, Under(2, "< 2"), Under(5, "< 5"))},
-      {"21 Down keys in one write, ms to settle", 1, [](const Figures& f) { return f.burst_settle_ms; },
+       [](const Figures& f) { return Percentile(f.latency_ms, 95); },
+       both(true, Under(2, "< 2"), Under(5, "< 5"))},
+      {"21 Down keys in one write, ms to settle", 1,
+       [](const Figures& f) { return f.burst_settle_ms; },
        both(true, AtMost(100, "≤ 100"), AtMost(100, "≤ 100"))},
-      {"Down held (30/s for 1 s), ms to settle after", 1, [](const Figures& f) { return f.held_settle_ms; },
+      {"Down held (30/s for 1 s), ms to settle after", 1,
+       [](const Figures& f) { return f.held_settle_ms; },
        both(true, AtMost(100, "≤ 100"), AtMost(100, "≤ 100"))},
-      {"200 Down keys in one write, bytes", 0, [](const Figures& f) { return Number(f.long_burst_bytes); },
+      {"200 Down keys in one write, bytes", 0,
+       [](const Figures& f) { return Number(f.long_burst_bytes); },
        both(true, AtMost(1500, "≤ 1500"), AtMost(1500, "≤ 1500"))},
-      {"idle CPU over " + idle + " s, % of one core", 2, [](const Figures& f) { return f.idle_cpu_percent; },
+      {"idle CPU over " + idle + " s, % of one core", 2,
+       [](const Figures& f) { return f.idle_cpu_percent; },
        both(true, Under(0.5, "< 0.5"), Under(1, "< 1"))},
       {"idle wake-ups per second (voluntary switches)", 1,
-       [](const Figures& f) { return f.idle_wakeups_per_second; }, both(true, AtMost(1, "≤ 1"), AtMost(1, "≤ 1"))},
-      {"idle output over " + idle + " s, bytes", 0, [](const Figures& f) { return Number(f.idle_bytes); },
-       both(true, NoBound(), NoBound())},
-      {"a listing and the menu back, ms", 1, [](const Figures& f) { return f.listing_round_ms; }, listing_ms},
-      {"peak resident memory (VmHWM), KiB", 0, [](const Figures& f) { return Number(f.peak_resident_kib); },
+       [](const Figures& f) { return f.idle_wakeups_per_second; },
+       both(true, AtMost(1, "≤ 1"), AtMost(1, "≤ 1"))},
+      {"idle output over " + idle + " s, bytes", 0,
+       [](const Figures& f) { return Number(f.idle_bytes); }, both(true, NoBound(), NoBound())},
+      {"a listing and the menu back, ms", 1, [](const Figures& f) { return f.listing_round_ms; },
+       listing_ms},
+      {"peak resident memory (VmHWM), KiB", 0,
+       [](const Figures& f) { return Number(f.peak_resident_kib); },
        both(true, Under(4096, "< 4096"), Under(4096, "< 4096"))},
-      {"pwcmd peak memory, start-up listing, KiB", 0, [](const Figures& f) { return Number(f.listing_peak_kib); },
-       listing_memory},
+      {"pwcmd peak memory, start-up listing, KiB", 0,
+       [](const Figures& f) { return Number(f.listing_peak_kib); }, listing_memory},
   };
 
   const std::vector<std::size_t> widths = {46, 10, 9, 9, 6, 7, 4};
@@ -180,7 +202,8 @@ void PrintTable(std::ostream& out, const Results& results) {
     out << text << "\n";
   };
   line({"measure", "run", "paperwren", "dialog", "ratio", "bound", "met"});
-  line({std::string(46, '-'), std::string(10, '-'), "---------", "---------", "------", "-------", "----"});
+  line({std::string(46, '-'), std::string(10, '-'), "---------", "---------", "------", "-------",
+        "----"});
   for (const Measure& measure : measures) {
     bool first = true;
     for (const Row& row : measure.rows) {
@@ -213,14 +236,16 @@ void PrintTable(std::ostream& out, const Results& results) {
         << ours.shown_start_directory << "\n";
   }
   out << "dialog: exit status after Enter "
-      << (results.reference.exit_status ? std::to_string(*results.reference.exit_status) : "n/a") << "\n";
+      << (results.reference.exit_status ? std::to_string(*results.reference.exit_status) : "n/a")
+      << "\n";
   const auto report = [&](const char* name, const Figures& figures) {
     if (!figures.error.empty()) out << "\n" << name << " stopped early: " << figures.error << "\n";
   };
   report("paperwren (mouse off)", results.without_mouse);
   report("paperwren (mouse on)", results.with_mouse);
   report("dialog", results.reference);
-  for (const PaletteRun& palette : results.palettes) report(("paperwren (" + palette.name + ")").c_str(), palette.paperwren);
+  for (const PaletteRun& palette : results.palettes)
+    report(("paperwren (" + palette.name + ")").c_str(), palette.paperwren);
   for (const BigDirectoryRun& big : results.big_directories) {
     report(("paperwren (" + FilesRun(big.files) + ")").c_str(), big.paperwren);
     report(("dialog (" + FilesRun(big.files) + ")").c_str(), big.reference);

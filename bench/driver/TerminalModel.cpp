@@ -56,8 +56,8 @@ void TerminalModel::Feed(std::string_view bytes) {
 }
 
 void TerminalModel::Press(Key key) {
-  static constexpr VTermKey kKeys[] = {VTERM_KEY_UP,     VTERM_KEY_DOWN,   VTERM_KEY_LEFT,
-                                       VTERM_KEY_RIGHT,  VTERM_KEY_ESCAPE, VTERM_KEY_ENTER};
+  static constexpr VTermKey kKeys[] = {VTERM_KEY_UP,    VTERM_KEY_DOWN,   VTERM_KEY_LEFT,
+                                       VTERM_KEY_RIGHT, VTERM_KEY_ESCAPE, VTERM_KEY_ENTER};
   vterm_keyboard_key(vterm_, kKeys[static_cast<int>(key)], VTERM_MOD_NONE);
 }
 

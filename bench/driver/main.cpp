@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,8 +44,9 @@ constexpr int kBigDirectories[] = {10000, 100000, 1000000};
 constexpr int kKeptFrom = 1000000;
 
 int Usage() {
-  std::cerr << "usage: pwbench --program PATH --dialog PATH [--tmux PATH] [--screen PATH] [--runs N]"
-               " [--keys N] [--idle SECONDS] [--record DIR]\n";
+  std::cerr
+      << "usage: pwbench --program PATH --dialog PATH [--tmux PATH] [--screen PATH] [--runs N]"
+         " [--keys N] [--idle SECONDS] [--record DIR]\n";
   return 2;
 }
 
@@ -67,25 +68,36 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     const std::string value = argv[i + 1];
-    if (option == "--program") settings.program = value;
-    else if (option == "--dialog") settings.dialog = value;
-    else if (option == "--runs") settings.startup_runs = std::stoi(value);
-    else if (option == "--keys") settings.latency_keys = std::stoi(value);
-    else if (option == "--idle") settings.idle = bench::Milliseconds(std::stoi(value) * 1000);
-    else if (option == "--record") record_directory = value;
-    else if (option == "--tmux") multiplexers.push_back({bench::Multiplexer::Kind::kTmux, value});
-    else if (option == "--screen") multiplexers.push_back({bench::Multiplexer::Kind::kScreen, value});
-    else return Usage();
+    if (option == "--program")
+      settings.program = value;
+    else if (option == "--dialog")
+      settings.dialog = value;
+    else if (option == "--runs")
+      settings.startup_runs = std::stoi(value);
+    else if (option == "--keys")
+      settings.latency_keys = std::stoi(value);
+    else if (option == "--idle")
+      settings.idle = bench::Milliseconds(std::stoi(value) * 1000);
+    else if (option == "--record")
+      record_directory = value;
+    else if (option == "--tmux")
+      multiplexers.push_back({bench::Multiplexer::Kind::kTmux, value});
+    else if (option == "--screen")
+      multiplexers.push_back({bench::Multiplexer::Kind::kScreen, value});
+    else
+      return Usage();
   }
-  if (argc % 2 == 0 || settings.program.empty() || settings.dialog.empty() || settings.startup_runs < 1) {
+  if (argc % 2 == 0 || settings.program.empty() || settings.dialog.empty() ||
+      settings.startup_runs < 1) {
     return Usage();
   }
 
   utsname machine{};
   uname(&machine);
-  std::cout << "terminal 80x25, TERM=xterm-256color; " << sysconf(_SC_NPROCESSORS_ONLN) << " cores, "
-            << machine.sysname << " " << machine.release << "\n"
-            << "settled = no output for " << settings.quiet.count() << " ms after the expected screen\n"
+  std::cout << "terminal 80x25, TERM=xterm-256color; " << sysconf(_SC_NPROCESSORS_ONLN)
+            << " cores, " << machine.sysname << " " << machine.release << "\n"
+            << "settled = no output for " << settings.quiet.count()
+            << " ms after the expected screen\n"
             << "load average before: " << LoadAverage() << "\n";
 
   std::cerr << "measuring paperwren without a mouse driver...\n";
@@ -105,17 +117,21 @@ int main(int argc, char** argv) {
     const std::string directory = scratch ? scratch->Path() : bench::KeptDirectory(files);
     results.big_directories.push_back({files, bench::MeasurePaperwrenStart(settings, directory),
                                        bench::MeasureDialogStart(settings, directory)});
-    results.big_directories.back().paperwren.listing_peak_kib = bench::MeasureListingMemory(settings, directory);
+    results.big_directories.back().paperwren.listing_peak_kib =
+        bench::MeasureListingMemory(settings, directory);
   }
   for (const bench::Multiplexer& multiplexer : multiplexers) {
-    const std::string kind = multiplexer.kind == bench::Multiplexer::Kind::kTmux ? "tmux" : "screen";
+    const std::string kind =
+        multiplexer.kind == bench::Multiplexer::Kind::kTmux ? "tmux" : "screen";
     const std::string name = kind + " " + bench::MultiplexerVersion(multiplexer);
     std::cerr << "measuring the first screen in " << name << "...\n";
     results.multiplexers.push_back(
         {name,
          bench::MeasureInMultiplexer(settings, multiplexer, {settings.program},
-                                     {"off", {"PWPALETTE=terminal"}, {}}, bench::PaperwrenFirstScreen),
-         bench::MeasureInMultiplexer(settings, multiplexer, bench::DialogCommand(settings), {}, bench::DialogFirstScreen)});
+                                     {"off", {"PWPALETTE=terminal"}, {}},
+                                     bench::PaperwrenFirstScreen),
+         bench::MeasureInMultiplexer(settings, multiplexer, bench::DialogCommand(settings), {},
+                                     bench::DialogFirstScreen)});
     // The times, in runs of their own in the multiplexer's stock settings.
     std::cerr << "timing the first screen and a listing in " << name << "...\n";
     const bench::ScratchDirectory files;
@@ -144,7 +160,8 @@ int main(int argc, char** argv) {
   }
   bool complete = results.without_mouse.error.empty() && results.with_mouse.error.empty() &&
                   results.reference.error.empty();
-  for (const auto& palette : results.palettes) complete = complete && palette.paperwren.error.empty();
+  for (const auto& palette : results.palettes)
+    complete = complete && palette.paperwren.error.empty();
   for (const auto& big : results.big_directories) {
     complete = complete && big.paperwren.error.empty() && big.reference.error.empty();
   }

@@ -15,8 +15,8 @@ namespace {
 using pw::platform::terminal::InputDecoder;
 
 constexpr std::array<std::string_view, 12> kReads = {
-    "f",          "7",           "\x1b[B",         "\x1bOA",   "\x1b[C",         "\x1b[15~",
-    "\x1bOP",     "\x1bx",       "\x1b[<0;12;7M", "\x1b[<0;12;7m", "\x1b[<35;40;20M", "\r"};
+    "f",      "7",     "\x1b[B",        "\x1bOA",        "\x1b[C",          "\x1b[15~",
+    "\x1bOP", "\x1bx", "\x1b[<0;12;7M", "\x1b[<0;12;7m", "\x1b[<35;40;20M", "\r"};
 
 void BM_DecodeTypicalInput(benchmark::State& state) {
   InputDecoder decoder(std::chrono::milliseconds(25));
@@ -33,7 +33,8 @@ void BM_DecodeTypicalInput(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
-  state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+  state.counters["events"] =
+      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeTypicalInput);
 
@@ -53,7 +54,8 @@ void BM_DecodeRepeatedKeysInOneRead(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * burst.size()));
-  state.counters["events"] = benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
+  state.counters["events"] =
+      benchmark::Counter(static_cast<double>(events), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DecodeRepeatedKeysInOneRead);
 

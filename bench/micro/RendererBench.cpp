@@ -28,7 +28,8 @@ void PaintMenuLike(Screen& screen, int variant) {
   }
   for (int row = 4; row <= 12; ++row) {
     screen.Locate(row, 4);
-    screen.Write(std::string(32, static_cast<char>(row == 4 || row == 12 ? 205 : 'a' + row + variant)));
+    screen.Write(
+        std::string(32, static_cast<char>(row == 4 || row == 12 ? 205 : 'a' + row + variant)));
   }
   screen.SetColors(15, fg);
   screen.Locate(5, 5);

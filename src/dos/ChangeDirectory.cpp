@@ -1,6 +1,6 @@
 #include "dos/DosCommands.h"
-#include "platform/runtime/Failure.h"
 #include "platform/machine/LineInput.h"
+#include "platform/runtime/Failure.h"
 #include "ui/Dialogs.h"
 
 namespace pw {
@@ -22,8 +22,8 @@ void ChangeDirectory(Program& program) {
       pc.screen.Locate(18, 12);
       pc.screen.WriteLine("Include drive information if needed...");
       pc.screen.Locate(16, 12);
-      state.CurrentDir = platform::InputText(pc.screen, pc.keyboard, "Enter new directory: ",
-                                             platform::AfterEnter::kStayOnRow);
+      state.CurrentDir = platform::InputText(
+          pc.screen, pc.keyboard, "Enter new directory: ", platform::AfterEnter::kStayOnRow);
       if (state.CurrentDir.empty()) {
         state.CurrentDir = state.StartDir;
         state.CurrentFullName = state.StartDir;

@@ -28,7 +28,8 @@ void FindStartDir(Program& program) {
   pc.screen.Clear();
   platform::NamedScratchFile listing = pc.dos.MakeScratchFile("direct\xDB", ".txt");
   const std::string own_name = platform::DosSpelling(listing.file.host().filename().native());
-  RunCommand(program, "dir " + InterpreterWord(own_name) + " >" + InterpreterWord(listing.dos_name));
+  RunCommand(program,
+             "dir " + InterpreterWord(own_name) + " >" + InterpreterWord(listing.dos_name));
 
   constexpr std::size_t kHeaderWords = 32;  // " Directory of " and the drive
   pc.dos.files().OpenInput(1, listing.file.fd(), platform::kLongestHostPath + kHeaderWords);

@@ -29,7 +29,8 @@ void ReadManual(Program& program) {
   program.pc.screen.SetColors(state.ForeColor, state.BackColor);
   program.pc.screen.Clear();
   const std::optional<std::filesystem::path> installed =
-      NamesFile(program.pc.dos, ManualPath) ? std::nullopt : platform::CompanionProgram("PWMAN.COM");
+      NamesFile(program.pc.dos, ManualPath) ? std::nullopt
+                                            : platform::CompanionProgram("PWMAN.COM");
   // The installed viewer is started by its host path, not through the
   // interpreter: no DOS path has to name it, whatever the install directory
   // is called.

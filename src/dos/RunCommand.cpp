@@ -2,9 +2,9 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "platform/runtime/CodePage437.h"
-#include "platform/host/Companions.h"
 #include "platform/dos/DosStateHandOver.h"
+#include "platform/host/Companions.h"
+#include "platform/runtime/CodePage437.h"
 #include "platform/runtime/Failure.h"
 
 namespace pw {

@@ -16,8 +16,8 @@ void SelectFileMask(Program& program) {
   pc.screen.Locate(17, 12);
   pc.screen.WriteLine("Press <Enter> for *.* default.");
   pc.screen.Locate(16, 12);
-  state.MaskInput = platform::InputText(pc.screen, pc.keyboard, "Enter new file mask: ",
-                                        platform::AfterEnter::kStayOnRow);
+  state.MaskInput = platform::InputText(pc.screen, pc.keyboard,
+                                        "Enter new file mask: ", platform::AfterEnter::kStayOnRow);
   OpenOnFileMenu(state);
 }
 

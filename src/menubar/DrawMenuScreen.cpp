@@ -59,7 +59,8 @@ void DrawMenuScreen(MenuBar& bar) {
   for (; menu < static_cast<int>(bar.MenuTable.size()) && !bar.MenuTable[menu][0].empty(); ++menu) {
     const std::string& title = bar.MenuTable[menu][0];
     const auto letter = title.find_first_not_of(' ');
-    state.HotKeys += letter == std::string::npos ? ' ' : platform::UpperCase(title.substr(letter, 1))[0];
+    state.HotKeys +=
+        letter == std::string::npos ? ' ' : platform::UpperCase(title.substr(letter, 1))[0];
   }
   state.LastMenu = static_cast<std::int16_t>(menu - 1);
 

@@ -53,8 +53,7 @@ void DrawPullDown(MenuBar& bar) {
   screen.Locate(3, title_column);
   screen.Write("\xBB" + Blanks(title_length - 1) + "\xC9");
   screen.Locate(4, left);
-  screen.Write("\xC9" + Line(title_column - 1 - left) + "\xBC" +
-               Blanks(title_length - 1) + "\xC8" +
+  screen.Write("\xC9" + Line(title_column - 1 - left) + "\xBC" + Blanks(title_length - 1) + "\xC8" +
                Line(right - 1 - (title_column + title_length)) + "\xBB");
 
   for (int entry = 1; entry <= count; ++entry) {

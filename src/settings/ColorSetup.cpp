@@ -3,8 +3,8 @@
 #include "platform/dos/ColorFile.h"
 #include "platform/machine/LineInput.h"
 #include "platform/runtime/Numbers.h"
-#include "settings/Settings.h"
 #include "platform/runtime/UpperCase.h"
+#include "settings/Settings.h"
 #include "ui/Mouse.h"
 
 namespace pw {
@@ -79,7 +79,9 @@ void ColorSetup(Program& program) {
     state.BackColor = AskColor(program, "Enter the number for the background color (0-7):");
     // Two equal numbers, or a pair the program cannot draw with, are asked
     // again. A background of 8-15 is taken as the colour it shows.
-    if (state.BackColor == state.ForeColor || !platform::IsUsableColorPair(state.ForeColor, state.BackColor)) continue;
+    if (state.BackColor == state.ForeColor ||
+        !platform::IsUsableColorPair(state.ForeColor, state.BackColor))
+      continue;
     state.BackColor = static_cast<std::int16_t>(platform::ShownBackground(state.BackColor));
     screen.Locate(23, 24);
     screen.SetColors(state.ForeColor, state.BackColor);

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "shell/Shell.h"
 #include "platform/runtime/UpperCase.h"
+#include "shell/Shell.h"
 #include "ui/Dialogs.h"
 #include "ui/Mouse.h"
 
@@ -9,8 +9,9 @@ namespace pw {
 
 void ConfirmQuit(Program& program) {
   ShellState& state = program.state;
-  state.Answer = Ask(program, AskBox::kYesNo,
-                     {"Are you sure you want to quit (Y/N)? ", "", "Press Y or N or click with mouse."});
+  state.Answer =
+      Ask(program, AskBox::kYesNo,
+          {"Are you sure you want to quit (Y/N)? ", "", "Press Y or N or click with mouse."});
   const std::string quit_answer = state.Answer;
   if (platform::UpperCase(quit_answer) == "Y") {
     program.pc.screen.SetColors(state.ForeColor, state.BackColor);

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/runtime/Failure.h"
 #include "platform/machine/Platform.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw {
 

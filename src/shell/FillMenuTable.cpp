@@ -2,8 +2,8 @@
 #include <string>
 
 #include "menubar/MenuBar.h"
-#include "shell/Shell.h"
 #include "platform/runtime/UpperCase.h"
+#include "shell/Shell.h"
 
 namespace pw {
 
@@ -17,7 +17,8 @@ std::string ShownDirectory(const std::string& directory, std::size_t room) {
   const std::string gap = "...";
   const std::size_t root_end = directory.find('\\');
   const std::string head = root_end == std::string::npos ? "" : directory.substr(0, root_end + 1);
-  if (head.size() + gap.size() >= room) return gap + directory.substr(directory.size() - (room - gap.size()));
+  if (head.size() + gap.size() >= room)
+    return gap + directory.substr(directory.size() - (room - gap.size()));
   const std::size_t tail_room = room - head.size() - gap.size();
   std::string tail = directory.substr(directory.size() - tail_room);
   // Whole names when one fits, else the end of the last.
@@ -74,7 +75,10 @@ void FillMenuTable(Program& program) {
     table[menu][kHelpRow] = kHelpLines[menu];
   }
   const std::string label = " Display directory of files [";
-  table[0][1] = label + ShownDirectory(platform::UpperCase(state.CurrentDir), kMaxEntryWidth - label.size() - 1) + "]";
+  table[0][1] =
+      label +
+      ShownDirectory(platform::UpperCase(state.CurrentDir), kMaxEntryWidth - label.size() - 1) +
+      "]";
   state.FileMask = state.MaskInput.empty() ? "*.*" : state.MaskInput;
   table[0][2] = " Select file mask [" + platform::UpperCase(state.FileMask) + "]";
   for (int menu = 0; menu < kMenus; ++menu) {

@@ -58,7 +58,8 @@ void NoticeScreen(Program& program) {
   for (std::size_t i = 0; i + 1 < rows.size(); ++i) screen.WriteLine(rows[i]);
   screen.Write(rows.back());
   // The cursor just after the prompt, on the row above the bottom edge.
-  screen.Locate(kTopRow + static_cast<int>(rows.size()) - 2, kPromptColumn + static_cast<int>(kPrompt.size()));
+  screen.Locate(kTopRow + static_cast<int>(rows.size()) - 2,
+                kPromptColumn + static_cast<int>(kPrompt.size()));
   program.pc.keyboard.WaitForKey();
 }
 

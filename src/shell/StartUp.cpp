@@ -1,8 +1,8 @@
 #include "dos/DosCommands.h"
-#include "shell/Shell.h"
 #include "platform/dos/ColorFile.h"
 #include "platform/dos/ConfigFile.h"
 #include "settings/Settings.h"
+#include "shell/Shell.h"
 #include "ui/Mouse.h"
 
 namespace pw {

@@ -20,8 +20,8 @@ void MouseHide(platform::Platform& pc);
 // Pauses ("T180p16"), shows the pointer when found is "YES", and returns the
 // pointer cell (0-based) and "UP" or "DOWN". With "DOWN" the driver counts
 // the releases from then on (MouseReleases).
-void MouseStatus(platform::Platform& pc, std::int16_t& col, std::int16_t& row,
-                 std::string& button, const std::string& found);
+void MouseStatus(platform::Platform& pc, std::int16_t& col, std::int16_t& row, std::string& button,
+                 const std::string& found);
 // How often the left or right button was let go since the last count.
 void MouseReleases(platform::Platform& pc, std::int16_t& count);
 // One click, one command: whether the button a command was left with

@@ -1,6 +1,5 @@
-#include "ui/Mouse.h"
-
 #include "platform/machine/Sound.h"
+#include "ui/Mouse.h"
 
 namespace pw {
 
@@ -41,8 +40,8 @@ void MouseHide(platform::Platform& pc) {
   MouseCall(pc, ax, bx, cx, dx);
 }
 
-void MouseStatus(platform::Platform& pc, std::int16_t& col, std::int16_t& row,
-                 std::string& button, const std::string& found) {
+void MouseStatus(platform::Platform& pc, std::int16_t& col, std::int16_t& row, std::string& button,
+                 const std::string& found) {
   button = "UP";
   // A sixteenth-note rest, the only pacing of the polling loops. It paces
   // them, not the user: a key or a mouse report ends it at once.

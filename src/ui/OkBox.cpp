@@ -30,7 +30,8 @@ void OkBox(Program& program) {
       if (WaitForKeyOrButton(program, state.OkKey, false)) return;
     }
     if (WaitForKeyOrButton(program, state.OkKey)) return;
-    if (state.MouseRow >= 15 && state.MouseRow <= 17 && state.MouseCol >= 69 && state.MouseCol <= 72) {
+    if (state.MouseRow >= 15 && state.MouseRow <= 17 && state.MouseCol >= 69 &&
+        state.MouseCol <= 72) {
       return;
     }
   }

@@ -1,6 +1,6 @@
-#include "ui/Dialogs.h"
-
 #include <chrono>
+
+#include "ui/Dialogs.h"
 
 namespace pw {
 

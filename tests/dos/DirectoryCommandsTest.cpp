@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
+#include "platform/headless/ScreenDump.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/headless/ScreenDump.h"
 #include "support/ScreenExpect.h"
 
 namespace pw {
@@ -17,9 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::headless::RowText;
-using test::Trimmed;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
+using test::Trimmed;
 
 // The listing names the directory by its full name; the answer as typed
 // (here a relative "ABC") is the File menu's alone.
@@ -51,8 +51,8 @@ TEST(ListDirectory, CommandLineJoinsDirectoryAndMask) {
     ListDirectory(program);
     ASSERT_EQ(children.started.size(), 1u);
     EXPECT_EQ(children.started.front().args, (std::vector<std::string>{"/C", c.command}));
-    EXPECT_TRUE(test::ScreenShows(t.machine.screen(), {.rows = "Press Any Key . . .   ",
-                                                       .default_attr = test::Attr(14, 1)}));
+    EXPECT_TRUE(test::ScreenShows(
+        t.machine.screen(), {.rows = "Press Any Key . . .   ", .default_attr = test::Attr(14, 1)}));
     EXPECT_TRUE(t.machine.ScriptUsedUp());
     EXPECT_EQ(program.state.MenuStart, 0);
     EXPECT_EQ(program.state.EntryStart, 1);
@@ -80,7 +80,8 @@ TEST(ListDirectory, ShowsTheWideListingThenWaitsForAKey) {
 
 TEST(ListDirectory, LongListingIsPagedAndAnsweredByTheChildsInput) {
   test::TestMachine t;
-  for (int i = 0; i < 150; ++i) test::WriteBytes(t.dir.path() / ("f" + std::to_string(1000 + i)), "");
+  for (int i = 0; i < 150; ++i)
+    test::WriteBytes(t.dir.path() / ("f" + std::to_string(1000 + i)), "");
   Program program(t.machine.platform());
   FindStartDir(program);
   program.state.FileMask = "F1*";
@@ -113,7 +114,8 @@ TEST(SelectFileMask, TakesTheMaskAsTypedInThePanel) {
     EXPECT_EQ(program.state.MenuStart, 0);
     EXPECT_EQ(program.state.EntryStart, 1);
     EXPECT_TRUE(test::ScreenShows(t.machine.screen(),
-                                  {.first_row = 16, .first_col = 10,
+                                  {.first_row = 16,
+                                   .first_col = 10,
                                    .rows = PanelLine(" Enter new file mask: " + typed) + "\n" +
                                            PanelLine(" Press <Enter> for *.* default.") + "\n" +
                                            PanelLine(" Use normal DOS wildcards (? and *)..."),
@@ -131,7 +133,10 @@ TEST(ChangeDirectory, RefusedDirectoryBeepsOnceAndSaysSoOnRow17) {
     test::WriteBytes(t.dir.path() / "file.txt", "");
     Program program(t.machine.platform());
     t.machine.Type(typed + "\r");  // and no key for the message: the run stops there
-    const RunOutcome outcome = RunHeadless([&] { ChangeDirectory(program); return 0; });
+    const RunOutcome outcome = RunHeadless([&] {
+      ChangeDirectory(program);
+      return 0;
+    });
     EXPECT_EQ(outcome.kind, RunOutcome::Kind::kInputExhausted) << typed;
     ASSERT_EQ(t.machine.tones().size(), 1u) << typed;
     EXPECT_EQ(t.machine.tones().front().frequency, 1000);

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
+#include "platform/headless/ScreenDump.h"
+#include "shell/RunProgram.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/headless/ScreenDump.h"
-#include "shell/RunProgram.h"
 
 namespace pw {
 namespace {
@@ -38,8 +38,8 @@ TEST(DosMenu, TypedMaskIsShownInCapitalsAndListedAsTyped) {
   EXPECT_EQ(RunWholeProgram(t.machine).kind, RunOutcome::Kind::kInputExhausted);
   const auto& children = t.machine.children();
   ASSERT_EQ(children.size(), 2u);
-  EXPECT_EQ(children[1].args,
-            (std::vector<std::string>{"/C", "dir " + test::DosPathOf(t.dir.path()) + "\\*.txt/w/p"}));
+  EXPECT_EQ(children[1].args, (std::vector<std::string>{
+                                  "/C", "dir " + test::DosPathOf(t.dir.path()) + "\\*.txt/w/p"}));
   EXPECT_NE(RowText(t.machine.screen(), 6).find("2.  Select file mask [*.TXT]"), std::string::npos);
   EXPECT_TRUE(FileMenuOpenOnEntry1(t.machine.screen()));
 }
@@ -59,7 +59,8 @@ TEST(DosMenu, DeepDirectoryAndLongMaskAreListed) {
   EXPECT_EQ(RunWholeProgram(machine).kind, RunOutcome::Kind::kInputExhausted);
   ASSERT_EQ(machine.children().size(), 2u);
   EXPECT_GT(machine.children()[1].args[1].size(), 124u + 130u);
-  EXPECT_TRUE(Shows(machine.screen(), "here.txt")) << platform::headless::DumpScreen(machine.screen());
+  EXPECT_TRUE(Shows(machine.screen(), "here.txt"))
+      << platform::headless::DumpScreen(machine.screen());
   EXPECT_TRUE(Shows(machine.screen(), "Press Any Key . . ."));
 }
 

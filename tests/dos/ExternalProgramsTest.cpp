@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
+#include "platform/headless/ScreenDump.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/headless/ScreenDump.h"
 #include "support/ScreenExpect.h"
 
 namespace pw {
@@ -41,7 +41,8 @@ TEST(ShellToDos, RunsTheInteractiveInterpreterUntilExit) {
 Enter Exit to return to Paperwren    
 inside the shell    
                     
-)", .default_attr = test::Attr(14, 1)}));
+)",
+                                                     .default_attr = test::Attr(14, 1)}));
   EXPECT_EQ(program.state.MenuStart, 0);
   EXPECT_EQ(program.state.EntryStart, 1);
 }

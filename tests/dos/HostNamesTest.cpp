@@ -27,7 +27,8 @@ const char* const kNames[] = {
     "emoji\xF0\x9F\x98\x80",
     "bad\xFF\xFE",
     "ctl\x01\x1B[2J",
-    "c1\xC2\x9B" "2J",
+    "c1\xC2\x9B"
+    "2J",
     "back\\slash",
     "a>b",
     "a<b",
@@ -57,7 +58,9 @@ struct NamedDirectory {
     const std::string spelling = platform::DosSpelling(name);
     if (spelling != name) fs::create_directory(parent.path() / platform::HostSpelling(spelling));
   }
-  std::string DosPath() const { return test::DosPathOf(parent.path()) + "\\" + platform::DosSpelling(dir.filename().string()); }
+  std::string DosPath() const {
+    return test::DosPathOf(parent.path()) + "\\" + platform::DosSpelling(dir.filename().string());
+  }
   test::TempDir parent;
   fs::path dir;
 };
@@ -72,7 +75,9 @@ TEST(HostNames, StartListShellAndQuitInEveryDirectory) {
       machine->Type("1");
       EXPECT_EQ(RunWholeProgram(*machine).kind, RunOutcome::Kind::kInputExhausted);
       const std::string shown = test::ScreenText(machine->screen());
-      EXPECT_NE(shown.find(" Directory of " + platform::HostSpelling(named.DosPath()) + "\n"), std::string::npos) << shown;
+      EXPECT_NE(shown.find(" Directory of " + platform::HostSpelling(named.DosPath()) + "\n"),
+                std::string::npos)
+          << shown;
       EXPECT_NE(shown.find("inside.txt"), std::string::npos) << shown;
     }
     auto machine = MachineIn(named.dir);
@@ -93,7 +98,8 @@ TEST(HostNames, ChangeIntoEveryDirectoryByTheNameTheMenuShows) {
     SCOPED_TRACE(name);
     test::TempDir parent;
     test::WriteBytes(parent.path() / name / "inside.txt", "x");
-    const std::string typed = platform::UpperCase(test::DosPathOf(parent.path()) + "\\" + platform::DosSpelling(name));
+    const std::string typed =
+        platform::UpperCase(test::DosPathOf(parent.path()) + "\\" + platform::DosSpelling(name));
     auto machine = MachineIn(parent.path());
     machine->Type("3").Type(typed + "\r").Type("1");
     EXPECT_EQ(RunWholeProgram(*machine).kind, RunOutcome::Kind::kInputExhausted);
@@ -109,11 +115,13 @@ TEST(HostNames, ChangeIntoEveryDirectoryByTheNameTheMenuShows) {
     EXPECT_EQ(test::NamesIn(parent.path() / name), std::vector<std::string>{"inside.txt"});
   }
   test::TempDir parent;
-  for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE4\xB8\xAD\xE5\x9B\xBD"}) fs::create_directory(parent.path() / name);
+  for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE4\xB8\xAD\xE5\x9B\xBD"})
+    fs::create_directory(parent.path() / name);
   auto machine = MachineIn(parent.path());
   machine->Type("3").Type("??\r");
   RunWholeProgram(*machine);
-  EXPECT_EQ(machine->dos().directories().CurrentHostDirectory(), parent.path() / "\xE4\xB8\xAD\xE5\x9B\xBD");
+  EXPECT_EQ(machine->dos().directories().CurrentHostDirectory(),
+            parent.path() / "\xE4\xB8\xAD\xE5\x9B\xBD");
 }
 
 // A start directory that no drive holds gets the first free letter.

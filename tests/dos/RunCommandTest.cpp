@@ -68,9 +68,10 @@ TEST(RunCommand, StartFailuresReadAsDosWouldReportThem) {
     int error;
     std::string failure;
   };
-  for (const Case& c : {Case{ENOMEM, "Out of memory"}, Case{EAGAIN, "Out of memory"},
-                       Case{ENOENT, "Illegal function call"}, Case{EACCES, "Illegal function call"},
-                       Case{ENOEXEC, "Illegal function call"}}) {
+  for (const Case& c :
+       {Case{ENOMEM, "Out of memory"}, Case{EAGAIN, "Out of memory"},
+        Case{ENOENT, "Illegal function call"}, Case{EACCES, "Illegal function call"},
+        Case{ENOEXEC, "Illegal function call"}}) {
     test::TestMachine t;
     test::RecordingChildren children;
     children.start_error = c.error;
@@ -116,7 +117,8 @@ TEST(RunCommand, WithoutComspecTheInterpreterInstalledWithTheProgram) {
     Program program(pc);
     RunCommand(program, "dir");
     ASSERT_EQ(children.started.size(), 1u);
-    EXPECT_EQ(children.started.front().program, platform::CompanionProgram("pwcmd").value_or(fs::path()))
+    EXPECT_EQ(children.started.front().program,
+              platform::CompanionProgram("pwcmd").value_or(fs::path()))
         << empty_comspec;
   }
 }

@@ -1,7 +1,6 @@
 // FindStartDir, alone and as the fifth step of start-up.
 
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,15 +9,15 @@
 #include <thread>
 
 #include "dos/DosCommands.h"
-#include "support/DosFixtures.h"
-#include "support/MenuBarCall.h"
-#include "support/Failures.h"
-#include "support/Files.h"
 #include "platform/dos/Dos.h"
+#include "platform/headless/ScreenDump.h"
 #include "platform/host/HostDirectory.h"
 #include "platform/runtime/UpperCase.h"
-#include "platform/headless/ScreenDump.h"
 #include "shell/RunProgram.h"
+#include "support/DosFixtures.h"
+#include "support/Failures.h"
+#include "support/Files.h"
+#include "support/MenuBarCall.h"
 #include "support/ScreenExpect.h"
 
 namespace pw {
@@ -89,9 +88,9 @@ struct FakeListing {
   explicit FakeListing(std::string_view listing) {
     test::WriteBytes(tools.path() / "listing", listing);
     test::WriteBytes(tools.path() / "fake",
-                    "#!/bin/sh\nprintf '%s' \"$2\" >'" + (tools.path() / "line").string() + "'\ncat '" +
-                        (tools.path() / "listing").string() + "' > \"${2#* >}\"\n",
-                    true);
+                     "#!/bin/sh\nprintf '%s' \"$2\" >'" + (tools.path() / "line").string() +
+                         "'\ncat '" + (tools.path() / "listing").string() + "' > \"${2#* >}\"\n",
+                     true);
   }
   platform::Environment Environment() const {
     platform::Environment environment = test::TestEnvironment();
@@ -143,12 +142,14 @@ TEST(FindStartDir, HeaderIsTheFirstLineWithAColon) {
 TEST(FindStartDir, ListsTheListingFileAlone) {
   FakeListing fake("Directory of C:\\X\r\n");
   test::TestMachine t(false, fake.Environment());
-  for (int file = 0; file < 3; ++file) test::WriteBytes(t.dir.path() / ("f" + std::to_string(file)), "");
+  for (int file = 0; file < 3; ++file)
+    test::WriteBytes(t.dir.path() / ("f" + std::to_string(file)), "");
   Program program(t.machine.platform());
   FindStartDir(program);
   const std::string line = test::ReadBytes(fake.tools.path() / "line").value_or("");
   std::smatch words;
-  ASSERT_TRUE(std::regex_match(line, words, std::regex("dir (direct\xE2\x96\x88\\w+\\.txt) >(.+)"))) << line;
+  ASSERT_TRUE(std::regex_match(line, words, std::regex("dir (direct\xE2\x96\x88\\w+\\.txt) >(.+)")))
+      << line;
   EXPECT_EQ(words[1], words[2]);
 }
 
@@ -159,7 +160,8 @@ TEST(FindStartDir, ListingFileIsTheRunsOwn) {
   test::TestMachine t;
   test::WriteBytes(t.dir.path() / "decoy", " Directory of Z:\\PLANTED\r\n");
   test::WriteBytes(t.dir.path() / (std::string(kListingStem) + ".txt"), "the user's own");
-  fs::create_symlink(t.dir.path() / "decoy", t.dir.path() / (std::string(kListingStem) + "-link.txt"));
+  fs::create_symlink(t.dir.path() / "decoy",
+                     t.dir.path() / (std::string(kListingStem) + "-link.txt"));
   const std::vector<std::string> before = test::NamesIn(t.dir.path());
   Program program(t.machine.platform());
   FindStartDir(program);
@@ -220,8 +222,8 @@ TEST(StartUp, RemovedStartDirectoryIsLeftForTheNearestOneAboveIt) {
                          rmdir((dir.path() / "gone").c_str()) == 0;
     const platform::HostStart start = platform::EnterHostStartDirectory();
     std::error_code unknown;
-    const bool moved = start.removed && start.directory == dir.path() &&
-                       fs::current_path(unknown) == dir.path();
+    const bool moved =
+        start.removed && start.directory == dir.path() && fs::current_path(unknown) == dir.path();
     std::_Exit(!removed ? 2 : moved ? 0 : 1);
   }
   int status = -1;

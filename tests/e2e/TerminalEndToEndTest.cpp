@@ -3,6 +3,7 @@
 // back as it was, whichever way the program ends.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <csignal>
@@ -11,22 +12,21 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
 
-#include "platform/runtime/CodePage437.h"
+#include "platform/host/LocaleText.h"
 #include "platform/machine/Keyboard.h"
+#include "platform/runtime/CodePage437.h"
 #include "platform/runtime/UpperCase.h"
+#include "platform/terminal/TerminalEmulator.h"
 #include "platform/terminal/output/ColorPalette.h"
 #include "platform/terminal/output/Renderer.h"
 #include "platform/terminal/output/TerminalGlyphs.h"
 #include "platform/terminal/output/TerminfoReader.h"
-#include "platform/host/LocaleText.h"
 #include "shell/RunProgram.h"
 #include "support/Processes.h"
 #include "support/TestMachine.h"
 #include "support/Waits.h"
-#include "platform/terminal/TerminalEmulator.h"
 
 namespace pw::test {
 namespace {
@@ -46,7 +46,8 @@ CommandResult ShellCommand(const std::string& command) {
   if (pipe == nullptr) return result;
   char buffer[4096];
   std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, count);
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    result.output.append(buffer, count);
   const int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -79,15 +80,17 @@ class TmuxPane {
     socket_ = "pw-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     const auto environment = TestEnvironment();
     std::string program = wrapper + " env -i";
-    for (const auto& [name, value] : environment.Variables()) program += " " + Quoted(name + "=" + value);
+    for (const auto& [name, value] : environment.Variables())
+      program += " " + Quoted(name + "=" + value);
     if (!locale.empty()) program += " LANG=" + Quoted(locale);
     for (const std::string& setting : settings) program += " " + Quoted(setting);
-    program += " TERM=" + term + " PWMOUSE=" + std::string(mouse ? "on" : "off") + " " + Quoted(PW_PROGRAM);
+    program += " TERM=" + term + " PWMOUSE=" + std::string(mouse ? "on" : "off") + " " +
+               Quoted(PW_PROGRAM);
     const std::string resume = Quoted((own_files_.path() / "resume").string());
     std::ofstream(own_files_.path() / "run.sh")
-        << (job_control ? "set -m\n" : "")
-        << "before=$(stty -g)\n"
-        << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((own_files_.path() / "pid").string()) << " " << program << "\n"
+        << (job_control ? "set -m\n" : "") << "before=$(stty -g)\n"
+        << "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " << Quoted((own_files_.path() / "pid").string())
+        << " " << program << "\n"
         << "status=$?\n"
         // 128 + SIGTSTP: the job has stopped.
         << "while [ $status = 148 ]; do\n"
@@ -102,13 +105,14 @@ class TmuxPane {
         << "echo \"[exit $status]\"\n"
         << "exec sleep 3600\n";
     Tmux("new-session -d -x " + std::to_string(cols) + " -y " + std::to_string(rows) + " -c " +
-         Quoted(dir.string()) + " " +
-         Quoted("sh " + (own_files_.path() / "run.sh").string()));
+         Quoted(dir.string()) + " " + Quoted("sh " + (own_files_.path() / "run.sh").string()));
   }
   ~TmuxPane() { Tmux("kill-server"); }
 
   std::string Tmux(const std::string& arguments) const {
-    return ShellCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments + " 2>&1").output;
+    return ShellCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments +
+                        " 2>&1")
+        .output;
   }
   // Bytes as the terminal would send them for keys and mouse.
   void Send(std::string_view bytes) const {
@@ -170,9 +174,7 @@ class TmuxPane {
     std::ifstream(own_files_.path() / "pid") >> pid;
     return pid;
   }
-  bool Ended(int status) const {
-    return Shows("[exit " + std::to_string(status) + "]");
-  }
+  bool Ended(int status) const { return Shows("[exit " + std::to_string(status) + "]"); }
 
  private:
   static std::string Line(std::string text) {
@@ -208,8 +210,9 @@ std::string Sgr(int col, int row, bool press) {  // 0-based cell, left button
 
 // The headless machine run in dir until it waits for input the script
 // does not give.
-std::unique_ptr<HeadlessMachine> RunHeadlessIn(const std::filesystem::path& dir, bool mouse,
-                                               const std::function<void(HeadlessMachine&)>& script) {
+std::unique_ptr<HeadlessMachine> RunHeadlessIn(
+    const std::filesystem::path& dir, bool mouse,
+    const std::function<void(HeadlessMachine&)>& script) {
   platform::headless::HeadlessConfig config;
   config.environment = TestEnvironment();
   config.start_dir = dir;
@@ -258,7 +261,8 @@ class EndToEndTest : public ::testing::TestWithParam<EndToEndCase> {};
 TEST_P(EndToEndTest, TerminalShowsWhatTheHeadlessMachineShows) {
   const EndToEndCase& c = GetParam();
   TempDir dir;
-  if (!c.color_file.empty()) std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << c.color_file;
+  if (!c.color_file.empty())
+    std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << c.color_file;
   const auto first = RunHeadlessIn(dir.path(), c.mouse, [](HeadlessMachine&) {});
   const auto after_keys = RunHeadlessIn(dir.path(), c.mouse, c.script);
 
@@ -279,38 +283,60 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EndToEndCase{"FirstScreen", false, "", [](HeadlessMachine&) {}},
         EndToEndCase{"FirstScreenWithMouse", true, "", [](HeadlessMachine&) {}},
-        EndToEndCase{"FirstScreenInBrightColors", false, "", [](HeadlessMachine&) {}, kYellowOnBlue},
-        EndToEndCase{"FirstScreenInTheTerminalsColors", false, "", [](HeadlessMachine&) {}, kYellowOnBlue,
-                     Palette::kTerminal},
-        EndToEndCase{"PullDownInRedOnCyan", false, "\x1b[C", [](HeadlessMachine& m) { m.Press(platform::scan::kRight); },
-                     " 4 \r\n 3 \r\n"},
+        EndToEndCase{"FirstScreenInBrightColors", false, "", [](HeadlessMachine&) {},
+                     kYellowOnBlue},
+        EndToEndCase{"FirstScreenInTheTerminalsColors", false, "", [](HeadlessMachine&) {},
+                     kYellowOnBlue, Palette::kTerminal},
+        EndToEndCase{"PullDownInRedOnCyan", false, "\x1b[C",
+                     [](HeadlessMachine& m) { m.Press(platform::scan::kRight); }, " 4 \r\n 3 \r\n"},
         EndToEndCase{"PullDownInTheTerminalsColors", false, "\x1b[C",
-                     [](HeadlessMachine& m) { m.Press(platform::scan::kRight); }, "", Palette::kTerminal},
+                     [](HeadlessMachine& m) { m.Press(platform::scan::kRight); }, "",
+                     Palette::kTerminal},
         EndToEndCase{"ArrowsBothCursorKeyModes", false, "\x1b[C\x1bOC\x1b[B\x1bOB\x1b[A",
                      [](HeadlessMachine& m) {
                        m.Press(platform::scan::kRight).Press(platform::scan::kRight);
-                       m.Press(platform::scan::kDown).Press(platform::scan::kDown).Press(platform::scan::kUp);
+                       m.Press(platform::scan::kDown)
+                           .Press(platform::scan::kDown)
+                           .Press(platform::scan::kUp);
                      }},
-        EndToEndCase{"LeftWrapsToTheLastMenu", false, "\x1b[D", [](HeadlessMachine& m) { m.Press(platform::scan::kLeft); }},
+        EndToEndCase{"LeftWrapsToTheLastMenu", false, "\x1b[D",
+                     [](HeadlessMachine& m) { m.Press(platform::scan::kLeft); }},
         // Taken for plain arrows, the modified ones would move through the
         // menus; Esc with a letter or an arrow (Alt, or a held-back Esc) is
         // both keys: back to the File menu, then the key.
         EndToEndCase{"FunctionKeysAndModifiedArrowsChangeNothingEscWithAKeyIsBoth", false,
-                     "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b" "f"
+                     "\x1b[C\x1b[15~\x1b[24~\x1bOP\x1b[[A\x1b"
+                     "f"
                      "\x1b[1;5C\x1b[1;5B\x1b[1;3B\x1b[1;3C\x1b\x1b[B",
                      [](HeadlessMachine& m) {
-                       m.Press(platform::scan::kRight).Press(63).Press(134).Press(59).Press(59).Type("\x1b" "f");
-                       m.Press(116).Press(145).Press(160).Press(157).Type("\x1b").Press(platform::scan::kDown);
+                       m.Press(platform::scan::kRight)
+                           .Press(63)
+                           .Press(134)
+                           .Press(59)
+                           .Press(59)
+                           .Type(
+                               "\x1b"
+                               "f");
+                       m.Press(116).Press(145).Press(160).Press(157).Type("\x1b").Press(
+                           platform::scan::kDown);
                      }},
         // Esc leaves the menu bar, which opens again on the File menu, where
         // the digit that came with it chooses.
-        EndToEndCase{"EscThenADigitGivesBothKeys", false, "\x1b[C\x1b" "2", [](HeadlessMachine& m) {
-                       m.Press(platform::scan::kRight).Type("\x1b" "2");
+        EndToEndCase{"EscThenADigitGivesBothKeys", false,
+                     "\x1b[C\x1b"
+                     "2",
+                     [](HeadlessMachine& m) {
+                       m.Press(platform::scan::kRight)
+                           .Type(
+                               "\x1b"
+                               "2");
                      }},
         EndToEndCase{"HotKeyAndDigit", false, "p1", [](HeadlessMachine& m) { m.Type("p1"); }},
         EndToEndCase{"MouseClickOnATitle", true, Sgr(10, 1, true) + Sgr(10, 1, false),
                      [](HeadlessMachine& m) { m.Click(10, 1); }}),
-    [](const ::testing::TestParamInfo<EndToEndCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EndToEndCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // The mouse driver moves its pointer on its own: at the colour screen's
 // prompt, with the program waiting for a typed line, the pointer follows
@@ -340,16 +366,19 @@ TEST(EndToEndMouseTest, PointerMovesDuringTheColorScreensPrompts) {
 
 // The screen with the glyphs of the pane's rows that hold skipped (text
 // that may change between two runs), so that only their colours count.
-platform::Screen WithPaneText(platform::Screen screen, const Emulator& pane, std::string_view skipped) {
+platform::Screen WithPaneText(platform::Screen screen, const Emulator& pane,
+                              std::string_view skipped) {
   for (int row = 1; row <= platform::Screen::kRows; ++row) {
     std::string text;
-    for (int col = 1; col <= platform::Screen::kCols; ++col) text += platform::GlyphUtf8(screen.At(row, col).ch);
+    for (int col = 1; col <= platform::Screen::kCols; ++col)
+      text += platform::GlyphUtf8(screen.At(row, col).ch);
     if (text.find(skipped) == std::string::npos) continue;
     for (int col = 1; col <= platform::Screen::kCols; ++col) {
       const std::uint8_t attr = screen.At(row, col).attr;
       screen.SetColors(attr & 15, attr >> 4);
       screen.Locate(row, col);
-      screen.Write(std::string(1, static_cast<char>(platform::CodeOf(pane.At(row, col).glyph).value_or('?'))));
+      screen.Write(std::string(
+          1, static_cast<char>(platform::CodeOf(pane.At(row, col).glyph).value_or('?'))));
     }
   }
   return screen;
@@ -372,7 +401,8 @@ TEST(EndToEndChildTest, DirectoryListingShowsInTheScreensColorsUntilAKey) {
   // The free space on the disk may change between the runs.
   const auto same = [&] {
     const auto cells = pane.Cells();
-    return SameCells(WithPaneText(listing->screen(), *cells, "bytes free"), *cells, kBlankForeground, kPanePalette);
+    return SameCells(WithPaneText(listing->screen(), *cells, "bytes free"), *cells,
+                     kBlankForeground, kPanePalette);
   };
   EXPECT_TRUE(WaitFor([&] { return bool(same()); })) << same().message();
   EXPECT_NE(pane.Text().find("alpha.txt"), std::string::npos) << pane.Text();
@@ -383,18 +413,24 @@ TEST(EndToEndChildTest, DirectoryListingShowsInTheScreensColorsUntilAKey) {
 
 // Every cell of the rows holding these texts shows in the colours fg on bg
 // (the glyphs; blanks in bg only).
-::testing::AssertionResult RowsShowIn(const Emulator& pane, const std::vector<std::string>& texts, int fg, int bg) {
+::testing::AssertionResult RowsShowIn(const Emulator& pane, const std::vector<std::string>& texts,
+                                      int fg, int bg) {
   for (const std::string& text : texts) {
     int row = 1;
-    while (row <= platform::Screen::kRows && pane.RowText(row).find(text) == std::string::npos) ++row;
-    if (row > platform::Screen::kRows) return ::testing::AssertionFailure() << "no row shows " << text;
+    while (row <= platform::Screen::kRows && pane.RowText(row).find(text) == std::string::npos)
+      ++row;
+    if (row > platform::Screen::kRows)
+      return ::testing::AssertionFailure() << "no row shows " << text;
     for (int col = 1; col <= platform::Screen::kCols; ++col) {
-      const Emulator::Shown want = Expected({pane.At(row, col).glyph == U' ' ? std::uint8_t(' ') : std::uint8_t('x'),
-                                             platform::Attribute(fg, bg)}, kPanePalette);
+      const Emulator::Shown want =
+          Expected({pane.At(row, col).glyph == U' ' ? std::uint8_t(' ') : std::uint8_t('x'),
+                    platform::Attribute(fg, bg)},
+                   kPanePalette);
       const Emulator::Shown got = pane.At(row, col);
       if (got.bg != want.bg || (got.glyph != U' ' && got.fg != want.fg)) {
-        return ::testing::AssertionFailure() << "row " << row << " col " << col << " of " << pane.RowText(row)
-                                             << ": fg " << got.fg << " bg " << got.bg;
+        return ::testing::AssertionFailure()
+               << "row " << row << " col " << col << " of " << pane.RowText(row) << ": fg "
+               << got.fg << " bg " << got.bg;
       }
     }
   }
@@ -438,7 +474,8 @@ TEST(EndToEndChildTest, FullScreenProgramInTheShellLeavesTheMenuOnTheAlternateSc
 TEST(EndToEndChildTest, DosShellKilledLeavesTheProgramInCharge) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
-  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto menu =
+      RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   TmuxPane pane(dir.path(), false);
   ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
   ASSERT_TRUE(DosShellOpened(pane));
@@ -460,8 +497,10 @@ class GnuScreen {
     std::filesystem::permissions(files_.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::replace);
     // Without autodetach, screen ends with the pane instead of living on.
-    std::ofstream(files_.path() / "screenrc") << "startup_message off\ndefbce off\nautodetach off\n";
-    command_ = "env -u LANG -u LC_ALL -u LC_CTYPE " + (locale.empty() ? "" : "LANG=" + Quoted(locale) + " ") +
+    std::ofstream(files_.path() / "screenrc")
+        << "startup_message off\ndefbce off\nautodetach off\n";
+    command_ = "env -u LANG -u LC_ALL -u LC_CTYPE " +
+               (locale.empty() ? "" : "LANG=" + Quoted(locale) + " ") +
                "SCREENDIR=" + Quoted(files_.path().string()) + " " + Quoted(PW_SCREEN) + " -c " +
                Quoted((files_.path() / "screenrc").string());
   }
@@ -480,7 +519,8 @@ TEST(EndToEndScreenTest, GnuScreenWithoutBackgroundEraseShowsEveryCell) {
   TempDir dir;
   std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
-  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto menu =
+      RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   const GnuScreen screen("C.UTF-8");
   // TERM=screen has eight colours: the program draws in the terminal's own.
   TmuxPane pane(dir.path(), false, 80, 25, {}, screen.command(), "screen");
@@ -497,7 +537,8 @@ TEST(EndToEndTerminalTypeTest, Vt100IsDrawnInMonochromeAndDumbIsRefused) {
   TmuxPane vt100(dir.path(), false, 80, 25, {}, {}, "vt100");
   EXPECT_TRUE(PaneComesToShow(vt100, first->screen(), Palette::kMonochrome));
   TmuxPane dumb(dir.path(), false, 80, 25, {}, {}, "dumb");
-  EXPECT_TRUE(dumb.Shows("paperwren: TERM=dumb cannot move the cursor; it needs a terminal that can"));
+  EXPECT_TRUE(
+      dumb.Shows("paperwren: TERM=dumb cannot move the cursor; it needs a terminal that can"));
   EXPECT_TRUE(dumb.Shows("[exit 2]"));
 }
 
@@ -506,9 +547,13 @@ TEST(EndToEndTerminalTypeTest, Vt100IsDrawnInMonochromeAndDumbIsRefused) {
 // key after it too (D opens the Dummy menu).
 TEST(EndToEndScreenTest, GnuScreenWithTheMouseOnLetsEscActWhenTheNextKeyComes) {
   TempDir dir;
-  const auto printer = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto printer =
+      RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   const auto dummy = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) {
-    m.Press(platform::scan::kRight).Type("\x1b" "d");
+    m.Press(platform::scan::kRight)
+        .Type(
+            "\x1b"
+            "d");
   });
   const GnuScreen screen("C.UTF-8");
   TmuxPane pane(dir.path(), true, 80, 25, {}, screen.command(), "screen");
@@ -540,8 +585,9 @@ std::unique_ptr<Emulator> EmulatorShowingInAscii(platform::Screen& screen, const
       const Emulator::Shown w = want.At(row, col), h = have.At(row, col);
       const bool blanks = w.glyph == U' ' && h.glyph == U' ';
       if (blanks ? w.bg == h.bg : w == h) continue;
-      return ::testing::AssertionFailure() << "row " << row << " col " << col << "\n  want: " << want.RowText(row)
-                                           << "\n  have: " << have.RowText(row);
+      return ::testing::AssertionFailure()
+             << "row " << row << " col " << col << "\n  want: " << want.RowText(row)
+             << "\n  have: " << have.RowText(row);
     }
   }
   return ::testing::AssertionSuccess();
@@ -549,8 +595,8 @@ std::unique_ptr<Emulator> EmulatorShowingInAscii(platform::Screen& screen, const
 
 struct PosixLocaleCase {
   const char* name;
-  std::string term;       // the program's TERM
-  Palette palette;        // the palette it draws in there
+  std::string term;  // the program's TERM
+  Palette palette;   // the palette it draws in there
   bool in_gnu_screen;
 };
 
@@ -566,12 +612,14 @@ TEST_P(EndToEndPosixLocaleTest, FramesAreDrawnWholeFromTheAlternateCharacterSet)
   const PosixLocaleCase& c = GetParam();
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
-  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto menu =
+      RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   const auto quit_box = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) {
     m.Press(platform::scan::kRight).Press(platform::scan::kLeft).Type("7");
   });
   const GnuScreen screen("");
-  TmuxPane pane(dir.path(), false, 80, 25, {}, c.in_gnu_screen ? screen.command() : "", c.term, false, "");
+  TmuxPane pane(dir.path(), false, 80, 25, {}, c.in_gnu_screen ? screen.command() : "", c.term,
+                false, "");
   const auto comes_to_show = [&](HeadlessMachine& machine) {
     const auto want = EmulatorShowingInAscii(machine.screen(), c.term, c.palette);
     const auto same = [&] { return SameShown(*want, *pane.Cells()); };
@@ -590,7 +638,8 @@ TEST_P(EndToEndPosixLocaleTest, FramesAreDrawnWholeFromTheAlternateCharacterSet)
   pane.Send("nh2");
   ASSERT_TRUE(pane.Shows("Manual")) << pane.Text();
   const auto viewer = pane.Cells();
-  for (int col = 2; col <= 4; ++col) EXPECT_EQ(viewer->At(1, col).glyph, U'\u2500') << viewer->RowText(1);
+  for (int col = 2; col <= 4; ++col)
+    EXPECT_EQ(viewer->At(1, col).glyph, U'\u2500') << viewer->RowText(1);
   EXPECT_EQ(viewer->At(1, 1).glyph, U'\u250C') << viewer->RowText(1);
   pane.Send("\x1b");
   EXPECT_TRUE(comes_to_show(*first));
@@ -600,7 +649,9 @@ INSTANTIATE_TEST_SUITE_P(
     Terminals, EndToEndPosixLocaleTest,
     ::testing::Values(PosixLocaleCase{"Tmux", "tmux-256color", kPanePalette, false},
                       PosixLocaleCase{"GnuScreen", "screen", Palette::kTerminal, true}),
-    [](const ::testing::TestParamInfo<PosixLocaleCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PosixLocaleCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // A child that stops itself with the terminal is continued, as nothing
 // else could continue it; one that stops again at once is ended.
@@ -612,7 +663,8 @@ TEST(EndToEndChildTest, ChildThatStopsItselfDoesNotHangTheProgram) {
   ASSERT_TRUE(DosShellOpened(pane));
   pane.Send("kill -STOP $$\r");
   pane.Send("echo on > alive\r");
-  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.path() / "alive"); })) << pane.Text();
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.path() / "alive"); }))
+      << pane.Text();
   pane.Send("kill -STOP $$; kill -STOP $$\r");
   EXPECT_TRUE(PaneComesToShow(pane, first->screen())) << pane.Text();
 }
@@ -624,7 +676,8 @@ TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
   TmuxPane pane(dir.path(), false, 60, 20);
   // The notice wraps between words.
-  EXPECT_TRUE(pane.Shows("Make the window at least 80 x 25 (it is 60 x 20), or press\nCtrl-C to leave.\n"))
+  EXPECT_TRUE(
+      pane.Shows("Make the window at least 80 x 25 (it is 60 x 20), or press\nCtrl-C to leave.\n"))
       << pane.Text();
   pane.Send("p");
   std::this_thread::sleep_for(200ms);  // no sign shows that the key was read
@@ -637,7 +690,8 @@ TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
 TEST(EndToEndSizeTest, CtrlCLeavesFromTheNotice) {
   TempDir dir;
   TmuxPane pane(dir.path(), true, 80, 24);
-  ASSERT_TRUE(pane.Shows("Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave.\n"))
+  ASSERT_TRUE(
+      pane.Shows("Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave.\n"))
       << pane.Text();
   pane.Send("\x03");
   ASSERT_TRUE(pane.Ended(128 + SIGINT)) << pane.Text();
@@ -648,7 +702,8 @@ TEST(EndToEndSizeTest, CtrlCLeavesFromTheNotice) {
 
 TEST(EndToEndSizeTest, ResizeRepaintsTheScreen) {
   TempDir dir;
-  const auto menu = RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto menu =
+      RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   TmuxPane pane(dir.path(), false);
   pane.Send("\x1b[C");
   ASSERT_TRUE(PaneComesToShow(pane, menu->screen()));
@@ -679,7 +734,8 @@ TEST(EndToEndSizeTest, ResizeDuringTheDosShellIsSeenAfterIt) {
 // and draws the whole screen again.
 TEST(EndToEndStopTest, StopGivesTheTerminalBackAndTheContinueTakesItAgain) {
   TempDir dir;
-  const auto menu = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  const auto menu =
+      RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
   const auto after = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) {
     m.Press(platform::scan::kRight).Press(platform::scan::kRight);
   });
@@ -735,7 +791,8 @@ TEST(EndToEndRestoreTest, FatalReportStaysReadableAfterTheEnd) {
 TEST(EndToEndRestoreTest, TerminateSignalGivesTheTerminalBack) {
   TempDir dir;
   TmuxPane pane(dir.path(), true);
-  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; }))
+      << pane.Modes();
   // Mouse reports still coming in must not reach the shell afterwards.
   pane.Send(Sgr(5, 5, true) + Sgr(6, 5, false));
   ASSERT_EQ(::kill(pane.ProgramPid(), SIGTERM), 0);
@@ -751,7 +808,8 @@ TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
   for (int signal_number : {SIGTERM, SIGHUP}) {
     TempDir dir;
     TmuxPane pane(dir.path(), true);
-    ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+    ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; }))
+        << pane.Modes();
     ASSERT_TRUE(DosShellOpened(pane));
     // The shell runs a job of its own in the terminal's foreground.
     pane.Send("echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
@@ -762,7 +820,8 @@ TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
     ASSERT_EQ(::kill(pane.ProgramPid(), signal_number), 0);
     ASSERT_TRUE(pane.Ended(128 + signal_number)) << signal_number << "\n" << pane.Text();
     EXPECT_EQ(pane.Modes(), "0 0 1") << signal_number;
-    EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << signal_number << "\n" << pane.Text();
+    EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << signal_number << "\n"
+                                                                       << pane.Text();
     EXPECT_TRUE(Ends(shell)) << signal_number << ": the shell lives on";
     EXPECT_TRUE(Ends(job)) << signal_number << ": the shell's job lives on";
   }
@@ -772,7 +831,8 @@ TEST(EndToEndRestoreTest, SignalDuringTheDosShellGivesTheTerminalBack) {
 TEST(EndToEndRestoreTest, TerminateSignalEndsAPrinterCommand) {
   TempDir dir;
   const std::string spooler = (dir.path() / "spooler.pid").string();
-  TmuxPane pane(dir.path(), false, 80, 25, {"PWLPT1=|echo $$ > " + Quoted(spooler) + "; sleep 100"});
+  TmuxPane pane(dir.path(), false, 80, 25,
+                {"PWLPT1=|echo $$ > " + Quoted(spooler) + "; sleep 100"});
   ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
   pane.Send("p2");
   const pid_t command = PidWrittenTo(spooler);
@@ -829,10 +889,12 @@ TEST_P(EndToEndSignalTest, OutsideSignalEndsTheProgramWithTheTerminalGivenBack) 
     TempDir dir;
     std::vector<std::string> settings = state.settings;
     for (std::string& setting : settings) {
-      for (std::size_t at; (at = setting.find("DIR")) != std::string::npos;) setting.replace(at, 3, dir.path().string());
+      for (std::size_t at; (at = setting.find("DIR")) != std::string::npos;)
+        setting.replace(at, 3, dir.path().string());
     }
     TmuxPane pane(dir.path(), true, 80, 25, settings);
-    ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+    ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; }))
+        << pane.Modes();
     std::vector<pid_t> children = state.enter(pane, dir.path());
     const std::vector<pid_t> below = DescendantsOf(pane.ProgramPid());
     children.insert(children.end(), below.begin(), below.end());
@@ -842,21 +904,29 @@ TEST_P(EndToEndSignalTest, OutsideSignalEndsTheProgramWithTheTerminalGivenBack) 
     EXPECT_EQ(pane.MouseReporting(), "0 0 0");
     EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
     EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
-    for (const pid_t child : children) EXPECT_TRUE(Ends(child)) << "process " << child << " lives on";
+    for (const pid_t child : children)
+      EXPECT_TRUE(Ends(child)) << "process " << child << " lives on";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, EndToEndSignalTest,
     ::testing::Values(
-        SignalledState{"Menu", {}, [](const TmuxPane&, const std::filesystem::path&) { return std::vector<pid_t>{}; }},
-        SignalledState{"DosShell", {},
+        SignalledState{
+            "Menu",
+            {},
+            [](const TmuxPane&, const std::filesystem::path&) { return std::vector<pid_t>{}; }},
+        SignalledState{"DosShell",
+                       {},
                        [](const TmuxPane& pane, const std::filesystem::path& dir) {
                          EXPECT_TRUE(DosShellOpened(pane));
-                         pane.Send("echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
-                         return std::vector<pid_t>{PidWrittenTo(dir / "shell.pid"), PidWrittenTo(dir / "job.pid")};
+                         pane.Send(
+                             "echo $$ > shell.pid; sh -c 'echo $$ > job.pid; exec sleep 777'\r");
+                         return std::vector<pid_t>{PidWrittenTo(dir / "shell.pid"),
+                                                   PidWrittenTo(dir / "job.pid")};
                        }},
-        SignalledState{"ManualViewer", {},
+        SignalledState{"ManualViewer",
+                       {},
                        [](const TmuxPane& pane, const std::filesystem::path&) {
                          pane.Send("h2");
                          EXPECT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
@@ -870,12 +940,15 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const TmuxPane& pane, const std::filesystem::path& dir) {
                          pane.Send("p3");
                          pid_t command = 0, job = 0;
-                         EXPECT_TRUE(WaitFor([&] { return bool(std::ifstream(dir / "pids") >> command >> job); }));
+                         EXPECT_TRUE(WaitFor(
+                             [&] { return bool(std::ifstream(dir / "pids") >> command >> job); }));
                          EXPECT_TRUE(Ends(command));
                          EXPECT_TRUE(Lives(job));
                          return std::vector<pid_t>{job};
                        }}),
-    [](const ::testing::TestParamInfo<SignalledState>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SignalledState>& info) {
+      return std::string(info.param.name);
+    });
 
 // Stopped from outside while the manual viewer runs, the program gives the
 // shell a plain terminal: the viewer's mouse reporting off, the cursor
@@ -883,7 +956,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EndToEndStopTest, StopDuringTheManualViewerGivesTheShellAPlainTerminal) {
   TempDir dir;
   TmuxPane pane(dir.path(), true, 80, 25, {}, {}, "tmux-256color", true);
-  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; }))
+      << pane.Modes();
   pane.Send("h2");
   ASSERT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
   ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0"; })) << pane.Modes();
@@ -906,15 +980,18 @@ TEST(EndToEndRestoreTest, FileSizeLimitReachedIsAFullDisk) {
   TmuxPane pane(dir.path(), true);
   // Once the menu shows: the start-up listing is written before it.
   ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
-  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; })) << pane.Modes();
-  ASSERT_EQ(ShellCommand("prlimit --pid " + std::to_string(pane.ProgramPid()) + " --fsize=0").status, 0);
+  ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0" && pane.ProgramPid() > 0; }))
+      << pane.Modes();
+  ASSERT_EQ(
+      ShellCommand("prlimit --pid " + std::to_string(pane.ProgramPid()) + " --fsize=0").status, 0);
   pane.Send("s4");
   ASSERT_TRUE(pane.Shows("foreground color (0-15):")) << pane.Text();
   pane.Send("14\r1\ry\r");
   ASSERT_TRUE(pane.Shows("Save this color set to disk (Y/N)?")) << pane.Text();
   pane.Send("y\r");
   ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // keys of the report's first moment are dropped
+  std::this_thread::sleep_for(
+      std::chrono::seconds(1));  // keys of the report's first moment are dropped
   pane.Send(" ");
   ASSERT_TRUE(pane.Ended(1)) << pane.Text();
   EXPECT_EQ(pane.Text().find("Disk full in module "), 0u) << pane.Text();
@@ -935,7 +1012,8 @@ TEST(EndToEndStartTest, LimitsTooLowAreToldInOneLine) {
   for (const auto& one : cases) {
     SCOPED_TRACE(one.limit);
     TempDir dir;
-    TmuxPane pane(dir.path(), true, 80, 25, {}, std::string("prlimit --core=unlimited ") + one.limit);
+    TmuxPane pane(dir.path(), true, 80, 25, {},
+                  std::string("prlimit --core=unlimited ") + one.limit);
     ASSERT_TRUE(pane.Ended(1)) << pane.Text();
     EXPECT_EQ(pane.Text().find(one.message), 0u) << pane.Text();
     EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
@@ -951,7 +1029,8 @@ TEST(EndToEndStartTest, LimitsTooLowAreToldInOneLine) {
 TEST(EndToEndStartTest, NotATerminalIsRefused) {
   const CommandResult piped = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null 2>&1 | cat");
   EXPECT_NE(piped.output.find("must be a terminal"), std::string::npos) << piped.output;
-  const CommandResult status = ShellCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
+  const CommandResult status =
+      ShellCommand(Quoted(PW_PROGRAM) + " </dev/null >/dev/null 2>&1; echo $?");
   EXPECT_EQ(status.output, "2\n");
 }
 
@@ -1075,15 +1154,18 @@ TEST(EndToEndCursorTest, CursorStandsOnWhatIsActive) {
   struct Step {
     const char* name;
     std::string typed;
-    std::string shows;  // a text the step's screen shows, if any
-    std::string cursor;  // tmux's "x,y", 0-based
+    std::string shows;    // a text the step's screen shows, if any
+    std::string cursor;   // tmux's "x,y", 0-based
     bool typing = false;  // a line is typed: the cursor shows in any case
   };
   const Step steps[] = {
       {"the File menu open: entry 1's number", "", "Quit program", "1,4"},
       {"Down: entry 2's number", "\x1b[B", "", "1,5"},
       {"Right: the Printer menu's entry 1", "\x1b[C", "Send Formfeed", "4,4"},
-      {"the quit question: YES", "\x1b" "7", "quit (Y/N)?", "69,15"},
+      {"the quit question: YES",
+       "\x1b"
+       "7",
+       "quit (Y/N)?", "69,15"},
       {"the colour screen: the input point", "ns4", "foreground color (0-15):", "49,20", true},
       {"the viewer: the top line shown", "7\r0\ry\rn\rh2", "Lines 1-22", "2,1"},
   };
@@ -1120,7 +1202,8 @@ bool Stopped(pid_t pid) {
   std::string line;
   std::getline(stat, line);
   const auto after_name = line.rfind(')');
-  return after_name != std::string::npos && after_name + 2 < line.size() && line[after_name + 2] == 'T';
+  return after_name != std::string::npos && after_name + 2 < line.size() &&
+         line[after_name + 2] == 'T';
 }
 
 // The listing the user asked for stands until a key: a size change and a
@@ -1135,7 +1218,8 @@ TEST(EndToEndChildTest, ListingStaysThroughResizesAndAStop) {
   ASSERT_TRUE(pane.Shows("Press Any Key . . .")) << pane.Text();
   const auto listed = [&] {
     const std::string text = pane.Text();
-    return text.find("file00.txt") != std::string::npos && text.find("file39.txt") != std::string::npos;
+    return text.find("file00.txt") != std::string::npos &&
+           text.find("file39.txt") != std::string::npos;
   };
   ASSERT_TRUE(listed()) << pane.Text();
   for (const auto& [cols, rows] : {std::pair{100, 30}, std::pair{80, 25}}) {
@@ -1154,7 +1238,8 @@ TEST(EndToEndChildTest, ListingStaysThroughResizesAndAStop) {
   pane.Resize(50, 15);
   ASSERT_TRUE(pane.Shows("(it is 50 x 15)")) << pane.Text();
   pane.Resize(80, 25);
-  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("Make the window") == std::string::npos; })) << pane.Text();
+  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("Make the window") == std::string::npos; }))
+      << pane.Text();
   EXPECT_NE(pane.Text().find("Press Any Key . . ."), std::string::npos) << pane.Text();
   pane.Send("x");
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
@@ -1193,7 +1278,8 @@ TEST(EndToEndChildTest, LateReleaseOfTheClickReachesNoChild) {
 // still goes on at one key, and the key does not echo.
 TEST(EndToEndChildTest, StopAtTheInterpretersPagePause) {
   TempDir dir;
-  for (int file = 0; file < 150; ++file) std::ofstream(dir.path() / ("f" + std::to_string(file) + ".txt")) << "x";
+  for (int file = 0; file < 150; ++file)
+    std::ofstream(dir.path() / ("f" + std::to_string(file) + ".txt")) << "x";
   TmuxPane pane(dir.path(), false, 80, 25, {}, {}, "tmux-256color", true);
   ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
   pane.Send("1");
@@ -1204,7 +1290,8 @@ TEST(EndToEndChildTest, StopAtTheInterpretersPagePause) {
   ASSERT_TRUE(WaitFor([&] { return !Stopped(pane.ProgramPid()); }));
   EXPECT_TRUE(WaitFor([&] {
     const std::string settings = pane.Settings();
-    return settings.find("-icanon") != std::string::npos && settings.find("-echo ") != std::string::npos;
+    return settings.find("-icanon") != std::string::npos &&
+           settings.find("-echo ") != std::string::npos;
   })) << pane.Settings();
   pane.Send(" ");
   EXPECT_TRUE(pane.Shows("Press Any Key . . .")) << pane.Text();
@@ -1217,7 +1304,8 @@ TEST(EndToEndSizeTest, LargeWindowIsBlackOutsideTheScreenAndTakesNoClicks) {
   std::ofstream(dir.path() / "COLOR.DAT", std::ios::binary) << kYellowOnBlue;
   const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
   // The pointer at the nearest cell, row 7 of column 80, and nothing else.
-  const auto pointed = RunHeadlessIn(dir.path(), true, [](HeadlessMachine& m) { m.Mouse(79, 6, 0).Mouse(79, 6, 0); });
+  const auto pointed = RunHeadlessIn(dir.path(), true,
+                                     [](HeadlessMachine& m) { m.Mouse(79, 6, 0).Mouse(79, 6, 0); });
   TmuxPane pane(dir.path(), true);
   ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
   // tmux captures no cell that was only erased: what the program sends
@@ -1236,7 +1324,8 @@ TEST(EndToEndSizeTest, LargeWindowIsBlackOutsideTheScreenAndTakesNoClicks) {
     for (int row = 1; row <= 60; ++row) {
       for (int col = row <= 25 ? 81 : 1; col <= 200; ++col) {
         if (cells.At(row, col).bg != black) {
-          return ::testing::AssertionFailure() << "row " << row << " col " << col << " bg " << cells.At(row, col).bg;
+          return ::testing::AssertionFailure()
+                 << "row " << row << " col " << col << " bg " << cells.At(row, col).bg;
         }
       }
     }

@@ -49,7 +49,8 @@ TEST(MenuKeys, ChoiceForEachKeySequence) {
       {"", 1, std::nullopt},
   };
   for (const KeyCase& c : cases) {
-    SCOPED_TRACE(std::string("keys \"") + c.keys + "\", EntryStart " + std::to_string(c.entry_start));
+    SCOPED_TRACE(std::string("keys \"") + c.keys + "\", EntryStart " +
+                 std::to_string(c.entry_start));
     MenuBarCall call;
     Keys(call.machine(), c.keys);
     EXPECT_EQ(call.Run(0, c.entry_start), c.choice);
@@ -105,7 +106,8 @@ TEST(MenuKeys, MenuWithoutEntries) {
   Keys(call.machine(), "d1<Down><Up>\r");
   EXPECT_EQ(call.Run(), 21);
   for (int row = 4; row <= 14; ++row) {
-    for (int col = 1; col <= 80; ++col) ASSERT_EQ(call.screen().CharAt(row, col), 0xB0) << row << "," << col;
+    for (int col = 1; col <= 80; ++col)
+      ASSERT_EQ(call.screen().CharAt(row, col), 0xB0) << row << "," << col;
   }
 }
 
@@ -125,8 +127,8 @@ TEST(MenuMouse, PressOnAnEntryRowChoosesItAtAnyColumn) {
 TEST(MenuMouse, PressesOutsideEntriesAndTitlesDoNothing) {
   // Screen rows 1, 3, 4 and 13-25, and on the title row the blanks between
   // titles, the frame in column 1 and the frame in column 80.
-  std::vector<std::pair<int, int>> cells = {{5, 0}, {5, 2}, {5, 3}, {0, 1}, {8, 1}, {9, 1},
-                                            {19, 1}, {64, 1}, {79, 1}};
+  std::vector<std::pair<int, int>> cells = {{5, 0}, {5, 2},  {5, 3},  {0, 1}, {8, 1},
+                                            {9, 1}, {19, 1}, {64, 1}, {79, 1}};
   for (int row = 12; row <= 24; ++row) cells.push_back({5, row});
   for (const auto& [col, row] : cells) {
     SCOPED_TRACE("cell " + std::to_string(col) + "," + std::to_string(row));
@@ -171,7 +173,11 @@ TEST(MenuMouse, DraggingDownFromATitleChoosesTheFirstEntryRowSeen) {
   };
   for (const Case& c : {Case{4, 11}, Case{6, 13}}) {
     MenuBarCall call(true);
-    call.machine().Mouse(12, 1, 1).Mouse(12, 2, 1).Mouse(12, 3, 1).Mouse(12, c.first_entry_row, 1)
+    call.machine()
+        .Mouse(12, 1, 1)
+        .Mouse(12, 2, 1)
+        .Mouse(12, 3, 1)
+        .Mouse(12, c.first_entry_row, 1)
         .Mouse(12, c.first_entry_row + 1, 1);
     EXPECT_EQ(call.Run(), c.choice);
   }
@@ -190,7 +196,8 @@ TEST(MenuMouse, ButtonHeldFromTheLastCommandActsOnlyOnceLetGo) {
   const Case cases[] = {
       {"held on entry 3, let go, entry 2 clicked", "DOWN",
        [](auto& m) { m.Mouse(10, 6, 1).Mouse(10, 6, 1).Mouse(10, 6, 0).Click(10, 5); }, 2},
-      {"held on a title, then Enter", "DOWN", [](auto& m) { m.Mouse(12, 1, 1).Mouse(12, 1, 0).Type("\r"); }, 1},
+      {"held on a title, then Enter", "DOWN",
+       [](auto& m) { m.Mouse(12, 1, 1).Mouse(12, 1, 0).Type("\r"); }, 1},
       {"a fresh press after a key's command", "UP", [](auto& m) { m.Mouse(10, 6, 1); }, 3},
   };
   for (const Case& c : cases) {

@@ -48,7 +48,9 @@ TEST(MenuScreen, FirstScreenOpensFileMenuOnItsFirstEntry) {
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 {H:                        Perform file and DOS operations                         }
-)", .keys = {{'H', kHighlight}}, .default_attr = kNormal}));
+)",
+                                          .keys = {{'H', kHighlight}},
+                                          .default_attr = kNormal}));
   EXPECT_EQ(call.screen().ScrollCount(), 0);
 }
 
@@ -56,7 +58,8 @@ TEST(MenuScreen, PrinterPullDownStandsSixColumnsLeftOfItsTitle) {
   MenuBarCall call;
   call.machine().Type("p");
   EXPECT_EQ(call.Run(), std::nullopt);
-  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 2, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 2,
+                                          .rows = R"(
 ║ F)ile  {H: P)rinter }  D)ummy   S)etup   B)lank   E)xtra   H)elp                 ║
 ╚════════╗        ╔════════════════════════════════════════════════════════════╝
 ░░░╔═════╝        ╚═══════════════╗░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
@@ -69,14 +72,17 @@ TEST(MenuScreen, PrinterPullDownStandsSixColumnsLeftOfItsTitle) {
 ░░░║7.  This space available      ║░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░╚══════════════════════════════╝░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-)", .keys = {{'H', kHighlight}}, .default_attr = kNormal}));
+)",
+                                          .keys = {{'H', kHighlight}},
+                                          .default_attr = kNormal}));
 }
 
 TEST(MenuScreen, HelpPullDownIsMovedLeftToEndAtColumn80) {
   MenuBarCall call;
   call.machine().Type("h");
   EXPECT_EQ(call.Run(), std::nullopt);
-  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 2, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 2,
+                                          .rows = R"(
 ║ F)ile   P)rinter   D)ummy   S)etup   B)lank   E)xtra  {H: H)elp }                ║
 ╚═══════════════════════════════════════════════════════╗     ╔════════════════╝
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╔═══╝     ╚════════════════╗
@@ -89,7 +95,9 @@ TEST(MenuScreen, HelpPullDownIsMovedLeftToEndAtColumn80) {
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║7.  This Space available  ║
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╚══════════════════════════╝
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-)", .keys = {{'H', kHighlight}}, .default_attr = kNormal}));
+)",
+                                          .keys = {{'H', kHighlight}},
+                                          .default_attr = kNormal}));
 }
 
 // Row 25 holds the open menu's help line centred in highlight colours; a
@@ -114,8 +122,10 @@ TEST(MenuScreen, HelpLineIsCentredOnRow25) {
     call.Run();
     const std::string row = std::string(c.blanks_before, ' ') + c.help +
                             std::string(80 - c.blanks_before - c.help.size(), ' ');
-    EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 25, .rows = "{H:" + row + "}",
-                                             .keys = {{'H', kHighlight}}, .default_attr = kNormal}));
+    EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 25,
+                                            .rows = "{H:" + row + "}",
+                                            .keys = {{'H', kHighlight}},
+                                            .default_attr = kNormal}));
   }
 }
 
@@ -175,10 +185,12 @@ TEST(MenuScreen, NarrowPullDownAfterWideOneLeavesNoTrace) {
       ASSERT_EQ(screen.At(row, col), (platform::Cell{0xB0, kNormal})) << row << "," << col;
     }
   }
-  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 3, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 3,
+                                          .rows = R"(
 ╚═════════════════════════════════════╗      ╔═════════════════════════════════╝
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░╔═════╝      ╚════════════╗░░░░░░░░░░░░░░░░░░░░░
-)", .default_attr = kNormal}));
+)",
+                                          .default_attr = kNormal}));
 }
 
 // An entry too long for the screen is cut so that the pull-down and its frame

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/runtime/Failure.h"
 #include "platform/headless/ScreenDump.h"
+#include "platform/runtime/Failure.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
 #include "support/ChildProcess.h"
@@ -19,10 +19,10 @@ namespace {
 using platform::headless::RowText;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
+using settings_test::SettingsMachine;
 using test::Attr;
 using test::ReadBytes;
 using test::ScreenShows;
-using settings_test::SettingsMachine;
 using test::WriteBytes;
 
 const std::string kForegroundPrompt = "Enter the number for the foreground color (0-15):";
@@ -61,7 +61,8 @@ TEST(ColorSetup, DrawsEverySampleInItsOwnColor) {
   m.screen().SetColors(2, 3);
   m.screen().Write("menu left-overs");
   ASSERT_EQ(RunColorSetup(m, "15\r1\r\r\r"), RunOutcome::Kind::kExited);
-  EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 1, .rows = R"(
+  EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 1,
+                                       .rows = R"(
 |
 |
                       Screen Attribute Selection Choices                        |
@@ -86,11 +87,21 @@ Enter the number for the background color (0-7):1                               
 |
                        {W:Save this color set to disk (Y/N)?  }                     |
 )",
-                                       .keys = {{'1', Attr(1, 0)}, {'2', Attr(2, 0)}, {'3', Attr(3, 0)},
-                                                {'4', Attr(4, 0)}, {'5', Attr(5, 0)}, {'6', Attr(6, 0)},
-                                                {'8', Attr(8, 0)}, {'9', Attr(9, 0)}, {'a', Attr(10, 0)},
-                                                {'b', Attr(11, 0)}, {'c', Attr(12, 0)}, {'d', Attr(13, 0)},
-                                                {'e', Attr(14, 0)}, {'f', Attr(15, 0)}, {'W', Attr(15, 1)}}}));
+                                       .keys = {{'1', Attr(1, 0)},
+                                                {'2', Attr(2, 0)},
+                                                {'3', Attr(3, 0)},
+                                                {'4', Attr(4, 0)},
+                                                {'5', Attr(5, 0)},
+                                                {'6', Attr(6, 0)},
+                                                {'8', Attr(8, 0)},
+                                                {'9', Attr(9, 0)},
+                                                {'a', Attr(10, 0)},
+                                                {'b', Attr(11, 0)},
+                                                {'c', Attr(12, 0)},
+                                                {'d', Attr(13, 0)},
+                                                {'e', Attr(14, 0)},
+                                                {'f', Attr(15, 0)},
+                                                {'W', Attr(15, 1)}}}));
   for (int row : {1, 2, 4, 5, 7, 9, 11, 13, 14, 16, 18, 20, 22}) {
     EXPECT_EQ(RowText(m.screen(), row), Padded("")) << row;
     EXPECT_EQ(m.screen().At(row, 40).attr, Attr(7, 0)) << row;
@@ -108,7 +119,8 @@ TEST(ColorSetup, ConfirmsInTheNewColors) {
   for (const char* pair : {"14\r4\r", "14\r12\r"}) {
     SettingsMachine m;
     EXPECT_EQ(RunColorSetup(m, std::string(pair) + "no"), RunOutcome::Kind::kInputExhausted);
-    EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 23, .rows = R"(
+    EXPECT_TRUE(ScreenShows(m.screen(), {.first_row = 23,
+                                         .rows = R"(
                        {W:This is your choice. OK? (Y/N): no}                       |
 )",
                                          .keys = {{'W', Attr(14, 4)}}}));
@@ -117,8 +129,8 @@ TEST(ColorSetup, ConfirmsInTheNewColors) {
 }
 
 TEST(ColorSetup, AsksAgainForAnEqualPairOrOneItCannotDrawWith) {
-  for (const char* replies : {"3\r3\r", "\r\r", "12\r12\r", "4\r12\r", "16\r1\r", "1\r16\r", "-1\r2\r",
-                              "7\r-8\r"}) {
+  for (const char* replies :
+       {"3\r3\r", "\r\r", "12\r12\r", "4\r12\r", "16\r1\r", "1\r16\r", "-1\r2\r", "7\r-8\r"}) {
     SettingsMachine m;
     EXPECT_EQ(RunColorSetup(m, replies), RunOutcome::Kind::kInputExhausted);
     EXPECT_TRUE(AsksForTheForegroundAnew(m.screen())) << testing::PrintToString(replies);
@@ -143,11 +155,13 @@ TEST(ColorSetup, RefusesAReplyThatIsNotOneNumber) {
 }
 
 TEST(ColorSetup, OnlyASingleNAtTheConfirmationGoesBack) {
-  const std::pair<const char*, bool> cases[] = {
-      {"n", true}, {"N", true}, {"  n ", true}, {"no", false}, {"y", false}, {"", false}, {"x", false}};
+  const std::pair<const char*, bool> cases[] = {{"n", true},   {"N", true},  {"  n ", true},
+                                                {"no", false}, {"y", false}, {"", false},
+                                                {"x", false}};
   for (const auto& [reply, back] : cases) {
     SettingsMachine m;
-    EXPECT_EQ(RunColorSetup(m, "12\r2\r" + std::string(reply) + "\r"), RunOutcome::Kind::kInputExhausted);
+    EXPECT_EQ(RunColorSetup(m, "12\r2\r" + std::string(reply) + "\r"),
+              RunOutcome::Kind::kInputExhausted);
     SCOPED_TRACE(reply);
     if (back) {
       EXPECT_TRUE(AsksForTheForegroundAnew(m.screen()));
@@ -162,7 +176,8 @@ TEST(ColorSetup, OnlyASingleYAtTheSaveQuestionWritesTheFile) {
       {"y", true}, {"Y", true}, {"yes", false}, {"n", false}, {"", false}};
   for (const auto& [reply, saved] : cases) {
     SettingsMachine m;
-    ASSERT_EQ(RunColorSetup(m, "15\r1\ry\r" + std::string(reply) + "\r"), RunOutcome::Kind::kExited);
+    ASSERT_EQ(RunColorSetup(m, "15\r1\ry\r" + std::string(reply) + "\r"),
+              RunOutcome::Kind::kExited);
     SCOPED_TRACE(reply);
     EXPECT_EQ(ReadBytes(m.Home() / "COLOR.DAT"),
               saved ? std::optional<std::string>(" 15 \r\n 1 \r\n") : std::nullopt);
@@ -175,7 +190,8 @@ TEST(ColorSetup, OnlyASingleYAtTheSaveQuestionWritesTheFile) {
 TEST(ColorSetup, WritesTheFileWhereTheHomeDirectoryNames) {
   SettingsMachine m;
   std::filesystem::create_directories(m.Home() / "SUB");
-  WriteBytes(m.DriveD() / "OTHER" / "COLOR.DAT", " 14 \r\n 1 \r\n and more than a colour file holds\r\n");
+  WriteBytes(m.DriveD() / "OTHER" / "COLOR.DAT",
+             " 14 \r\n 1 \r\n and more than a colour file holds\r\n");
   struct Case {
     std::string home;
     std::filesystem::path file;

@@ -18,8 +18,8 @@ using platform::headless::HeadlessMachine;
 using platform::headless::RowText;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
-using test::ReadBytes;
 using settings_test::SettingsMachine;
+using test::ReadBytes;
 using test::WriteBytes;
 
 using Script = std::function<void(HeadlessMachine&)>;
@@ -145,11 +145,15 @@ TEST(DeleteConfig, AFailedDeletionIsReportedAndWaitsForAKeyOrOk) {
       {"no file", "", false, Keys("yx")},
       {"no such directory", "C:\\NO\\SUCH\\", false, Keys("Y\r")},
       {"file as directory", "PAPRWREN.CFG\\", false, Keys("y ")},
-      {"click YES then OK", "", true, [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Mouse(72, 17, 1); }},
-      {"click YES then a key", "", true, [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Type("q"); }},
+      {"click YES then OK", "", true,
+       [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Mouse(72, 17, 1); }},
+      {"click YES then a key", "", true,
+       [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 0).Type("q"); }},
       // The click on YES is still held as the report opens: OK is under it.
       {"YES held into the report, then OK", "", true,
-       [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 1).Mouse(70, 15, 0).Mouse(71, 16, 1); }},
+       [](HeadlessMachine& h) {
+         h.Mouse(70, 15, 1).Mouse(70, 15, 1).Mouse(70, 15, 0).Mouse(71, 16, 1);
+       }},
       {"YES held into the report, then a key", "", true,
        [](HeadlessMachine& h) { h.Mouse(70, 15, 1).Mouse(70, 15, 1).Mouse(70, 15, 0).Type("q"); }},
   };

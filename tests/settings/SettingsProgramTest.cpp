@@ -1,17 +1,16 @@
 // The settings in the whole program: read at start-up, changed from the
 // Setup menu.
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <functional>
 
-#include <gtest/gtest.h>
-
 #include "platform/headless/ScreenDump.h"
 #include "settings/SettingsMachine.h"
-#include "support/Files.h"
 #include "shell/RunProgram.h"
+#include "support/Files.h"
 #include "support/ScreenExpect.h"
 
 namespace pw {
@@ -21,9 +20,9 @@ using platform::headless::DumpScreen;
 using platform::headless::HeadlessMachine;
 using platform::headless::RunHeadless;
 using platform::headless::RunOutcome;
+using settings_test::SettingsMachine;
 using test::Attr;
 using test::ReadBytes;
-using settings_test::SettingsMachine;
 using test::WriteBytes;
 
 RunOutcome RunWhole(HeadlessMachine& machine) {
@@ -36,7 +35,8 @@ testing::AssertionResult MenuShownIn(platform::Screen& screen, int fore, int bac
   if (dump.find("Paperwren, Version 4.0") == std::string::npos)
     return testing::AssertionFailure() << "no menu screen:\n" << dump;
   if (screen.CharAt(16, 10) != 0xBA || screen.At(16, 10).attr != Attr(fore, back))
-    return testing::AssertionFailure() << "panel not in " << fore << " on " << back << ":\n" << dump;
+    return testing::AssertionFailure() << "panel not in " << fore << " on " << back << ":\n"
+                                       << dump;
   return testing::AssertionSuccess();
 }
 
@@ -86,11 +86,14 @@ TEST(SettingsInTheProgram, OddSettingsFilesAndBackgrounds8To15) {
     int fore, back;
   };
   const Case cases[] = {
-      {"FIFOs", [](const auto& home) {
+      {"FIFOs",
+       [](const auto& home) {
          ASSERT_EQ(mkfifo((home / "COLOR.DAT").c_str(), 0666), 0);
          ASSERT_EQ(mkfifo((home / "PAPRWREN.CFG").c_str(), 0666), 0);
-       }, 7, 0},
-      {"14 and 12", [](const auto& home) { WriteBytes(home / "COLOR.DAT", "14\r\n12\r\n"); }, 14, 4},
+       },
+       7, 0},
+      {"14 and 12", [](const auto& home) { WriteBytes(home / "COLOR.DAT", "14\r\n12\r\n"); }, 14,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

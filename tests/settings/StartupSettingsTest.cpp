@@ -15,9 +15,9 @@
 namespace pw {
 namespace {
 
+using settings_test::SettingsMachine;
 using test::Attr;
 using test::ReadBytes;
-using settings_test::SettingsMachine;
 using test::WriteBytes;
 
 TEST(LoadEnvironment, TakesTheSettingsAndTheHomeDirectory) {
@@ -81,8 +81,10 @@ TEST(LoadConfig, ReadsSixFieldsAndKeepsWhatWasReadWhenItFails) {
       // A Ctrl-Z ends the file: the field before it counts, nothing after it.
       {"Ctrl-Z after the third field", "1\r\n2\r\nD:\\OTHER\\\x1A\r\n4\r\n5\r\n6\r\n", 1, 2,
        "D:\\OTHER\\", "", "", "", 1},
-      {"Ctrl-Z after the sixth field", "1\r\n2\r\nD:\\X\\\r\n4\r\n5\r\n6\x1A" "7\r\n", 1, 2,
-       "D:\\X\\", "4", "5", "6", 0},
+      {"Ctrl-Z after the sixth field",
+       "1\r\n2\r\nD:\\X\\\r\n4\r\n5\r\n6\x1A"
+       "7\r\n",
+       1, 2, "D:\\X\\", "4", "5", "6", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,14 +175,19 @@ TEST(StartUpSettings, OddFilesAreReadSafely) {
     bool read;
   };
   const Case cases[] = {
-      {"FIFO", [](const auto& file, const auto&) { ASSERT_EQ(mkfifo(file.c_str(), 0666), 0); }, false},
-      {"directory", [](const auto& file, const auto&) { std::filesystem::create_directory(file); }, false},
+      {"FIFO", [](const auto& file, const auto&) { ASSERT_EQ(mkfifo(file.c_str(), 0666), 0); },
+       false},
+      {"directory", [](const auto& file, const auto&) { std::filesystem::create_directory(file); },
+       false},
       {"link to /dev/zero",
-       [](const auto& file, const auto&) { std::filesystem::create_symlink("/dev/zero", file); }, false},
-      {"100 MB", [](const auto& file, const auto& start) {
+       [](const auto& file, const auto&) { std::filesystem::create_symlink("/dev/zero", file); },
+       false},
+      {"100 MB",
+       [](const auto& file, const auto& start) {
          WriteBytes(file, start);
          std::filesystem::resize_file(file, 100 << 20);  // sparse
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

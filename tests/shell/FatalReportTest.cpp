@@ -1,7 +1,6 @@
-#include "shell/FatalReport.h"
-
 #include <gtest/gtest.h>
 
+#include "shell/FatalReport.h"
 #include "support/ScreenExpect.h"
 #include "support/TestMachine.h"
 
@@ -22,11 +21,13 @@ TEST(FatalReport, ExactTextInTheCurrentColorsThenOneKey) {
   pc.screen.Locate(3, 5);
   pc.screen.Write("abc");
   FatalReport(pc, platform::Failure("File not found"));
-  EXPECT_TRUE(test::ScreenShows(pc.screen, {.first_row = 4, .rows = "File not found in module RERODIZO at address ",
-                                      .default_attr = test::Attr(14, 1)}));
+  EXPECT_TRUE(test::ScreenShows(pc.screen, {.first_row = 4,
+                                            .rows = "File not found in module RERODIZO at address ",
+                                            .default_attr = test::Attr(14, 1)}));
   EXPECT_EQ(pc.screen.CharAt(4, 50), ':');
-  EXPECT_TRUE(test::ScreenShows(pc.screen, {.first_row = 5, .rows = "Hit any key to return to system",
-                                      .default_attr = test::Attr(14, 1)}));
+  EXPECT_TRUE(test::ScreenShows(pc.screen, {.first_row = 5,
+                                            .rows = "Hit any key to return to system",
+                                            .default_attr = test::Attr(14, 1)}));
   EXPECT_TRUE(t.machine.ScriptUsedUp());
   EXPECT_FALSE(t.machine.rests().empty());
 }

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "shell/record/Program.h"
 #include "shell/Shell.h"
+#include "shell/record/Program.h"
 #include "support/TestMachine.h"
 
 namespace pw::test {
@@ -14,9 +14,7 @@ namespace {
 struct Bench {
   TestMachine tm;
   Program program{tm.machine.platform()};
-  const std::string& Entry(int code) {
-    return program.state.MenuTable[code / 10][code % 10];
-  }
+  const std::string& Entry(int code) { return program.state.MenuTable[code / 10][code % 10]; }
 };
 
 // The pull-down widths follow these lengths, trailing blanks included.
@@ -32,14 +30,33 @@ TEST(FillMenuTable, EntriesKeepTheirExactTexts) {
   const std::string p3 = " This space available";
   const std::string p4 = " This Space available";
   const Case cases[] = {
-      {3, " Change directory "},  {4, p1},  {5, p1},  {6, " Shell to DOS "},
-      {7, " Quit program "},      {11, p1}, {12, " Send Formfeed to printer "},
-      {13, " Send Reset to printer "}, {14, p2}, {16, p2}, {17, p3}, {21, p4}, {27, p4},
-      {31, p4 + std::string(23, ' ')}, {32, p4},
+      {3, " Change directory "},
+      {4, p1},
+      {5, p1},
+      {6, " Shell to DOS "},
+      {7, " Quit program "},
+      {11, p1},
+      {12, " Send Formfeed to printer "},
+      {13, " Send Reset to printer "},
+      {14, p2},
+      {16, p2},
+      {17, p3},
+      {21, p4},
+      {27, p4},
+      {31, p4 + std::string(23, ' ')},
+      {32, p4},
       {34, " Set screen colors" + std::string(20, ' ')},
-      {36, " Save configuration (becomes default) "}, {37, " Delete old configuration file "},
-      {41, p4}, {47, p4}, {51, p4}, {52, " Information on Other products "}, {54, p4},
-      {61, " Command line options "}, {62, " Read manual "}, {63, p4}, {67, p4},
+      {36, " Save configuration (becomes default) "},
+      {37, " Delete old configuration file "},
+      {41, p4},
+      {47, p4},
+      {51, p4},
+      {52, " Information on Other products "},
+      {54, p4},
+      {61, " Command line options "},
+      {62, " Read manual "},
+      {63, p4},
+      {67, p4},
   };
   for (const Case& c : cases) EXPECT_EQ(bench.Entry(c.code), c.text) << "code " << c.code;
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "settings/Settings.h"
-#include "support/Files.h"
-#include "support/MenuBarCall.h"
-#include "shell/record/Program.h"
 #include "shell/RunProgram.h"
 #include "shell/Shell.h"
+#include "shell/record/Program.h"
+#include "support/Files.h"
+#include "support/MenuBarCall.h"
 #include "support/ScreenExpect.h"
 #include "support/TestMachine.h"
 
@@ -48,13 +48,16 @@ struct ProgramRun {
 testing::AssertionResult FileMenuOpenOnEntry1(const platform::Screen& screen) {
   const std::uint8_t normal = screen.At(1, 1).attr;
   const std::uint8_t highlight = Attr(15, normal & 0x0F);
-  return ScreenShows(screen, {.first_row = 2, .rows = R"(
+  return ScreenShows(screen, {.first_row = 2,
+                              .rows = R"(
 ║{H: F)ile }  P)rinter
 ╚╗     ╔═════
 ╔╝     ╚═════
 ║{H:1.  Display directory of files [}
 ║2.  Select file mask [*.*]
-)", .keys = {{'H', highlight}}, .default_attr = normal});
+)",
+                              .keys = {{'H', highlight}},
+                              .default_attr = normal});
 }
 
 bool ShowsAt(const platform::Screen& screen, int row, int col, std::string_view text) {
@@ -71,7 +74,7 @@ TEST(MainLoop, MenuComesBackOnFileEntry1AfterEscAndPlaceholders) {
       "",
       "<Esc>",
       "<Right><Right><Down><Esc>",
-      "d5",                 // a placeholder entry
+      "d5",                    // a placeholder entry
       "<Left><Down><Down>\r",  // Help entry 3, a placeholder
       "s<Esc>p<Esc>",
   };
@@ -184,7 +187,8 @@ TEST(MainLoop, CursorStandsOnWhatIsActive) {
       Keys(call.machine(), c.keys);
     }
     call.Run();
-    EXPECT_EQ(std::make_pair(call.screen().CursorRow(), call.screen().CursorCol()), std::make_pair(c.row, c.col));
+    EXPECT_EQ(std::make_pair(call.screen().CursorRow(), call.screen().CursorCol()),
+              std::make_pair(c.row, c.col));
     EXPECT_FALSE(call.screen().CursorVisible());
   }
 }
@@ -203,13 +207,16 @@ TEST(ConfirmQuit, QuestionIsAskedInTheMessagePanel) {
   ProgramRun call;
   call.machine().Type("7");
   call.Run();
-  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 15,
+                                          .first_col = 10,
+                                          .rows = R"(
 ╔══════════════════════════════════════════════════════════╗
 ║ Are you sure you want to quit (Y/N)?                     ║
 ║                                                          ║
 ║ Press Y or N or click with mouse.                        ║
 ╚══════════════════════════════════════════════════════════╝
-)", .check_attributes = false}));
+)",
+                                          .check_attributes = false}));
 }
 
 // With a mouse the YES/NO box answers: YES quits, NO returns, and a Y typed
@@ -252,7 +259,8 @@ TEST(NoticeScreen, LayoutOverTheMenuScreen) {
   call.Run();
   const std::uint8_t normal = call.screen().At(1, 1).attr;
   const std::uint8_t highlight = Attr(15, normal & 0x0F);
-  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 5, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 5,
+                                          .rows = R"(
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░║1.  This Space available           ║
 {N:╓──────────────────────────────────────────────────────────────────────────────╖}
 {N:║                                                                              ║}
@@ -273,7 +281,9 @@ TEST(NoticeScreen, LayoutOverTheMenuScreen) {
 {N:║                          Press any key to continue....                       ║}
 {N:╙──────────────────────────────────────────────────────────────────────────────╜}
 ░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░
-)", .keys = {{'N', highlight}}, .default_attr = normal}));
+)",
+                                          .keys = {{'N', highlight}},
+                                          .default_attr = normal}));
 }
 
 // Any key ends the notice, extended keys too; a click does not.
@@ -298,13 +308,16 @@ TEST(CommandLineInfo, ShowsItsMessageUntilAKey) {
   ProgramRun call;
   call.machine().Type("h1");
   EXPECT_EQ(call.Run().kind, RunOutcome::Kind::kInputExhausted);
-  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 15, .first_col = 10, .rows = R"(
+  EXPECT_TRUE(ScreenShows(call.screen(), {.first_row = 15,
+                                          .first_col = 10,
+                                          .rows = R"(
 ╔══════════════════════════════════════════════════════════╗
 ║ Paperwren can crunch and print a file automatically.     ║
 ║ Just add a file specification to the command line.       ║
 ║           Click on OK or press any key.                  ║
 ╚══════════════════════════════════════════════════════════╝
-)", .check_attributes = false}));
+)",
+                                          .check_attributes = false}));
 
   ProgramRun after_key;
   after_key.machine().Type("h1 ");
@@ -327,7 +340,8 @@ TEST(OkDemo, WithoutAMouse) {
     bool confirmed;
     bool back_at_menu;
   };
-  for (const Case& c : {Case{"p4", false, false}, Case{"p4x", true, false}, Case{"p4<F1>y", true, true}}) {
+  for (const Case& c :
+       {Case{"p4", false, false}, Case{"p4x", true, false}, Case{"p4<F1>y", true, true}}) {
     SCOPED_TRACE(c.keys);
     ProgramRun call;
     Keys(call.machine(), c.keys);
@@ -339,7 +353,7 @@ TEST(OkDemo, WithoutAMouse) {
       EXPECT_TRUE(ShowsAt(screen, 22, 55, "Button or key pressed"));
       EXPECT_EQ(screen.At(22, 55).attr, Attr(15, screen.At(1, 1).attr & 0x0F));
       EXPECT_TRUE(ShowsAt(screen, 16, 29, "Paperwren, Version 4.0"));  // no panel drawn
-      EXPECT_EQ(screen.CharAt(15, 69), 0xBB);                        // and no box
+      EXPECT_EQ(screen.CharAt(15, 69), 0xBB);                          // and no box
     } else {
       EXPECT_EQ(screen.CharAt(22, 55), 0xB0);
       EXPECT_EQ(screen.CharAt(8, 5), '4');  // the Printer menu as the bar left it
@@ -426,7 +440,8 @@ TEST(QuitProgram, ReturnsToTheStartDirectory) {
   program.state.StartDir = DosPathOf(tm.dir.path());
   tm.machine.dos().ChangeDirectory(DosPathOf(sub));
   tm.machine.Type("k");
-  const RunOutcome outcome = platform::headless::RunHeadless([&]() -> int { QuitProgram(program); });
+  const RunOutcome outcome =
+      platform::headless::RunHeadless([&]() -> int { QuitProgram(program); });
   EXPECT_EQ(outcome.kind, RunOutcome::Kind::kExited);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(tm.machine.dos().directories().CurrentHostDirectory(), tm.dir.path());

@@ -50,14 +50,16 @@ std::string ReadmeScreen() {
   const std::size_t open = text.find("```text\n", marker);
   const std::size_t start = open + 8;
   const std::size_t close = text.find("```\n", start);
-  if (open == std::string::npos || close == std::string::npos) return "no code block after the marker";
+  if (open == std::string::npos || close == std::string::npos)
+    return "no code block after the marker";
   return text.substr(start, close - start);
 }
 
 TEST(Readme, ShowsTheProgramsFirstScreen) {
   const std::string screen = FirstScreen();
   EXPECT_EQ(ReadmeScreen(), screen) << "The README's screen should read:\n"
-                                    << kMarker << "\n```text\n" << screen << "```\n";
+                                    << kMarker << "\n```text\n"
+                                    << screen << "```\n";
 }
 
 }  // namespace

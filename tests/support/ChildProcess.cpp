@@ -40,7 +40,8 @@ std::string ReadAll(int fd) {
   std::string text;
   char chunk[512];
   ssize_t count;
-  while ((count = ::read(fd, chunk, sizeof chunk)) > 0) text.append(chunk, static_cast<std::size_t>(count));
+  while ((count = ::read(fd, chunk, sizeof chunk)) > 0)
+    text.append(chunk, static_cast<std::size_t>(count));
   return text;
 }
 

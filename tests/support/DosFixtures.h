@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/ScreenDump.h"
 #include "platform/host/ChildProcesses.h"
 #include "platform/machine/Platform.h"
-#include "platform/headless/ScreenDump.h"
 #include "support/TestMachine.h"
 
 namespace pw::test {

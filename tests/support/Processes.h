@@ -25,7 +25,8 @@ inline bool Lives(pid_t pid) {
 
 // Waits up to a few seconds for the process to end; true when it has.
 inline bool Ends(pid_t pid) {
-  return WaitFor([pid] { return !Lives(pid); }, std::chrono::seconds(10), std::chrono::milliseconds(10));
+  return WaitFor([pid] { return !Lives(pid); }, std::chrono::seconds(10),
+                 std::chrono::milliseconds(10));
 }
 
 }  // namespace pw::test

@@ -69,10 +69,12 @@ testing::AssertionResult ScreenShows(const platform::Screen& screen,
     const int row = expected.first_row + static_cast<int>(i);
     std::string error;
     std::string_view text = rows[i];
-    if (text.size() >= 2 && text.back() == '|' && text[text.size() - 2] != '\\') text.remove_suffix(1);
+    if (text.size() >= 2 && text.back() == '|' && text[text.size() - 2] != '\\')
+      text.remove_suffix(1);
     if (text == "|") text = {};
     const auto cells = ParseRow(text, expected, error);
-    if (!error.empty()) return testing::AssertionFailure() << "expected row " << row << ": " << error;
+    if (!error.empty())
+      return testing::AssertionFailure() << "expected row " << row << ": " << error;
     bool row_same = row <= platform::Screen::kRows;
     for (std::size_t c = 0; row_same && c < cells.size(); ++c) {
       const int col = expected.first_col + static_cast<int>(c);
@@ -80,7 +82,8 @@ testing::AssertionResult ScreenShows(const platform::Screen& screen,
         row_same = false;
         break;
       }
-      const platform::Cell actual = expected.visible ? screen.Visible(row, col) : screen.At(row, col);
+      const platform::Cell actual =
+          expected.visible ? screen.Visible(row, col) : screen.At(row, col);
       if (actual.ch != cells[c].ch || (expected.check_attributes && actual.attr != cells[c].attr)) {
         row_same = false;
       }
@@ -90,9 +93,9 @@ testing::AssertionResult ScreenShows(const platform::Screen& screen,
     report += (row_same ? "  " : "* ") + std::to_string(row) + " expected |" + rows[i] + "|\n";
     if (!row_same && row <= platform::Screen::kRows) {
       report += "  " + std::to_string(row) + "   actual |" +
-                platform::headless::MarkedRow(screen, row, expected.default_attr, keys,
-                                              expected.first_col, std::max(last, expected.first_col),
-                                              expected.visible) +
+                platform::headless::MarkedRow(
+                    screen, row, expected.default_attr, keys, expected.first_col,
+                    std::max(last, expected.first_col), expected.visible) +
                 "|\n";
     }
   }

@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/machine/Screen.h"
 #include "platform/headless/ScreenDump.h"
+#include "platform/machine/Screen.h"
 
 namespace pw::test {
 

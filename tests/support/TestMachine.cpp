@@ -1,8 +1,9 @@
 #include "support/TestMachine.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace pw::test {
 
@@ -28,7 +29,9 @@ std::string DosPathOf(const std::filesystem::path& host) {
   return name;
 }
 
-std::string InterpreterComspec() { return DosPathOf(std::filesystem::path(PW_BUILD_DIR) / "pwcmd"); }
+std::string InterpreterComspec() {
+  return DosPathOf(std::filesystem::path(PW_BUILD_DIR) / "pwcmd");
+}
 
 platform::Environment TestEnvironment() {
   platform::Environment environment;
@@ -39,8 +42,8 @@ platform::Environment TestEnvironment() {
 
 namespace {
 
-platform::headless::HeadlessConfig ConfigFor(const std::filesystem::path& start_dir, bool mouse_driver,
-                                             platform::Environment environment) {
+platform::headless::HeadlessConfig ConfigFor(const std::filesystem::path& start_dir,
+                                             bool mouse_driver, platform::Environment environment) {
   platform::headless::HeadlessConfig config;
   config.environment = std::move(environment);
   config.start_dir = start_dir;

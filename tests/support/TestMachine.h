@@ -31,7 +31,8 @@ std::string InterpreterComspec();
 platform::Environment TestEnvironment();
 
 struct TestMachine {
-  explicit TestMachine(bool mouse_driver = false, platform::Environment environment = TestEnvironment());
+  explicit TestMachine(bool mouse_driver = false,
+                       platform::Environment environment = TestEnvironment());
 
   TempDir dir;
   platform::headless::HeadlessMachine machine;

@@ -1,9 +1,8 @@
-#include "ui/Dialogs.h"
-
 #include <gtest/gtest.h>
 
 #include "support/ScreenExpect.h"
 #include "support/TestMachine.h"
+#include "ui/Dialogs.h"
 #include "ui/Mouse.h"
 
 namespace pw {
@@ -31,7 +30,9 @@ TEST_F(DialogsTest, MessagePanelAndYesNoBoxReadAsOneFrame) {
   MessagePanel(program);
   YesNoBox(program);
   EXPECT_EQ(program.state.Answer, "y");
-  EXPECT_TRUE(ScreenShows(t.machine.screen(), {.first_row = 14, .first_col = 9, .rows = R"(
+  EXPECT_TRUE(ScreenShows(t.machine.screen(), {.first_row = 14,
+                                               .first_col = 9,
+                                               .rows = R"(
                                                                   |
  ╔══════════════════════════════════════════════════════════╦═══╗ |
  ║                                                          ║{R:YES}║ |
@@ -39,7 +40,9 @@ TEST_F(DialogsTest, MessagePanelAndYesNoBoxReadAsOneFrame) {
  ║                                                          ║{R: NO}║ |
  ╚══════════════════════════════════════════════════════════╩═══╝ |
                                                                   |
-)", .keys = {{'R', Attr(1, 14)}}, .default_attr = Attr(14, 1),
+)",
+                                               .keys = {{'R', Attr(1, 14)}},
+                                               .default_attr = Attr(14, 1),
                                                .check_attributes = false}));
   // The frame in normal colours, the buttons reversed, outside untouched.
   EXPECT_EQ(t.machine.screen().At(15, 10).attr, Attr(14, 1));
@@ -94,13 +97,17 @@ TEST_F(DialogsTest, OkBoxEndsOnItsBlockOrAKey) {
   t.machine.Click(72, 17);
   OkBox(program);
   EXPECT_EQ(program.state.OkKey, "");
-  EXPECT_TRUE(ScreenShows(t.machine.screen(), {.first_row = 15, .first_col = 69, .rows = R"(
+  EXPECT_TRUE(ScreenShows(t.machine.screen(), {.first_row = 15,
+                                               .first_col = 69,
+                                               .rows = R"(
 ╦════╗
 ║{R:    }║
 ║{R: OK }║
 ║{R:    }║
 ╩════╝
-)", .keys = {{'R', Attr(1, 14)}}, .default_attr = Attr(14, 1)}));
+)",
+                                               .keys = {{'R', Attr(1, 14)}},
+                                               .default_attr = Attr(14, 1)}));
 
   t.machine.Click(73, 16).Click(69, 14).Type("k");  // the frame redraws; then a key
   OkBox(program);
@@ -133,8 +140,8 @@ TEST(MouseServices, StatusCellsAndButtons) {
     std::uint16_t buttons;
     const char* button;
   };
-  const Case cases[] = {{79, 24, 1, "DOWN"}, {0, 0, 2, "DOWN"}, {3, 4, 3, "DOWN"},
-                        {5, 5, 0, "UP"},     {6, 6, 4, "UP"}};
+  const Case cases[] = {
+      {79, 24, 1, "DOWN"}, {0, 0, 2, "DOWN"}, {3, 4, 3, "DOWN"}, {5, 5, 0, "UP"}, {6, 6, 4, "UP"}};
   for (const auto& c : cases) {
     t.machine.Mouse(c.col, c.row, c.buttons);
     std::int16_t col = -1, row = -1;

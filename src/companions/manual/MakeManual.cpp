@@ -74,12 +74,14 @@ std::vector<Block> Parse(std::istream& in) {
                open->kind != BlockKind::kParagraph) {
       open->lines.push_back(line.substr(2));
     } else if (line.starts_with("    ")) {
-      if (open == nullptr || open->kind != BlockKind::kVerbatim) open = start(BlockKind::kVerbatim, {});
+      if (open == nullptr || open->kind != BlockKind::kVerbatim)
+        open = start(BlockKind::kVerbatim, {});
       open->lines.push_back(line.substr(4));
     } else if (line.starts_with(" ")) {
       throw SourceError(number, "indented by neither two nor four blanks here");
     } else {
-      if (open == nullptr || open->kind != BlockKind::kParagraph) open = start(BlockKind::kParagraph, {});
+      if (open == nullptr || open->kind != BlockKind::kParagraph)
+        open = start(BlockKind::kParagraph, {});
       open->lines.push_back(line);
     }
     if (blocks.empty() || blocks.front().kind != BlockKind::kSection) {
@@ -117,7 +119,8 @@ std::string Roff(std::string_view text, int line_number, CodePoints& used) {
       ++at;
     } else {
       const auto decoded = pw::platform::NextUtf8(text.substr(at));
-      if (!decoded || decoded->code == 0xFFFD) throw SourceError(line_number, "text that is not UTF-8");
+      if (!decoded || decoded->code == 0xFFFD)
+        throw SourceError(line_number, "text that is not UTF-8");
       char name[16];
       std::snprintf(name, sizeof name, "\\[u%04X]", static_cast<unsigned>(decoded->code));
       out += name;
@@ -131,10 +134,13 @@ std::string Roff(std::string_view text, int line_number, CodePoints& used) {
   return out;
 }
 
-std::string ManPage(const std::vector<Block>& blocks, const std::string& version, const std::string& date) {
+std::string ManPage(const std::vector<Block>& blocks, const std::string& version,
+                    const std::string& date) {
   std::ostringstream out;
   CodePoints used;
-  const auto roff = [&used](std::string_view text, int line_number) { return Roff(text, line_number, used); };
+  const auto roff = [&used](std::string_view text, int line_number) {
+    return Roff(text, line_number, used);
+  };
   BlockKind previous = BlockKind::kSection;
   for (const Block& block : blocks) {
     const auto text_lines = [&] {
@@ -176,7 +182,8 @@ std::string ManPage(const std::vector<Block>& blocks, const std::string& version
   for (const char32_t code : used) {
     char fallback[64];
     std::snprintf(fallback, sizeof fallback, ".if !c\\[u%04X] .char \\[u%04X] <U+%04X>\n",
-                  static_cast<unsigned>(code), static_cast<unsigned>(code), static_cast<unsigned>(code));
+                  static_cast<unsigned>(code), static_cast<unsigned>(code),
+                  static_cast<unsigned>(code));
     page << fallback;
   }
   return page.str() + out.str();
@@ -192,7 +199,8 @@ std::string Plain(std::string_view text, int line_number) {
   }
   for (std::size_t at = 0; at < utf8.size();) {
     const auto decoded = pw::platform::NextUtf8(std::string_view(utf8).substr(at));
-    if (!decoded || decoded->code == 0xFFFD) throw SourceError(line_number, "text that is not UTF-8");
+    if (!decoded || decoded->code == 0xFFFD)
+      throw SourceError(line_number, "text that is not UTF-8");
     if (!pw::platform::CodeOf(decoded->code)) {
       throw SourceError(line_number, "a character the PC's code page does not have");
     }
@@ -266,7 +274,8 @@ std::vector<ViewerLine> ViewerText(const std::vector<Block>& blocks) {
       case BlockKind::kVerbatim:
         for (const std::string& line : block.lines) {
           const std::string text = "        " + Plain(line, block.line_number);
-          if (text.size() > kViewerWidth) throw SourceError(block.line_number, "a line too long for the viewer");
+          if (text.size() > kViewerWidth)
+            throw SourceError(block.line_number, "a line too long for the viewer");
           lines.push_back({false, text});
         }
         break;

@@ -4,12 +4,12 @@
 
 #include <cstdio>
 
+#include "companions/pwcmd/Interpreter.h"
+#include "platform/host/HostRead.h"
+#include "platform/host/ProcessEnvironment.h"
+#include "platform/machine/Printer.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/Failure.h"
-#include "platform/host/HostRead.h"
-#include "platform/machine/Printer.h"
-#include "companions/pwcmd/Interpreter.h"
-#include "platform/host/ProcessEnvironment.h"
 
 namespace pw::interpreter {
 namespace {

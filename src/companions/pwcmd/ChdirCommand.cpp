@@ -1,7 +1,7 @@
 #include <cctype>
 
-#include "platform/runtime/Failure.h"
 #include "companions/pwcmd/Interpreter.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::interpreter {
 

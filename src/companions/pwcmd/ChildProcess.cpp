@@ -26,7 +26,8 @@ void SetAction(int signal_number, void (*handler)(int)) {
 }
 
 void DefaultActions() {
-  for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP, SIGTERM}) SetAction(signal_number, SIG_DFL);
+  for (const int signal_number : {SIGINT, SIGQUIT, SIGHUP, SIGTERM})
+    SetAction(signal_number, SIG_DFL);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/runtime/Failure.h"
 #include "companions/pwcmd/Interpreter.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::interpreter {
 namespace {
@@ -37,7 +37,7 @@ struct DirRequest {
 // few thousand at a time.
 struct Entry {
   std::uint64_t key_high = 0, key_low = 0;  // the first 16 bytes of the order
-  std::uint32_t name_at = 0;  // the host name, NUL-ended, in the listing's names
+  std::uint32_t name_at = 0;                // the host name, NUL-ended, in the listing's names
   // Printable ASCII without a backslash: its own DOS spelling, and the
   // order is its upper case.
   bool plain = false;
@@ -87,7 +87,9 @@ fs::path Tidy(fs::path host) {
   return host;
 }
 
-bool HasWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+bool HasWildcard(std::string_view name) {
+  return name.find_first_of("*?") != std::string_view::npos;
+}
 
 // The directory to list and the mask within it: a pattern naming a directory
 // lists all of it; otherwise its last name is the mask.
@@ -130,7 +132,8 @@ class Listing {
     const bool every_name = target.mask == "*.*" || target.mask == "*";
     while (const dirent* found = ::readdir(directory)) {
       const std::string_view host_name = found->d_name;
-      if (host_name == "." || host_name == ".." || (host_name.starts_with('.') && !show_hidden)) continue;
+      if (host_name == "." || host_name == ".." || (host_name.starts_with('.') && !show_hidden))
+        continue;
       const bool plain = IsPlain(host_name);
       const std::string dos_name =
           plain || every_name ? std::string() : platform::DosSpelling(host_name);
@@ -248,8 +251,9 @@ class Listing {
     const std::size_t count = end - begin;
     std::vector<std::thread> helpers;
     if (count == 0) return helpers;
-    const std::size_t threads = std::clamp<std::size_t>(
-        count / kEntriesPerThread, 1, std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
+    const std::size_t threads =
+        std::clamp<std::size_t>(count / kEntriesPerThread, 1,
+                                std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     const std::size_t share = (count + threads - 1) / threads;
     for (std::size_t part = 0; part < threads; ++part) {
       const std::size_t from = begin + part * share, to = std::min(end, begin + (part + 1) * share);
@@ -321,8 +325,8 @@ void ListLong(Console& console, Listing& listing, int fd) {
       AppendGrouped(line, description.size, 14);
     }
     line += ' ';
-    line += entry.plain ? std::string_view(listing.HostName(entry))
-                        : HostText(listing.DosName(entry));
+    line +=
+        entry.plain ? std::string_view(listing.HostName(entry)) : HostText(listing.DosName(entry));
     console.Line(line);
   });
 }

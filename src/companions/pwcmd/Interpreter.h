@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime/CodePage437.h"
 #include "platform/dos/DriveMap.h"
 #include "platform/host/LocaleText.h"
+#include "platform/runtime/CodePage437.h"
 
 namespace pw::interpreter {
 
@@ -110,9 +110,9 @@ const platform::LocaleText* TerminalCharset(int fd);
 
 // Output lines on standard output; control characters (C0, DEL and C1)
 // and bytes that are no UTF-8 show as "?", so nothing in a name can act on
-// the terminal, and a terminal gets them in its character set. When paged, it stops after each screenful of rows (a line
-// wider than the screen takes more than one) with a prompt and waits for a
-// key; Ctrl+C there breaks off, and the lines after it are dropped.
+// the terminal, and a terminal gets them in its character set. When paged, it stops after each
+// screenful of rows (a line wider than the screen takes more than one) with a prompt and waits for
+// a key; Ctrl+C there breaks off, and the lines after it are dropped.
 class Console {
  public:
   explicit Console(bool paged) : paged_(paged), charset_(TerminalCharset(STDOUT_FILENO)) {}

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "companions/pwcmd/Interpreter.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/DosStateHandOver.h"
+#include "platform/host/ProcessEnvironment.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Environment.h"
 #include "platform/runtime/Failure.h"
-#include "companions/pwcmd/Interpreter.h"
-#include "platform/host/ProcessEnvironment.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   sigemptyset(&file_size_limit.sa_mask);
   sigaction(SIGXFSZ, &file_size_limit, nullptr);
   // Only the first argument can be an option: the rest is the line.
-  const platform::CommandLineOption option = platform::FirstOption(std::span(argv, std::min(argc, 2)));
+  const platform::CommandLineOption option =
+      platform::FirstOption(std::span(argv, std::min(argc, 2)));
   switch (option.kind) {
     case platform::OptionKind::kHelp:
       std::fputs(kUsage, stdout);
@@ -89,10 +90,11 @@ int main(int argc, char** argv) {
   }
 
   const platform::DriveMap drives(platform::ProcessEnvironment());
-  platform::DosDirectories directories(drives, lent.state() ? std::filesystem::path()
-                                                             : platform::HostStartDirectory());
+  platform::DosDirectories directories(
+      drives, lent.state() ? std::filesystem::path() : platform::HostStartDirectory());
   const bool shared = lent.state() && directories.TakeState(*lent.state());
-  if (lent.state() && !shared) directories = platform::DosDirectories(drives, platform::HostStartDirectory());
+  if (lent.state() && !shared)
+    directories = platform::DosDirectories(drives, platform::HostStartDirectory());
   int status = 1;
   try {
     status = tail.empty() ? interpreter::RunShell(directories)

@@ -1,5 +1,5 @@
-#include "platform/runtime/Failure.h"
 #include "companions/pwcmd/Interpreter.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::interpreter {
 namespace {
@@ -41,7 +41,8 @@ std::vector<CommandLine> ParseCommandLine(std::string_view line) {
   for (SkipBlanks(rest); !rest.empty(); SkipBlanks(rest)) {
     CommandLine& parsed = pipeline.back();
     if (rest.front() == '|') {
-      if (parsed.words.empty() && parsed.redirections.empty()) throw platform::Failure("Syntax error");
+      if (parsed.words.empty() && parsed.redirections.empty())
+        throw platform::Failure("Syntax error");
       rest.remove_prefix(1);
       pipeline.emplace_back();
       continue;
@@ -65,7 +66,8 @@ std::vector<CommandLine> ParseCommandLine(std::string_view line) {
     if (redirection.target.empty()) throw platform::Failure("Syntax error");
     parsed.redirections.push_back(std::move(redirection));
   }
-  if (pipeline.size() > 1 && pipeline.back().words.empty() && pipeline.back().redirections.empty()) {
+  if (pipeline.size() > 1 && pipeline.back().words.empty() &&
+      pipeline.back().redirections.empty()) {
     throw platform::Failure("Syntax error");
   }
   return pipeline;

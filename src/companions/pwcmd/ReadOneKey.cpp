@@ -63,7 +63,8 @@ int ReadOneKey() {
   raw.c_iflag &= ~(IXON | ICRNL);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
-  struct sigaction take_back {}, previous {};
+  struct sigaction take_back {
+  }, previous{};
   take_back.sa_handler = TakeKeyModeBack;
   take_back.sa_flags = SA_RESTART;
   sigemptyset(&take_back.sa_mask);

@@ -5,8 +5,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "platform/runtime/Failure.h"
 #include "companions/pwcmd/Interpreter.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::interpreter {
 namespace {
@@ -32,7 +32,8 @@ Recognized Recognize(const std::vector<std::string>& words) {
                                                {"EXIT", Builtin::kExit}}};
   std::string command = words.front();
   for (char& c : command) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (words.size() == 1 && command.size() == 2 && command[1] == ':' && std::isalpha(static_cast<unsigned char>(command[0]))) {
+  if (words.size() == 1 && command.size() == 2 && command[1] == ':' &&
+      std::isalpha(static_cast<unsigned char>(command[0]))) {
     return {Builtin::kDrive, {command}};
   }
   for (const Name& name : kNames) {
@@ -47,7 +48,8 @@ Recognized Recognize(const std::vector<std::string>& words) {
   return {};
 }
 
-int RunCommandLine(platform::DosDirectories& directories, const CommandLine& line, bool may_replace) {
+int RunCommandLine(platform::DosDirectories& directories, const CommandLine& line,
+                   bool may_replace) {
   const Redirected redirected = ApplyRedirections(directories, line.redirections);
   int status = 0;
   if (!line.words.empty()) {
@@ -66,7 +68,8 @@ int RunCommandLine(platform::DosDirectories& directories, const CommandLine& lin
         break;
       case Builtin::kNone:
         // Output for the printer is sent after the program ends.
-        status = StartProgram(directories, line.words, may_replace && redirected.printer_output < 0);
+        status =
+            StartProgram(directories, line.words, may_replace && redirected.printer_output < 0);
         break;
     }
   }

@@ -10,8 +10,8 @@
 #include <set>
 #include <string>
 
-#include "platform/host/HostRead.h"
 #include "companions/pwcmd/Interpreter.h"
+#include "platform/host/HostRead.h"
 
 namespace pw::interpreter {
 namespace {
@@ -53,8 +53,11 @@ int StartUpScript(bool bash, const std::string& report) {
   const int script_fd = pipe_fds[0];
   const std::string script = UsersStartUp(bash, std::getenv("ENV")) +
                              "alias Exit=exit EXIT=exit\n"
-                             "trap 'printf %s \"$PWD\" >|" + report + " 2>/dev/null' EXIT\n"
-                             "exec " + std::to_string(script_fd) + "<&-\n";
+                             "trap 'printf %s \"$PWD\" >|" +
+                             report +
+                             " 2>/dev/null' EXIT\n"
+                             "exec " +
+                             std::to_string(script_fd) + "<&-\n";
   const bool written = script_fd <= 9 && write(pipe_fds[1], script.data(), script.size()) ==
                                              static_cast<ssize_t>(script.size());
   close(pipe_fds[1]);
@@ -105,7 +108,8 @@ int RunShell(platform::DosDirectories& directories) {
   // no descriptor of ours.
   const int report = memfd_create("pwcmd-shell-directory", MFD_CLOEXEC);
   const std::string report_path =
-      report < 0 ? "/dev/null" : "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(report);
+      report < 0 ? "/dev/null"
+                 : "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(report);
   // Closed by a successful exec; else the child's errno comes through it.
   int start_failed[2];
   if (pipe2(start_failed, O_CLOEXEC) != 0) return ShellUnusable(shell, errno);

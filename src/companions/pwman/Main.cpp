@@ -14,26 +14,26 @@
 #include <string>
 #include <string_view>
 
-#include "companions/pwman/HomeColors.h"
 #include "companions/manual/ManualText.h"
+#include "companions/pwman/HomeColors.h"
 #include "companions/pwman/Viewer.h"
-#include "platform/runtime/CodePage437.h"
-#include "platform/runtime/CommandLine.h"
 #include "platform/dos/Dos.h"
-#include "platform/runtime/Environment.h"
-#include "platform/terminal/tty/ExitStack.h"
-#include "platform/terminal/input/InputDecoder.h"
-#include "platform/terminal/input/MousePresence.h"
-#include "platform/terminal/tty/ResizeWatch.h"
-#include "platform/terminal/tty/RestoreOnExit.h"
-#include "platform/terminal/output/TerminalDisplay.h"
-#include "platform/terminal/input/TerminalAnswers.h"
-#include "platform/terminal/input/TerminalInput.h"
-#include "platform/terminal/output/TerminfoReader.h"
-#include "platform/terminal/tty/Tty.h"
-#include "platform/terminal/session/WindowSizeCheck.h"
 #include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/runtime/CommandLine.h"
+#include "platform/runtime/Environment.h"
+#include "platform/terminal/input/InputDecoder.h"
+#include "platform/terminal/input/MousePresence.h"
+#include "platform/terminal/input/TerminalAnswers.h"
+#include "platform/terminal/input/TerminalInput.h"
+#include "platform/terminal/output/TerminalDisplay.h"
+#include "platform/terminal/output/TerminfoReader.h"
+#include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/terminal/tty/ExitStack.h"
+#include "platform/terminal/tty/ResizeWatch.h"
+#include "platform/terminal/tty/RestoreOnExit.h"
+#include "platform/terminal/tty/Tty.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   // Drawn in the program's palette, with no erase the terminal would leave
   // in its own background.
   const bool linux_console = tty.LinuxConsole();
-  const TerminalCapabilities terminal =
-      LearnCapabilities(environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
+  const TerminalCapabilities terminal = LearnCapabilities(
+      environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
   display.UseCapabilities(terminal);
   // Ctrl+C at the notice of a window too small leaves the viewer.
   bool leave = !EnsureWindowSize(tty, resize);
@@ -140,7 +140,8 @@ constexpr std::string_view kUsage =
 
 int main(int argc, char** argv) {
   constexpr std::string_view kCheck = "--check";
-  const platform::CommandLineOption option = platform::FirstOption(std::span(argv, argc), {&kCheck, 1});
+  const platform::CommandLineOption option =
+      platform::FirstOption(std::span(argv, argc), {&kCheck, 1});
   switch (option.kind) {
     case platform::OptionKind::kHelp:
       std::fputs(kUsage.data(), stdout);

@@ -10,12 +10,14 @@ namespace {
 // case; npos when it does not.
 std::size_t FindIgnoringCase(std::string_view line, std::string_view needle, std::size_t column) {
   const auto same = [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   };
   if (column > line.size()) return std::string_view::npos;
   const auto found = std::search(line.begin() + static_cast<std::ptrdiff_t>(column), line.end(),
                                  needle.begin(), needle.end(), same);
-  return found == line.end() ? std::string_view::npos : static_cast<std::size_t>(found - line.begin());
+  return found == line.end() ? std::string_view::npos
+                             : static_cast<std::size_t>(found - line.begin());
 }
 
 }  // namespace
@@ -37,7 +39,8 @@ bool Pager::FindPrevious() { return FindAgain(!backward_); }
 bool Pager::FindAgain(bool backward) {
   if (search_.empty()) return false;
   if (!match_) return backward ? FindBefore(top_, 0) : FindFrom(top_, 0);
-  return backward ? FindBefore(match_->line, match_->column) : FindFrom(match_->line, match_->column + 1);
+  return backward ? FindBefore(match_->line, match_->column)
+                  : FindFrom(match_->line, match_->column + 1);
 }
 
 bool Pager::FindFrom(int line, int column) {
@@ -66,7 +69,8 @@ bool Pager::FindBefore(int line, int column) {
     const std::string_view text = lines_[at].text;
     const std::size_t before = step == 0 ? static_cast<std::size_t>(column) : text.size() + 1;
     std::size_t last = std::string_view::npos;
-    for (std::size_t found = FindIgnoringCase(text, search_, 0); found != std::string_view::npos && found < before;
+    for (std::size_t found = FindIgnoringCase(text, search_, 0);
+         found != std::string_view::npos && found < before;
          found = FindIgnoringCase(text, search_, found + 1)) {
       last = found;
     }

@@ -86,30 +86,74 @@ void Viewer::Wheel(int steps) {
 void Viewer::Browse(platform::Key key) {
   if (key.Extended()) {
     switch (key.scan) {
-      case scan::kUp: pager_.ScrollBy(-1); break;
-      case scan::kDown: pager_.ScrollBy(1); break;
-      case scan::kPgUp: pager_.ScrollBy(-kPageRows); break;
-      case scan::kPgDn: pager_.ScrollBy(kPageRows); break;
-      case scan::kHome: pager_.ToStart(); break;
-      case scan::kEnd: pager_.ToEnd(); break;
-      default: break;
+      case scan::kUp:
+        pager_.ScrollBy(-1);
+        break;
+      case scan::kDown:
+        pager_.ScrollBy(1);
+        break;
+      case scan::kPgUp:
+        pager_.ScrollBy(-kPageRows);
+        break;
+      case scan::kPgDn:
+        pager_.ScrollBy(kPageRows);
+        break;
+      case scan::kHome:
+        pager_.ToStart();
+        break;
+      case scan::kEnd:
+        pager_.ToEnd();
+        break;
+      default:
+        break;
     }
     return;
   }
   switch (key.ch) {
-    case kEsc: case 'q': case 'Q': case kCtrlC: left_ = true; break;
-    case 'j': pager_.ScrollBy(1); break;
-    case 'k': pager_.ScrollBy(-1); break;
-    case ' ': pager_.ScrollBy(kPageRows); break;
-    case 'b': pager_.ScrollBy(-kPageRows); break;
-    case 'g': pager_.ToStart(); break;
-    case 'G': pager_.ToEnd(); break;
-    case '/': case 'f': case 'F': StartSearch(false); break;
-    case '?': StartSearch(true); break;
-    case 'n': SearchAgain(false); break;
-    case 'N': SearchAgain(true); break;
-    case 'h': case 'H': key_help_ = true; break;
-    default: break;
+    case kEsc:
+    case 'q':
+    case 'Q':
+    case kCtrlC:
+      left_ = true;
+      break;
+    case 'j':
+      pager_.ScrollBy(1);
+      break;
+    case 'k':
+      pager_.ScrollBy(-1);
+      break;
+    case ' ':
+      pager_.ScrollBy(kPageRows);
+      break;
+    case 'b':
+      pager_.ScrollBy(-kPageRows);
+      break;
+    case 'g':
+      pager_.ToStart();
+      break;
+    case 'G':
+      pager_.ToEnd();
+      break;
+    case '/':
+    case 'f':
+    case 'F':
+      StartSearch(false);
+      break;
+    case '?':
+      StartSearch(true);
+      break;
+    case 'n':
+      SearchAgain(false);
+      break;
+    case 'N':
+      SearchAgain(true);
+      break;
+    case 'h':
+    case 'H':
+      key_help_ = true;
+      break;
+    default:
+      break;
   }
 }
 
@@ -211,7 +255,8 @@ void Viewer::Draw(platform::Screen& screen) const {
   screen.SetColors(15, fore);
   screen.Locate(25, 1);
   if (typing_) {
-    std::string prompt = " " + std::string(typing_backward_ ? kBackwardPrompt : kSearchPrompt) + *typing_;
+    std::string prompt =
+        " " + std::string(typing_backward_ ? kBackwardPrompt : kSearchPrompt) + *typing_;
     const int cursor = static_cast<int>(prompt.size()) + 1;
     prompt.resize(80, ' ');
     screen.Write(prompt);

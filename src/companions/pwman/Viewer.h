@@ -55,8 +55,8 @@ class Viewer {
   std::string title_;
   std::optional<std::string> typing_;  // the search text while it is typed
   bool typing_backward_ = false;
-  std::string notice_;                 // shown in place of the key line until the next key
-  bool key_help_ = false;              // shown over the page until the next key
+  std::string notice_;     // shown in place of the key line until the next key
+  bool key_help_ = false;  // shown over the page until the next key
   bool left_ = false;
 };
 

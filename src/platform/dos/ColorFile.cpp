@@ -7,7 +7,8 @@ namespace pw::platform {
 ColorFilePair ReadColorFile(Dos& dos, const std::string& home) {
   ColorFilePair pair;
   try {
-    dos.Open(kColorFileNumber, home + std::string(kColorFileName), FileMode::kInput, kSettingsFileLimit);
+    dos.Open(kColorFileNumber, home + std::string(kColorFileName), FileMode::kInput,
+             kSettingsFileLimit);
     pair.fore = dos.files().ReadNumber(kColorFileNumber);
     pair.back = dos.files().ReadNumber(kColorFileNumber);
     pair.both_read = true;

@@ -15,7 +15,8 @@ bool ReadConfigFile(Dos& dos, const std::string& home, ConfigFields& fields) {
   TextFiles& files = dos.files();
   bool read = true;
   try {
-    dos.Open(kConfigFileNumber, home + std::string(kConfigFileName), FileMode::kInput, kSettingsFileLimit);
+    dos.Open(kConfigFileNumber, home + std::string(kConfigFileName), FileMode::kInput,
+             kSettingsFileLimit);
     fields.number1 = files.ReadNumber(kConfigFileNumber);
     fields.number2 = files.ReadNumber(kConfigFileNumber);
     fields.home = files.ReadText(kConfigFileNumber);

@@ -2,9 +2,9 @@
 
 #include <system_error>
 
+#include "platform/host/HostDirectory.h"
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/Failure.h"
-#include "platform/host/HostDirectory.h"
 
 namespace pw::platform {
 
@@ -33,9 +33,7 @@ std::optional<std::string> Dos::GetEnv(std::string_view name) const {
 
 void Dos::ChangeDirectory(std::string_view dos_path) { directories_.ChangeDirectory(dos_path); }
 
-void Dos::DeleteFile(std::string_view dos_path) {
-  DeleteHostFile(HostPath(dos_path));
-}
+void Dos::DeleteFile(std::string_view dos_path) { DeleteHostFile(HostPath(dos_path)); }
 
 std::filesystem::path Dos::HostPath(std::string_view dos_path) const {
   return directories_.HostPath(dos_path);

@@ -13,9 +13,9 @@
 #include <string_view>
 
 #include "platform/dos/DriveMap.h"
-#include "platform/runtime/Environment.h"
-#include "platform/host/ScratchFile.h"
 #include "platform/dos/TextFiles.h"
+#include "platform/host/ScratchFile.h"
+#include "platform/runtime/Environment.h"
 
 namespace pw::platform {
 
@@ -59,7 +59,8 @@ class Dos {
   std::string FullName(std::string_view dos_path) const;
 
   // Text files under file numbers; names are DOS paths.
-  void Open(int number, std::string_view dos_path, FileMode mode, std::uint64_t read_limit = kWholeFile);
+  void Open(int number, std::string_view dos_path, FileMode mode,
+            std::uint64_t read_limit = kWholeFile);
 
   // A scratch file in the current directory, named there by its bare name;
   // where that directory takes none, in the user's temporary directory

@@ -59,11 +59,20 @@ std::optional<DosState> DecodeDosState(std::string_view bytes) {
     const bool with_path = token[0] == 'D' || token[0] == 'A';
     if (with_path && ++at == tokens.size()) return std::nullopt;
     switch (token[0]) {
-      case '=': state.drive = drive; break;
-      case 'L': state.directories[drive] = std::nullopt; break;
-      case 'D': state.directories[drive] = fs::path(tokens[at]); break;
-      case 'A': state.anchors.emplace_back(drive, fs::path(tokens[at])); break;
-      default: return std::nullopt;
+      case '=':
+        state.drive = drive;
+        break;
+      case 'L':
+        state.directories[drive] = std::nullopt;
+        break;
+      case 'D':
+        state.directories[drive] = fs::path(tokens[at]);
+        break;
+      case 'A':
+        state.anchors.emplace_back(drive, fs::path(tokens[at]));
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return state;

@@ -151,7 +151,8 @@ class Resolver {
   enum class Likeness { kOther, kSame, kAlike };
   // How a host name's DOS spelling compares with a DOS name. A name of
   // printable ASCII, as most are, is its own spelling but for a backslash.
-  static Likeness Compare(std::string_view host_name, std::string_view dos_name, std::string_view folded) {
+  static Likeness Compare(std::string_view host_name, std::string_view dos_name,
+                          std::string_view folded) {
     const bool ascii = IsPrintableAscii(host_name);
     if (ascii && host_name.size() != dos_name.size()) return Likeness::kOther;
     const std::string spelling = ascii ? std::string() : DosSpelling(host_name);
@@ -196,9 +197,8 @@ class Resolver {
 // and without "." or "..".
 bool PlainRelative(const fs::path& relative) {
   if (relative.is_absolute()) return false;
-  return std::ranges::none_of(relative, [](const fs::path& name) {
-    return name == "." || name == "..";
-  });
+  return std::ranges::none_of(relative,
+                              [](const fs::path& name) { return name == "." || name == ".."; });
 }
 
 }  // namespace
@@ -249,7 +249,9 @@ char DriveMap::FreeLetter() const {
   return 0;
 }
 
-void DriveMap::Map(char drive, const fs::path& root) { roots_[DriveLetter(drive)] = RootDirectory(root); }
+void DriveMap::Map(char drive, const fs::path& root) {
+  roots_[DriveLetter(drive)] = RootDirectory(root);
+}
 
 DosPathParts SplitDosPath(std::string_view path) {
   DosPathParts parts;

@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "platform/runtime/CodePage437.h"
-#include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"
 #include "platform/host/HostRead.h"
 #include "platform/host/HostSave.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/runtime/Failure.h"
 #include "platform/runtime/Numbers.h"
 
 namespace pw::platform {
@@ -106,7 +106,8 @@ std::int16_t TextFiles::ReadNumber(int number) {
   OpenFile& file = Get(number, FileMode::kInput);
   file.SkipBlanks();
   if (file.AtEnd()) throw Failure("Input past end of file");
-  const std::string field = file.Take([](char c) { return !IsBlank(c) && c != ',' && !IsLineEnd(c); });
+  const std::string field =
+      file.Take([](char c) { return !IsBlank(c) && c != ',' && !IsLineEnd(c); });
   file.PassFieldEnd();
   // An empty field is 0; text that is not a number is refused.
   if (field.empty()) return 0;

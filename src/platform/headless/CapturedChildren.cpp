@@ -5,8 +5,8 @@
 
 #include <cerrno>
 
-#include "platform/runtime/CodePage437.h"
 #include "platform/host/HostRead.h"
+#include "platform/runtime/CodePage437.h"
 
 namespace pw::platform::headless {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
+#include "platform/headless/ScriptedInput.h"
 #include "platform/machine/ChildRunner.h"
 #include "platform/machine/Screen.h"
-#include "platform/headless/ScriptedInput.h"
 
 namespace pw::platform::headless {
 

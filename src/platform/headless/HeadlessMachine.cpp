@@ -1,8 +1,8 @@
 #include "platform/headless/HeadlessMachine.h"
 
-#include "platform/runtime/Failure.h"
 #include "platform/headless/CapturedChildren.h"
 #include "platform/headless/ScriptedInput.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::platform::headless {
 namespace {
@@ -47,7 +47,12 @@ struct HeadlessMachine::Impl {
         printer(config),
         children(input, screen),
         mouse(input, screen),
-        platform{screen, keyboard, sound, dos, printer, children,
+        platform{screen,
+                 keyboard,
+                 sound,
+                 dos,
+                 printer,
+                 children,
                  config.mouse_driver ? &mouse : nullptr} {
     screen.SetBell([this] { sound.Tone(800, 4); });
     input.OnMouseMoved([this] { mouse.Moved(); });

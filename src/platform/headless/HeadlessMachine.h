@@ -26,11 +26,11 @@
 #include <variant>
 #include <vector>
 
-#include "platform/runtime/Environment.h"
-#include "platform/runtime/Failure.h"
 #include "platform/machine/Keyboard.h"
 #include "platform/machine/MouseDriver.h"
 #include "platform/machine/Platform.h"
+#include "platform/runtime/Environment.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::platform::headless {
 
@@ -51,12 +51,12 @@ struct RecordedTone {
 };
 
 struct HeadlessConfig {
-  Environment environment;            // the program's environment
-  std::filesystem::path start_dir;    // host directory current at start
+  Environment environment;          // the program's environment
+  std::filesystem::path start_dir;  // host directory current at start
   // The directory started in had been removed: start_dir is the nearest
   // one above it.
   bool start_dir_removed = false;
-  bool mouse_driver = false;          // whether interrupt 33h has a driver
+  bool mouse_driver = false;  // whether interrupt 33h has a driver
   // Printer: the bytes go to memory unless a target file is given; a
   // failing printer raises this message on every write.
   std::optional<std::filesystem::path> printer_file;
@@ -71,8 +71,8 @@ class HeadlessMachine {
   Platform& platform();
 
   // Script building.
-  HeadlessMachine& Type(std::string_view keys);  // ordinary keys, CP437
-  HeadlessMachine& Press(std::uint8_t scan);     // an extended key
+  HeadlessMachine& Type(std::string_view keys);                     // ordinary keys, CP437
+  HeadlessMachine& Press(std::uint8_t scan);                        // an extended key
   HeadlessMachine& Mouse(int col, int row, std::uint16_t buttons);  // 0-based cell
   // A press and release of the left button on a 0-based cell.
   HeadlessMachine& Click(int col, int row);

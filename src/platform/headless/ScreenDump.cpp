@@ -20,7 +20,8 @@ char KeyFor(std::uint8_t attr, AttributeKeys& keys) {
 
 std::string Glyph(std::uint8_t code) {
   // Braces and the backslash are escaped so that marked rows read back.
-  if (code == '{' || code == '}' || code == '\\') return std::string("\\") + static_cast<char>(code);
+  if (code == '{' || code == '}' || code == '\\')
+    return std::string("\\") + static_cast<char>(code);
   return GlyphUtf8(code);
 }
 
@@ -32,8 +33,8 @@ std::string RowText(const Screen& screen, int row, int first, int last) {
   return text;
 }
 
-std::string MarkedRow(const Screen& screen, int row, std::uint8_t default_attr,
-                      AttributeKeys& keys, int first, int last, bool visible) {
+std::string MarkedRow(const Screen& screen, int row, std::uint8_t default_attr, AttributeKeys& keys,
+                      int first, int last, bool visible) {
   std::string text;
   std::optional<std::uint8_t> run;  // the attribute of the open run
   for (int col = first; col <= last; ++col) {
@@ -65,7 +66,8 @@ std::string DumpScreen(const Screen& screen, std::uint8_t default_attr) {
     dump += MarkedRow(screen, row, default_attr, keys) + "\n";
   }
   dump += "default: " + DescribeAttribute(default_attr) + "\n";
-  for (const auto& [key, attr] : keys) dump += std::string(1, key) + ": " + DescribeAttribute(attr) + "\n";
+  for (const auto& [key, attr] : keys)
+    dump += std::string(1, key) + ": " + DescribeAttribute(attr) + "\n";
   return dump;
 }
 

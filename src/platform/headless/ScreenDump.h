@@ -19,9 +19,8 @@ using AttributeKeys = std::map<char, std::uint8_t>;
 
 // One row with its attribute runs marked; attributes without a key get
 // a key of their own, added to keys ('A', 'B', ... not yet used).
-std::string MarkedRow(const Screen& screen, int row, std::uint8_t default_attr,
-                      AttributeKeys& keys, int first = 1, int last = Screen::kCols,
-                      bool visible = false);
+std::string MarkedRow(const Screen& screen, int row, std::uint8_t default_attr, AttributeKeys& keys,
+                      int first = 1, int last = Screen::kCols, bool visible = false);
 
 // The whole screen, marked, with its attribute table at the end.
 std::string DumpScreen(const Screen& screen, std::uint8_t default_attr = 0x07);

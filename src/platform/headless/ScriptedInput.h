@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/headless/HeadlessMachine.h"
 #include "platform/machine/Keyboard.h"
 #include "platform/machine/MouseDriver.h"
-#include "platform/headless/HeadlessMachine.h"
 
 namespace pw::platform::headless {
 

@@ -172,7 +172,8 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
   if (child.passed_fd >= 0) {
     posix_spawn_file_actions_adddup2(&setup.actions, child.passed_fd, kPassedFd);
   }
-  posix_spawn_file_actions_addclosefrom_np(&setup.actions, child.passed_fd >= 0 ? kPassedFd + 1 : kPassedFd);
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions,
+                                           child.passed_fd >= 0 ? kPassedFd + 1 : kPassedFd);
   if (!child.directory.empty()) {
     posix_spawn_file_actions_addchdir_np(&setup.actions, child.directory.c_str());
   }
@@ -207,8 +208,8 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
   sigset_t previous;
   pthread_sigmask(SIG_BLOCK, &all_signals, &previous);
   pid_t pid = 0;
-  const int error =
-      posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
+  const int error = posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes,
+                                argv.data(), envp.data());
   if (error == 0) List(pid);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (error != 0) throw StartError(error);
@@ -237,7 +238,9 @@ pid_t ForkListedChild() {
 
 int WaitForChild(pid_t child) { return *Wait(child, std::nullopt); }
 
-std::optional<int> WaitForChildUntil(pid_t child, Clock::time_point deadline) { return Wait(child, deadline); }
+std::optional<int> WaitForChildUntil(pid_t child, Clock::time_point deadline) {
+  return Wait(child, deadline);
+}
 
 int EndChild(pid_t child) {
   SignalChild(child, SIGHUP);
@@ -287,7 +290,8 @@ void StopChildren() noexcept {
       // Seen without being taken: the waiting after the continue must not
       // find a stop that is over.
       siginfo_t info{};
-      if (::waitid(P_PID, static_cast<id_t>(child), &info, WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
+      if (::waitid(P_PID, static_cast<id_t>(child), &info,
+                   WSTOPPED | WEXITED | WNOHANG | WNOWAIT) == 0 &&
           info.si_pid == child) {
         break;
       }

@@ -15,9 +15,9 @@
 namespace pw::platform {
 
 struct ChildSpec {
-  std::filesystem::path program;   // host path of the executable
-  std::vector<std::string> args;   // argv[1...]
-  std::filesystem::path directory; // the child's working directory
+  std::filesystem::path program;    // host path of the executable
+  std::vector<std::string> args;    // argv[1...]
+  std::filesystem::path directory;  // the child's working directory
   Environment environment;
   // A descriptor the child gets as its descriptor 3 (-1: none); it has no
   // other of ours beyond its standard three.
@@ -33,7 +33,6 @@ struct StartError : std::runtime_error {
   explicit StartError(int error_number);
   int error;
 };
-
 
 // Starts the child and waits for it, with the given descriptors as its
 // standard input, output and error (-1: inherit). Throws StartError.

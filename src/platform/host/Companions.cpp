@@ -18,7 +18,8 @@ std::optional<fs::path> CompanionOf(const fs::path& program_path, std::string_vi
   const fs::path directory = program_path.parent_path();
   // PW_COMPANION_DIR: where the build installs the companions, relative to
   // the directory it installs the program in.
-  for (const fs::path& candidate : {(directory / PW_COMPANION_DIR / name).lexically_normal(), directory / name}) {
+  for (const fs::path& candidate :
+       {(directory / PW_COMPANION_DIR / name).lexically_normal(), directory / name}) {
     if (IsProgram(candidate)) return candidate;
   }
   return std::nullopt;
@@ -32,7 +33,8 @@ std::optional<fs::path> CompanionProgram(std::string_view name) {
 }
 
 bool IsThisProgram(const fs::path& path) {
-  struct stat self {}, other {};
+  struct stat self {
+  }, other{};
   if (::stat("/proc/self/exe", &self) != 0 || ::stat(path.c_str(), &other) != 0) return false;
   return self.st_dev == other.st_dev && self.st_ino == other.st_ino;
 }

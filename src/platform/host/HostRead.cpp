@@ -9,10 +9,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/runtime/CodePage437.h"
-#include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"
 #include "platform/host/InPlaceSave.h"
+#include "platform/runtime/CodePage437.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::platform {
 
@@ -51,7 +51,8 @@ int ReadAllBytes(int fd, std::string& bytes) {
   std::size_t filled = 0;
   for (;;) {
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t count = ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+    const ssize_t count =
+        ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
@@ -91,7 +92,8 @@ void HostTextReader::Refill() {
   end_ -= begin_;
   begin_ = 0;
   while (end_ < kLongestUtf8 && !drained_) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size() - end_, unread_));
+    const auto wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(chunk_.size() - end_, unread_));
     if (wanted == 0) {
       drained_ = true;
       break;

@@ -75,9 +75,9 @@ class HostTextReader {
 
   std::filesystem::path host_;
   int fd_ = -1;
-  std::uint64_t unread_;   // bytes the limit still allows
-  bool drained_ = false;   // the host file gave its last byte
-  bool ended_ = false;     // the text is over
+  std::uint64_t unread_;  // bytes the limit still allows
+  bool drained_ = false;  // the host file gave its last byte
+  bool ended_ = false;    // the text is over
   std::array<char, 4096> chunk_{};
   std::size_t begin_ = 0;  // the unused bytes of chunk_
   std::size_t end_ = 0;

@@ -10,10 +10,10 @@
 #include <charconv>
 #include <tuple>
 
-#include "platform/runtime/Failure.h"
 #include "platform/host/HostErrors.h"
 #include "platform/host/HostWrite.h"
 #include "platform/host/InPlaceSave.h"
+#include "platform/runtime/Failure.h"
 
 namespace pw::platform {
 namespace fs = std::filesystem;
@@ -27,7 +27,9 @@ fs::path DirectoryOf(const fs::path& file) {
 }
 
 // The temporary names of saves of target: "." + name + ".save-PID-SERIAL".
-std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + ".save-"; }
+std::string TemporaryPrefix(const fs::path& target) {
+  return "." + target.filename().string() + ".save-";
+}
 
 fs::path TemporaryName(const fs::path& target) {
   static std::atomic<unsigned> serial{0};
@@ -64,7 +66,8 @@ void RemoveLeftoverSaves(const fs::path& target) {
     const pid_t maker = MakerOf(path.filename().string(), prefix);
     if (maker == 0 || maker == ::getpid()) continue;
     struct stat info;
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+      continue;
     if (::kill(maker, 0) == 0 || errno != ESRCH) continue;
     ::unlink(path.c_str());
   }

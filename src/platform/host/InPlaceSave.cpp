@@ -44,7 +44,8 @@ void PutNumber(std::string& bytes, std::uint64_t number) {
 
 std::uint64_t NumberAt(std::string_view bytes, std::size_t at) {
   std::uint64_t number = 0;
-  for (int i = 7; i >= 0; --i) number = (number << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  for (int i = 7; i >= 0; --i)
+    number = (number << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
   return number;
 }
 
@@ -81,7 +82,8 @@ int ReadAt(int fd, std::string& bytes, std::uint64_t offset, std::uint64_t lengt
   bytes.assign(static_cast<std::size_t>(length), '\0');
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t count = ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+    const ssize_t count =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return errno;
     if (count == 0) break;
@@ -105,11 +107,13 @@ std::optional<Journal> JournalLeft(int fd) {
   const auto size = static_cast<std::uint64_t>(info.st_size);
   if (size < kTrailerSize) return std::nullopt;
   std::string trailer;
-  if (ReadAt(fd, trailer, size - kTrailerSize, kTrailerSize) != 0 || trailer.size() != kTrailerSize) {
+  if (ReadAt(fd, trailer, size - kTrailerSize, kTrailerSize) != 0 ||
+      trailer.size() != kTrailerSize) {
     return std::nullopt;
   }
   if (!trailer.starts_with(kMark)) return std::nullopt;
-  const Journal journal{NumberAt(trailer, 8), NumberAt(trailer, 16), NumberAt(trailer, 24), NumberAt(trailer, 32)};
+  const Journal journal{NumberAt(trailer, 8), NumberAt(trailer, 16), NumberAt(trailer, 24),
+                        NumberAt(trailer, 32)};
   if (Trailer(journal) != trailer || TrailerAt(journal) != size - kTrailerSize ||
       journal.new_at < journal.old_length || journal.new_at < journal.new_length) {
     return std::nullopt;
@@ -120,8 +124,8 @@ std::optional<Journal> JournalLeft(int fd) {
 // The new text when all of it reached the journal.
 std::optional<std::string> NewText(int fd, const Journal& journal) {
   std::string text;
-  if (ReadAt(fd, text, journal.new_at, journal.new_length) != 0 || text.size() != journal.new_length ||
-      Sum(text) != journal.new_sum) {
+  if (ReadAt(fd, text, journal.new_at, journal.new_length) != 0 ||
+      text.size() != journal.new_length || Sum(text) != journal.new_sum) {
     return std::nullopt;
   }
   return text;
@@ -143,7 +147,8 @@ int Finish(int fd, const Journal& journal) {
 // crosses the limit would be cut short, and the trailer must never be.
 bool FileMayGrowTo(std::uint64_t size) {
   rlimit limit{};
-  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || size <= limit.rlim_cur;
+  return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
+         size <= limit.rlim_cur;
 }
 
 // The lock on the file, held while it lives. A save takes a moment; a lock
@@ -156,7 +161,8 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
   void Take(int kind) {
     constexpr int kWaits = 200, kWaitMs = 10;
-    for (int wait = 0; wait < kWaits && ::flock(fd_, kind | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR);
+    for (int wait = 0; wait < kWaits && ::flock(fd_, kind | LOCK_NB) != 0 &&
+                       (errno == EWOULDBLOCK || errno == EINTR);
          ++wait) {
       ::poll(nullptr, 0, kWaitMs);
     }
@@ -176,7 +182,8 @@ int SaveInPlace(int fd, std::string_view text) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return errno;
   const auto old_length = static_cast<std::uint64_t>(info.st_size);
-  const Journal journal{old_length, std::max<std::uint64_t>(old_length, text.size()), text.size(), Sum(text)};
+  const Journal journal{old_length, std::max<std::uint64_t>(old_length, text.size()), text.size(),
+                        Sum(text)};
   const std::uint64_t trailer_at = TrailerAt(journal);
   if (!FileMayGrowTo(trailer_at + kTrailerSize)) return EFBIG;
   // From the trailer on, the file tells a later reader how to finish.

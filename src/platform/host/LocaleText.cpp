@@ -2,11 +2,11 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <strings.h>
 
 #include <array>
-#include <cstdint>
 #include <clocale>
-#include <strings.h>
+#include <cstdint>
 
 #include "platform/runtime/CodePage437.h"
 
@@ -67,7 +67,8 @@ struct LocaleText::Converters {
   }
 };
 
-LocaleText::LocaleText(std::string charset) : charset_(std::move(charset)), utf8_(NamesUtf8(charset_)) {
+LocaleText::LocaleText(std::string charset)
+    : charset_(std::move(charset)), utf8_(NamesUtf8(charset_)) {
   if (utf8_) return;
   converters_ = std::make_unique<Converters>();
   converters_->to_charset = ::iconv_open(charset_.c_str(), "UTF-8");

@@ -11,13 +11,14 @@ namespace pw::platform {
 std::optional<std::string> LimitTooLow() {
   constexpr auto kNeeded = static_cast<rlim_t>(kDescriptorsNeeded);
   rlimit files{};
-  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY && files.rlim_cur < kNeeded) {
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+      files.rlim_cur < kNeeded) {
     // A soft limit below the hard one is raised as far as needed.
     const rlimit raised{kNeeded, files.rlim_max};
     const bool hard_too_low = files.rlim_max != RLIM_INFINITY && files.rlim_max < kNeeded;
     if (hard_too_low || ::setrlimit(RLIMIT_NOFILE, &raised) != 0) {
-      return "too few open files allowed (ulimit -n " + std::to_string(files.rlim_cur) + "; it needs " +
-             std::to_string(kDescriptorsNeeded) + ")";
+      return "too few open files allowed (ulimit -n " + std::to_string(files.rlim_cur) +
+             "; it needs " + std::to_string(kDescriptorsNeeded) + ")";
     }
   }
   rlimit size{};

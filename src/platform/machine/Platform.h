@@ -3,8 +3,8 @@
 // program as one object. A backend (headless for tests, the terminal for
 // users) builds it.
 
-#include "platform/machine/ChildRunner.h"
 #include "platform/dos/Dos.h"
+#include "platform/machine/ChildRunner.h"
 #include "platform/machine/Interrupts.h"
 #include "platform/machine/Keyboard.h"
 #include "platform/machine/Printer.h"

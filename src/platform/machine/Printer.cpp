@@ -33,10 +33,12 @@ class CommandPrinter : public Printer {
 
 }  // namespace
 
-std::unique_ptr<Printer> MakeLpt1Printer(const Environment& environment, std::chrono::milliseconds timeout) {
+std::unique_ptr<Printer> MakeLpt1Printer(const Environment& environment,
+                                         std::chrono::milliseconds timeout) {
   std::string target = environment.Get("PWLPT1").value_or("");
   if (target.empty()) target = "/dev/lp0";
-  if (target.front() == '|') return std::make_unique<CommandPrinter>(target.substr(1), environment, timeout);
+  if (target.front() == '|')
+    return std::make_unique<CommandPrinter>(target.substr(1), environment, timeout);
   return std::make_unique<DevicePrinter>(std::move(target), timeout);
 }
 

@@ -32,14 +32,13 @@ double ReadDots(std::string_view music, std::size_t& pos) {
 }  // namespace
 
 void PlayMusic(Sound& sound, std::string_view music, Rests rests) {
-  int tempo = 120;   // quarter notes a minute
-  int length = 4;    // a quarter note
+  int tempo = 120;  // quarter notes a minute
+  int length = 4;   // a quarter note
   int octave = 4;
   std::size_t pos = 0;
   // Milliseconds of a note of length n (4 = quarter) at the current tempo.
   auto duration = [&](int n, double dots) {
-    return std::chrono::milliseconds(
-        std::lround(60000.0 / tempo * 4.0 / std::max(n, 1) * dots));
+    return std::chrono::milliseconds(std::lround(60000.0 / tempo * 4.0 / std::max(n, 1) * dots));
   };
   auto rest = [&](std::chrono::milliseconds rest_length) {
     if (rests == Rests::kPacing) {
@@ -78,11 +77,18 @@ void PlayMusic(Sound& sound, std::string_view music, Rests rests) {
           rest(length_ms);
         } else {
           const double hz = 440.0 * std::pow(2.0, (note - 46) / 12.0);
-          sound.Tone(static_cast<int>(std::lround(hz)), length_ms.count() / 1000.0 * kTicksPerSecond);
+          sound.Tone(static_cast<int>(std::lround(hz)),
+                     length_ms.count() / 1000.0 * kTicksPerSecond);
         }
         break;
       }
-      case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G': {
+      case 'A':
+      case 'B':
+      case 'C':
+      case 'D':
+      case 'E':
+      case 'F':
+      case 'G': {
         static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A-G from C
         int semitone = kSemitone[command - 'A'];
         if (pos < music.size() && (music[pos] == '#' || music[pos] == '+')) {

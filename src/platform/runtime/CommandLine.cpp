@@ -4,14 +4,16 @@
 
 namespace pw::platform {
 
-CommandLineOption FirstOption(std::span<char* const> arguments, std::span<const std::string_view> own) {
+CommandLineOption FirstOption(std::span<char* const> arguments,
+                              std::span<const std::string_view> own) {
   for (std::size_t at = 1; at < arguments.size(); ++at) {
     const std::string_view argument = arguments[at];
     if (argument == "--") break;
     if (argument == "--help" || argument == "-h") return {OptionKind::kHelp, argument};
     if (argument == "--version" || argument == "-V") return {OptionKind::kVersion, argument};
     if (argument.size() < 2 || argument.front() != '-') continue;
-    if (std::find(own.begin(), own.end(), argument) == own.end()) return {OptionKind::kUnknown, argument};
+    if (std::find(own.begin(), own.end(), argument) == own.end())
+      return {OptionKind::kUnknown, argument};
   }
   return {};
 }

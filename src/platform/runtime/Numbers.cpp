@@ -82,7 +82,8 @@ std::optional<double> ParseWholeNumber(std::string_view text) {
 }
 
 std::string NumberText(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) + " ";
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) +
+         " ";
 }
 
 }  // namespace pw::platform

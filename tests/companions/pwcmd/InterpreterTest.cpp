@@ -2,11 +2,10 @@
 // its output (standard output and error together) read back as text.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
@@ -14,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/DosStateHandOver.h"
+#include "platform/host/ChildProcesses.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/host/ChildProcesses.h"
-#include "platform/dos/DosStateHandOver.h"
 
 namespace pw {
 namespace {
@@ -96,8 +95,9 @@ TEST(Interpreter, DirListsTheDirectoryUnderItsHeader) {
   EXPECT_EQ(run.status, 0);
   // The first line with a colon names the directory, drive letter first.
   const std::vector<std::string> lines = Lines(run.output);
-  const auto header = std::find_if(lines.begin(), lines.end(),
-                                   [](const std::string& line) { return line.find(':') != std::string::npos; });
+  const auto header = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find(':') != std::string::npos;
+  });
   ASSERT_NE(header, lines.end());
   EXPECT_EQ(*header, " Directory of " + DosPathOf(sample.dir.path()));
 
@@ -123,7 +123,8 @@ TEST(Interpreter, DirAtADriveRootEndsItsNameWithABackslash) {
 TEST(Interpreter, DirWideInFiveColumnsWhateverTheSpelling) {
   SampleDir sample;
   const std::string dos = DosPathOf(sample.dir.path());
-  const std::string wide_row = "[.]             [..]            Makefile        readme.txt      [Sub]";
+  const std::string wide_row =
+      "[.]             [..]            Makefile        readme.txt      [Sub]";
   for (const std::string& line : {std::string("dir/w"), std::string("DIR /W"), "Dir " + dos + "/W",
                                   "dir " + dos + "\\*.*/w/p", "dir " + dos + "\\ /w"}) {
     const Finished run = RunLine(sample.dir.path(), line);
@@ -144,8 +145,8 @@ TEST(Interpreter, DirMasksPickNamesWithoutRegardToCase) {
       {"dir m*", {"Makefile"}},
       {"dir make*.*", {"Makefile"}},  // ".*" takes a name without an extension
       {"dir " + dos + "\\*.*", {".", "..", "Makefile", "readme.txt", "Sub"}},
-      {"dir .h*", {".hidden"}},       // hidden names show when asked for
-      {"dir Sub", {".", ".."}},       // a directory name lists that directory
+      {"dir .h*", {".hidden"}},  // hidden names show when asked for
+      {"dir Sub", {".", ".."}},  // a directory name lists that directory
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ListedNames(RunLine(sample.dir.path(), c.line).output), c.names) << c.line;
@@ -155,7 +156,8 @@ TEST(Interpreter, DirMasksPickNamesWithoutRegardToCase) {
 // Name and extension are matched apart, as DOS matches them.
 TEST(Interpreter, DirMasksFollowDos) {
   TempDir dir;
-  for (const char* name : {"noext", "a.txt", "ab.txt", "abc.txt", "x.c", "x.cc", "\xC3\xA9t\xC3\xA9.md"}) {
+  for (const char* name :
+       {"noext", "a.txt", "ab.txt", "abc.txt", "x.c", "x.cc", "\xC3\xA9t\xC3\xA9.md"}) {
     WriteBytes(dir.path() / name, "");
   }
   struct Case {
@@ -168,7 +170,7 @@ TEST(Interpreter, DirMasksFollowDos) {
       {"a?.txt", {"a.txt", "ab.txt"}},
       {"*.?", {".", "..", "noext", "x.c"}},
       {"*.C", {"x.c"}},
-      {"?.*", {".", "a.txt", "x.c", "x.cc"}},  // "." has one character too
+      {"?.*", {".", "a.txt", "x.c", "x.cc"}},             // "." has one character too
       {"\xC3\x89T\xC3\x89.*", {"\xC3\xA9t\xC3\xA9.md"}},  // ÉTÉ.* finds été.md
   };
   for (const Case& c : cases) {
@@ -216,7 +218,8 @@ TEST(Interpreter, DirWithNothingToShowSaysFileNotFound) {
   for (const std::string line : {"dir nothing*", "dir NoSuchDir\\*.*", "dir Sub\\*.txt"}) {
     const Finished run = RunLine(sample.dir.path(), line);
     EXPECT_EQ(run.status, 0) << line;
-    EXPECT_NE(run.output.find("\nFile not found\n"), std::string::npos) << line << "\n" << run.output;
+    EXPECT_NE(run.output.find("\nFile not found\n"), std::string::npos) << line << "\n"
+                                                                        << run.output;
     EXPECT_EQ(run.output.find("file(s)"), std::string::npos) << line;
   }
 }
@@ -228,7 +231,10 @@ TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
   TempDir dir;
   WriteBytes(dir.path() / "clear\x1b[2Jscreen", "");
   WriteBytes(dir.path() / "tab\tname", "");
-  WriteBytes(dir.path() / "c1\xC2\x9B" "2J", "");  // CSI as a C1 character
+  WriteBytes(dir.path() /
+                 "c1\xC2\x9B"
+                 "2J",
+             "");  // CSI as a C1 character
   WriteBytes(dir.path() / "bad\xFF", "");
   for (const std::string line : {"dir", "dir /w"}) {
     const Finished run = RunLine(dir.path(), line);
@@ -247,35 +253,71 @@ TEST(Interpreter, DirShowsControlCharactersInNamesAsQuestionMarks) {
 // alike, a backslash as "?") for names beyond ASCII; sizes on every line.
 TEST(Interpreter, DirListsInNameOrderWithoutRegardToCase) {
   TempDir dir;
-  const std::vector<std::string> names = {
-      "b.txt", "B.TXT", "a.txt", "Zeta", "zeta2", "~tilde", "_under", "0digit", "a b",
-      "LongCommonPrefix_b.txt", "longcommonprefix_A.txt", "LongCommonPrefix_", "longcommonprefixes",
-      "\xC3\xA9t\xC3\xA9.txt", "\xC3\x89T\xC3\x89.TXT", "\xC3\xA8", "\xE6\x97\xA5\xE6\x9C\xAC",
-      "back\\slash", "back?slash", "back_slash"};
-  for (std::size_t at = 0; at < names.size(); ++at) WriteBytes(dir.path() / names[at], std::string(at, 'x'));
+  const std::vector<std::string> names = {"b.txt",
+                                          "B.TXT",
+                                          "a.txt",
+                                          "Zeta",
+                                          "zeta2",
+                                          "~tilde",
+                                          "_under",
+                                          "0digit",
+                                          "a b",
+                                          "LongCommonPrefix_b.txt",
+                                          "longcommonprefix_A.txt",
+                                          "LongCommonPrefix_",
+                                          "longcommonprefixes",
+                                          "\xC3\xA9t\xC3\xA9.txt",
+                                          "\xC3\x89T\xC3\x89.TXT",
+                                          "\xC3\xA8",
+                                          "\xE6\x97\xA5\xE6\x9C\xAC",
+                                          "back\\slash",
+                                          "back?slash",
+                                          "back_slash"};
+  for (std::size_t at = 0; at < names.size(); ++at)
+    WriteBytes(dir.path() / names[at], std::string(at, 'x'));
   fs::create_directory(dir.path() / "dirA");
   fs::create_directory(dir.path() / "DIRa");
-  const std::vector<std::pair<std::string, int>> listed = {
-      {"0digit", 7}, {"??", 16}, {"a b", 8}, {"a.txt", 2}, {"B.TXT", 1}, {"b.txt", 0},
-      {"back?slash", 18}, {"back?slash", 17}, {"back_slash", 19}, {"DIRa", -1}, {"dirA", -1},
-      {"longcommonprefixes", 12}, {"LongCommonPrefix_", 11}, {"longcommonprefix_A.txt", 10},
-      {"LongCommonPrefix_b.txt", 9}, {"Zeta", 3}, {"zeta2", 4}, {"_under", 6}, {"~tilde", 5},
-      {"\xC3\xA8", 15}, {"\xC3\x89T\xC3\x89.TXT", 14}, {"\xC3\xA9t\xC3\xA9.txt", 13}};
+  const std::vector<std::pair<std::string, int>> listed = {{"0digit", 7},
+                                                           {"??", 16},
+                                                           {"a b", 8},
+                                                           {"a.txt", 2},
+                                                           {"B.TXT", 1},
+                                                           {"b.txt", 0},
+                                                           {"back?slash", 18},
+                                                           {"back?slash", 17},
+                                                           {"back_slash", 19},
+                                                           {"DIRa", -1},
+                                                           {"dirA", -1},
+                                                           {"longcommonprefixes", 12},
+                                                           {"LongCommonPrefix_", 11},
+                                                           {"longcommonprefix_A.txt", 10},
+                                                           {"LongCommonPrefix_b.txt", 9},
+                                                           {"Zeta", 3},
+                                                           {"zeta2", 4},
+                                                           {"_under", 6},
+                                                           {"~tilde", 5},
+                                                           {"\xC3\xA8", 15},
+                                                           {"\xC3\x89T\xC3\x89.TXT", 14},
+                                                           {"\xC3\xA9t\xC3\xA9.txt", 13}};
   std::string expected = "<DIR>        .\n<DIR>        ..\n";
   for (const auto& [name, size] : listed) {
     const std::string shown = size < 0 ? "<DIR>" : std::to_string(size);
-    expected += (size < 0 ? shown + std::string(7, ' ') : std::string(12 - shown.size(), ' ') + shown) + " " +
-                name + "\n";
+    expected +=
+        (size < 0 ? shown + std::string(7, ' ') : std::string(12 - shown.size(), ' ') + shown) +
+        " " + name + "\n";
   }
   for (const std::string line : {"dir", "dir >listing.txt"}) {
     const Finished run = RunLine(dir.path(), line);
-    const std::string output = line == "dir" ? run.output : ReadBytes(dir.path() / "listing.txt").value_or("");
+    const std::string output =
+        line == "dir" ? run.output : ReadBytes(dir.path() / "listing.txt").value_or("");
     std::string entries;
     for (const std::string& entry : Lines(output)) {
-      if (entry.size() > 20 && entry[2] == '-' && entry[5] == '-') entries += entry.substr(20) + "\n";
+      if (entry.size() > 20 && entry[2] == '-' && entry[5] == '-')
+        entries += entry.substr(20) + "\n";
     }
     // The listing file names itself; nothing else is added.
-    if (line != "dir") entries = std::regex_replace(entries, std::regex(" +0 LISTING.TXT\n|.* listing.txt\n"), "");
+    if (line != "dir")
+      entries = std::regex_replace(entries, std::regex(" +0 LISTING.TXT\n|.* listing.txt\n"), "");
     EXPECT_EQ(entries, expected) << line;
   }
 }
@@ -316,7 +358,8 @@ TEST(Interpreter, DirPagedStopsAfterEachScreenful) {
 // before the user has seen it.
 TEST(Interpreter, DirPagedCountsTheRowsOfLinesWiderThanTheScreen) {
   TempDir dir;
-  for (int i = 0; i < 30; ++i) WriteBytes(dir.path() / (std::to_string(10 + i) + std::string(98, 'y')), "");
+  for (int i = 0; i < 30; ++i)
+    WriteBytes(dir.path() / (std::to_string(10 + i) + std::string(98, 'y')), "");
   const std::string prompt = "Press any key to continue . . .";
   for (const std::string line : {"dir /p", "dir /w /p"}) {
     const Finished run = RunLine(dir.path(), line, std::string(10, 'k'));
@@ -353,8 +396,8 @@ TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
 
   TempDir io;
   const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-  platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(),
-                            test::TestEnvironment()};
+  platform::ChildSpec child{
+      fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(), test::TestEnvironment()};
   platform::SpawnAndWait(child, terminal, out, out);
   close(out);
 
@@ -394,7 +437,8 @@ TEST(Interpreter, OutputOnATerminalIsInTheLocalesCharacterSet) {
     platform::Environment environment = test::TestEnvironment();
     if (*c.lang != 0) environment.Set("LANG", c.lang);
     std::string shown;
-    for (const std::vector<std::string>& tail : {std::vector<std::string>{"/C", "dir"}, {"/\xC3\xA9"}}) {
+    for (const std::vector<std::string>& tail :
+         {std::vector<std::string>{"/C", "dir"}, {"/\xC3\xA9"}}) {
       const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
       if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
       ASSERT_EQ(grantpt(master), 0);
@@ -405,14 +449,16 @@ TEST(Interpreter, OutputOnATerminalIsInTheLocalesCharacterSet) {
       platform::SpawnAndWait(child, terminal, terminal, terminal);
       close(terminal);
       char buffer[4096];
-      for (ssize_t count; (count = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, count);
+      for (ssize_t count; (count = read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, count);
       close(master);
     }
     SCOPED_TRACE(*c.lang != 0 ? c.lang : "no LANG");
     EXPECT_NE(shown.find(c.name_shown), std::string::npos) << shown;
     EXPECT_NE(shown.find(c.message_shown), std::string::npos) << shown;
     if (std::string_view(c.lang) != "C.UTF-8") {
-      EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char byte) { return byte & 0x80; })) << shown;
+      EXPECT_TRUE(std::none_of(shown.begin(), shown.end(), [](char byte) { return byte & 0x80; }))
+          << shown;
     }
   }
 }
@@ -438,11 +484,13 @@ TEST(Interpreter, RedirectsOutputAndInput) {
 TEST(Interpreter, FileSizeLimitCutsTheListingShort) {
   SampleDir sample;
   const fs::path& dir = sample.dir.path();
-  for (int file = 0; file < 40; ++file) WriteBytes(dir / ("file" + std::to_string(file) + ".txt"), "");
-  platform::ChildSpec child{"/usr/bin/prlimit",
-                            {"--fsize=300", (fs::path(PW_BUILD_DIR) / "pwcmd").string(), "/C", "dir >list.txt"},
-                            dir,
-                            test::TestEnvironment()};
+  for (int file = 0; file < 40; ++file)
+    WriteBytes(dir / ("file" + std::to_string(file) + ".txt"), "");
+  platform::ChildSpec child{
+      "/usr/bin/prlimit",
+      {"--fsize=300", (fs::path(PW_BUILD_DIR) / "pwcmd").string(), "/C", "dir >list.txt"},
+      dir,
+      test::TestEnvironment()};
   EXPECT_LT(platform::SpawnAndWait(child), 128);
   EXPECT_EQ(fs::file_size(dir / "list.txt"), 300u);
   EXPECT_FALSE(fs::exists(dir / "core"));
@@ -457,7 +505,9 @@ TEST(Interpreter, DevicesAndPipes) {
   WriteBytes(io.path() / "lpt1", "");
   platform::Environment environment = test::TestEnvironment();
   environment.Set("PWLPT1", (io.path() / "lpt1").string());
-  const auto run = [&](const std::string& line) { return Interpret(dir, {"/C", line}, {}, environment); };
+  const auto run = [&](const std::string& line) {
+    return Interpret(dir, {"/C", line}, {}, environment);
+  };
 
   EXPECT_EQ(run("dir > NUL").output, "");
   EXPECT_EQ(run("dir >nul.txt").output, "");
@@ -468,7 +518,8 @@ TEST(Interpreter, DevicesAndPipes) {
   const std::string printed = ReadBytes(io.path() / "lpt1").value_or("");
   EXPECT_TRUE(printed.starts_with("printed\r\n\r\n Volume in drive C")) << printed;
   EXPECT_NE(printed.find("readme.txt      [Sub]\r\n"), std::string::npos) << printed;
-  EXPECT_EQ(test::NamesIn(dir), (std::vector<std::string>{".hidden", "Makefile", "Sub", "readme.txt"}));
+  EXPECT_EQ(test::NamesIn(dir),
+            (std::vector<std::string>{".hidden", "Makefile", "Sub", "readme.txt"}));
 
   EXPECT_EQ(run("echo b a | tr \" \" \"\\n\" | sort").output, "a\nb\n");
   EXPECT_EQ(Count(run("dir | cat | cat").output, " Directory of "), 1);
@@ -529,7 +580,8 @@ TEST(Interpreter, ProgramsStartDirectlyWithTheRestOfTheLine) {
 TEST(Interpreter, ProgramsGetTheirHostPathAndBinariesNeverGoToTheShell) {
   TempDir dir;
   WriteBytes(dir.path() / "who.sh", "#!/bin/sh\necho \"$0\"\n", true);
-  EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\WHO.SH").output, (dir.path() / "who.sh").string() + "\n");
+  EXPECT_EQ(RunLine(dir.path(), DosPathOf(dir.path()) + "\\WHO.SH").output,
+            (dir.path() / "who.sh").string() + "\n");
   WriteBytes(dir.path() / "PROG.COM", std::string("\xB4\x09\x00\x00\ntouch MARK\n", 10), true);
   EXPECT_EQ(RunLine(dir.path(), "PROG.COM").output, "Bad command or file name\n");
   EXPECT_FALSE(fs::exists(dir.path() / "MARK"));
@@ -558,8 +610,8 @@ TEST(Interpreter, ShellSignsStartNoSecondCommand) {
 TEST(Interpreter, MissingProgramIsABadCommandAndANormalEnd) {
   TempDir dir;
   WriteBytes(dir.path() / "notes.txt", "not a program");
-  for (const std::string line : {"no-such-program", "C:\\no\\such\\program.com", "Q:\\PROG.COM",
-                                 "notes.txt"}) {
+  for (const std::string line :
+       {"no-such-program", "C:\\no\\such\\program.com", "Q:\\PROG.COM", "notes.txt"}) {
     EXPECT_EQ(RunLine(dir.path(), line).output, "Bad command or file name\n") << line;
   }
 }
@@ -612,8 +664,9 @@ TEST(Interpreter, ShellEndsOnExitAndHandsBackItsDirectory) {
     bool hands_back;
   };
   const Case cases[] = {
-      {"", "Exit", true},         {"/bin/sh", "EXIT", true},  {"/bin/bash", "Exit", true},
-      {"/bin/dash", "exit", true}, {"bash", "EXIT", true},    {(tools.path() / "othershell").string(), "exit", false},
+      {"", "Exit", true},          {"/bin/sh", "EXIT", true},
+      {"/bin/bash", "Exit", true}, {"/bin/dash", "exit", true},
+      {"bash", "EXIT", true},      {(tools.path() / "othershell").string(), "exit", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shell + " " + c.word);
@@ -629,7 +682,8 @@ TEST(Interpreter, ShellEndsOnExitAndHandsBackItsDirectory) {
     platform::DosDirectories directories(platform::DriveMap(environment), dir.path());
     const platform::DosStateLoan loan(directories);
     loan.Announce(environment);
-    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", {}, dir.path(), environment, loan.fd()};
+    platform::ChildSpec child{
+        fs::path(PW_BUILD_DIR) / "pwcmd", {}, dir.path(), environment, loan.fd()};
     EXPECT_EQ(platform::SpawnAndWait(child, terminal.slave, terminal.slave, terminal.slave), 0);
     loan.TakeBack(directories);
     EXPECT_EQ(directories.CurrentHostDirectory(), c.hands_back ? dir.path() / "sub" : dir.path());
@@ -640,7 +694,8 @@ TEST(Interpreter, ShellEndsOnExitAndHandsBackItsDirectory) {
 // nor the user's shell sees its descriptor or the variable naming it.
 TEST(Interpreter, LentStateNeverReachesWhatItStarts) {
   TempDir dir;
-  const std::string probe = "[ -e /proc/$$/fd/3 ] && echo descriptor; env | grep PWDOSSTATE; echo probed\n";
+  const std::string probe =
+      "[ -e /proc/$$/fd/3 ] && echo descriptor; env | grep PWDOSSTATE; echo probed\n";
   WriteBytes(dir.path() / "probe.sh", "#!/bin/sh\n" + probe, true);
   for (const bool shell : {false, true}) {
     platform::Environment environment = test::TestEnvironment();
@@ -652,8 +707,10 @@ TEST(Interpreter, LentStateNeverReachesWhatItStarts) {
     WriteBytes(io.path() / "in", shell ? probe : "");
     const int in = open((io.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
     const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    const std::vector<std::string> tail = shell ? std::vector<std::string>{} : std::vector<std::string>{"/C", "probe.sh"};
-    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, dir.path(), environment, loan.fd()};
+    const std::vector<std::string> tail =
+        shell ? std::vector<std::string>{} : std::vector<std::string>{"/C", "probe.sh"};
+    platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, dir.path(), environment,
+                              loan.fd()};
     EXPECT_EQ(platform::SpawnAndWait(child, in, out, out), 0);
     close(in);
     close(out);
@@ -670,7 +727,8 @@ TEST(Interpreter, UnusableShellIsReported) {
     environment.Set("SHELL", shell);
     const Finished run = Interpret(dir.path(), {}, "k", environment);
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.output.starts_with("Cannot start the shell " + shell + " (SHELL): ")) << run.output;
+    EXPECT_TRUE(run.output.starts_with("Cannot start the shell " + shell + " (SHELL): "))
+        << run.output;
     EXPECT_NE(run.output.find("Press any key to continue . . ."), std::string::npos) << run.output;
   }
 }

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "companions/pwman/HomeColors.h"
-#include "settings/Settings.h"
-#include "settings/SettingsMachine.h"
 #include "companions/pwman/Viewer.h"
 #include "platform/machine/Keyboard.h"
+#include "settings/Settings.h"
+#include "settings/SettingsMachine.h"
 #include "support/Files.h"
 #include "support/ScreenExpect.h"
 #include "support/TestMachine.h"
@@ -58,12 +58,17 @@ TEST(ManualViewer, DrawsAFramedPageInTheHomeColors) {
 ╔═════════════════════════════╡ Paperwren Manual ╞═════════════════════════════╗
 ║ {H:HEADING                                                                     } ║
 ║     line 1                                                                   ║
-)", .keys = {{'H', Attr(15, 1)}}, .default_attr = Attr(14, 1)}));
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 23, .rows = R"(
+)",
+                                         .keys = {{'H', Attr(15, 1)}},
+                                         .default_attr = Attr(14, 1)}));
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 23,
+                                         .rows = R"(
 ║     line 21                                                                  ║
 ╚═══════════════════════════════════════════════════════╡ Lines 1-22 of 60 ╞═══╝
 {K:  ↑↓ PgUp PgDn: move  / ?: search  n: next  N: previous  h: keys  Esc Q: leave  }
-)", .keys = {{'K', Attr(15, 14)}}, .default_attr = Attr(14, 1)}));
+)",
+                                         .keys = {{'K', Attr(15, 14)}},
+                                         .default_attr = Attr(14, 1)}));
   EXPECT_FALSE(screen.CursorVisible());
   // Where a screen reader starts reading: the top line shown.
   EXPECT_EQ(std::make_pair(screen.CursorRow(), screen.CursorCol()), std::make_pair(2, 3));
@@ -82,7 +87,10 @@ TEST(ManualViewer, KeysAndTheWheelMoveThePageWithinTheText) {
       {"up at the start stays", {Ext(scan::kUp)}, 0, 0},
       {"page down", {Ext(scan::kPgDn)}, 0, 22},
       {"space pages down", {Char(' ')}, 0, 22},
-      {"page down stops at the last page", {Ext(scan::kPgDn), Ext(scan::kPgDn), Ext(scan::kPgDn)}, 0, last},
+      {"page down stops at the last page",
+       {Ext(scan::kPgDn), Ext(scan::kPgDn), Ext(scan::kPgDn)},
+       0,
+       last},
       {"end, then up", {Ext(scan::kEnd), Ext(scan::kUp)}, 0, last - 1},
       {"page up from the end", {Ext(scan::kEnd), Ext(scan::kPgUp)}, 0, last - 22},
       {"home", {Ext(scan::kEnd), Ext(scan::kHome)}, 0, 0},
@@ -122,8 +130,8 @@ TEST(ManualViewer, SearchFindsEitherCaseGoesOnWithNAndRoundTheEnd) {
   viewer.Take(Char('/'));
   Type(viewer, "alphx\b");  // a slip mended with backspace
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K: Search for: alph}",
-                                         .keys = {{'K', Attr(15, 7)}}}));
+  EXPECT_TRUE(test::ScreenShows(
+      screen, {.first_row = 25, .rows = "{K: Search for: alph}", .keys = {{'K', Attr(15, 7)}}}));
   EXPECT_TRUE(screen.CursorVisible());
   EXPECT_EQ(screen.CursorCol(), 18);
 
@@ -131,8 +139,8 @@ TEST(ManualViewer, SearchFindsEitherCaseGoesOnWithNAndRoundTheEnd) {
   EXPECT_EQ(viewer.pager().match(), (Match{5, 11, 4}));
   EXPECT_EQ(viewer.pager().top(), 5);
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 2, .rows = "║     line 5 {M:Alph}a",
-                                         .keys = {{'M', Attr(15, 7)}}}));
+  EXPECT_TRUE(test::ScreenShows(
+      screen, {.first_row = 2, .rows = "║     line 5 {M:Alph}a", .keys = {{'M', Attr(15, 7)}}}));
   EXPECT_FALSE(screen.CursorVisible());
 
   // Two places on line 40, then round to line 5; the last page cannot
@@ -155,15 +163,17 @@ TEST(ManualViewer, QuestionMarkSearchesBackwardWithNBackAndNForward) {
   viewer.Take(Char('?'));
   Type(viewer, "alpha");
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K: Search backward for: alpha}",
-                                         .keys = {{'K', Attr(15, 7)}}}));
+  EXPECT_TRUE(test::ScreenShows(
+      screen,
+      {.first_row = 25, .rows = "{K: Search backward for: alpha}", .keys = {{'K', Attr(15, 7)}}}));
   viewer.Take(Char('\r'));
   // Above the page first: line 5, though line 40 stands on the page.
   EXPECT_EQ(viewer.pager().match(), (Match{5, 11, 5}));
   EXPECT_EQ(viewer.pager().top(), 5);
   // n goes on backward, round the start to the end; N turns forward.
   const std::vector<std::pair<char, Match>> steps = {
-      {'n', {40, 18, 5}}, {'n', {40, 12, 5}}, {'n', {5, 11, 5}}, {'N', {40, 12, 5}}, {'N', {40, 18, 5}},
+      {'n', {40, 18, 5}}, {'n', {40, 12, 5}}, {'n', {5, 11, 5}},
+      {'N', {40, 12, 5}}, {'N', {40, 18, 5}},
   };
   for (const auto& [key, match] : steps) {
     viewer.Take(Char(key));
@@ -185,19 +195,24 @@ TEST(ManualViewer, HShowsTheKeysUntilTheNextKey) {
   platform::Screen screen;
   viewer.Take(Char('h'));
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 5, .rows = R"(
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 5,
+                                         .rows = R"(
 ║     lin┌──────────────────────────────────────────────────────────────┐
 ║     lin│ Keys of the manual                                           │
-)", .default_attr = Attr(14, 1)}));
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 8, .rows = R"(
+)",
+                                         .default_attr = Attr(14, 1)}));
+  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 8,
+                                         .rows = R"(
 ║     lin│ ↑ or k, ↓ or j           a line up, down                     │
 ║     lin│ PgUp or b, PgDn or Space a page up, down                     │
-)", .default_attr = Attr(14, 1)}));
+)",
+                                         .default_attr = Attr(14, 1)}));
   // The key that closes the help does nothing else.
   viewer.Take(Char('q'));
   EXPECT_FALSE(viewer.left());
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 5, .rows = "║     line 3  ", .default_attr = Attr(14, 1)}));
+  EXPECT_TRUE(test::ScreenShows(
+      screen, {.first_row = 5, .rows = "║     line 3  ", .default_attr = Attr(14, 1)}));
   viewer.Take(Char('q'));
   EXPECT_TRUE(viewer.left());
 }
@@ -208,15 +223,19 @@ TEST(ManualViewer, SearchThatFindsNothingSaysSoAndEscCancelsTyping) {
   platform::Screen screen;
   viewer.Take(Char('n'));  // nothing searched yet
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:                          Press / or ? to search first}",
-                                         .keys = {{'K', Attr(15, 7)}}}));
+  EXPECT_TRUE(test::ScreenShows(
+      screen, {.first_row = 25,
+               .rows = "{K:                          Press / or ? to search first}",
+               .keys = {{'K', Attr(15, 7)}}}));
 
   viewer.Take(Ext(scan::kPgDn));
   viewer.Take(Char('F'));
   Type(viewer, "zebra\r");
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:                                Not found: zebra}",
-                                         .keys = {{'K', Attr(15, 7)}}}));
+  EXPECT_TRUE(
+      test::ScreenShows(screen, {.first_row = 25,
+                                 .rows = "{K:                                Not found: zebra}",
+                                 .keys = {{'K', Attr(15, 7)}}}));
   EXPECT_EQ(viewer.pager().top(), 22);
 
   // Esc while typing gives up the search and does not leave.
@@ -225,8 +244,8 @@ TEST(ManualViewer, SearchThatFindsNothingSaysSoAndEscCancelsTyping) {
   EXPECT_FALSE(viewer.left());
   EXPECT_EQ(viewer.pager().top(), 22);
   viewer.Draw(screen);
-  EXPECT_TRUE(test::ScreenShows(screen, {.first_row = 25, .rows = "{K:  ↑↓ PgUp}",
-                                         .keys = {{'K', Attr(15, 7)}}}));
+  EXPECT_TRUE(test::ScreenShows(
+      screen, {.first_row = 25, .rows = "{K:  ↑↓ PgUp}", .keys = {{'K', Attr(15, 7)}}}));
 }
 
 // The viewer takes the colours the program draws with: the same files give
@@ -241,7 +260,9 @@ TEST(HomeColors, TheProgramsColors) {
   const std::string moved = "0\r\n0\r\nD:\\OTHER\\\r\n\r\n\r\n\r\n";
   const Case cases[] = {
       {"the saved pair", {{"HOME/COLOR.DAT", " 14 \r\n 1 \r\n"}}, {14, 1}},
-      {"a background of 8-15, the colour it shows", {{"HOME/COLOR.DAT", " 14 \r\n 9 \r\n"}}, {14, 1}},
+      {"a background of 8-15, the colour it shows",
+       {{"HOME/COLOR.DAT", " 14 \r\n 9 \r\n"}},
+       {14, 1}},
       {"black on grey", {{"HOME/COLOR.DAT", "0\n7\n"}}, {0, 7}},
       {"no file", {}, {7, 0}},
       {"one colour on itself", {{"HOME/COLOR.DAT", " 3 \r\n 3 \r\n"}}, {7, 0}},
@@ -251,15 +272,18 @@ TEST(HomeColors, TheProgramsColors) {
       {"no numbers", {{"HOME/COLOR.DAT", "blue\r\nyellow\r\n"}}, {7, 0}},
       {"a number beyond 16 bits", {{"HOME/COLOR.DAT", "99999\r\n1\r\n"}}, {7, 0}},
       {"the home moved by PAPRWREN.CFG",
-       {{"HOME/PAPRWREN.CFG", moved}, {"HOME/COLOR.DAT", " 2 \r\n 3 \r\n"},
+       {{"HOME/PAPRWREN.CFG", moved},
+        {"HOME/COLOR.DAT", " 2 \r\n 3 \r\n"},
         {"OTHER/COLOR.DAT", " 14 \r\n 9 \r\n"}},
        {14, 1}},
       {"a moved home without its backslash",
-       {{"HOME/PAPRWREN.CFG", "0\r\n0\r\nD:\\OTHER\r\n"}, {"OTHER/COLOR.DAT", " 2 \r\n 3 \r\n"},
+       {{"HOME/PAPRWREN.CFG", "0\r\n0\r\nD:\\OTHER\r\n"},
+        {"OTHER/COLOR.DAT", " 2 \r\n 3 \r\n"},
         {"OTHERCOLOR.DAT", " 15 \r\n 4 \r\n"}},
        {15, 4}},
       {"a configuration file too short to move it",
-       {{"HOME/PAPRWREN.CFG", "0\r\n0\r\n"}, {"HOME/COLOR.DAT", " 2 \r\n 3 \r\n"}}, {2, 3}},
+       {{"HOME/PAPRWREN.CFG", "0\r\n0\r\n"}, {"HOME/COLOR.DAT", " 2 \r\n 3 \r\n"}},
+       {2, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -275,7 +299,8 @@ TEST(HomeColors, TheProgramsColors) {
     platform::Dos dos(settings_test::SettingsEnvironment(program.DriveD(), home), program.Home());
     const ViewerColors viewer = HomeColors(dos);
     EXPECT_EQ(viewer, c.colors);
-    EXPECT_EQ(viewer, (ViewerColors{program.program.state.ForeColor, program.program.state.BackColor}));
+    EXPECT_EQ(viewer,
+              (ViewerColors{program.program.state.ForeColor, program.program.state.BackColor}));
   }
 }
 

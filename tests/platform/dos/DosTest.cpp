@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/dos/Dos.h"
+#include "platform/host/ProcessEnvironment.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/dos/Dos.h"
 #include "support/TestMachine.h"
-#include "platform/host/ProcessEnvironment.h"
 
 namespace pw::platform {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-#include "support/Failures.h"
-#include "support/Files.h"
-#include "platform/runtime/CodePage437.h"
 #include "platform/dos/DosStateHandOver.h"
 #include "platform/dos/DriveMap.h"
+#include "platform/runtime/CodePage437.h"
+#include "support/Failures.h"
+#include "support/Files.h"
 #include "support/TestMachine.h"
 
 namespace pw::platform {
@@ -44,17 +44,17 @@ TEST_F(Drives, DosPathsResolveToHostPaths) {
   } cases[] = {
       {"", c / "Work"},
       {"Sub", c / "Work" / "Sub"},
-      {"sub", c / "Work" / "Sub"},                         // case-insensitive match
+      {"sub", c / "Work" / "Sub"},  // case-insensitive match
       {"notes.txt", c / "Work" / "Notes.TXT"},
       {"\\WORK\\SUB\\new.txt", c / "Work" / "Sub" / "new.txt"},  // missing name kept as given
       {"NEW\\deeper", c / "Work" / "NEW" / "deeper"},
-      {"/work/./sub", c / "Work" / "Sub"},                 // slashes and "."
-      {"..\\..\\..\\Work", c / "Work"},                    // never above the root
+      {"/work/./sub", c / "Work" / "Sub"},  // slashes and "."
+      {"..\\..\\..\\Work", c / "Work"},     // never above the root
       {"\\", c},
       {"C:", c / "Work"},
       {"c:Sub", c / "Work" / "Sub"},
-      {"D:\\data", d / "DATA"},                            // D: mapped with a trailing slash
-      {"d:DATA\\reports", d / "DATA" / "Reports"},         // relative to D:'s current directory
+      {"D:\\data", d / "DATA"},                     // D: mapped with a trailing slash
+      {"d:DATA\\reports", d / "DATA" / "Reports"},  // relative to D:'s current directory
       {"D:\\DATA\\..\\data\\.", d / "DATA"},
       {"direct\xDB.txt", c / "Work" / "direct\u2588.txt"},  // code page 437 to UTF-8
   };
@@ -95,8 +95,8 @@ TEST_F(Drives, EachDriveKeepsItsOwnCurrentDirectory) {
 
 TEST_F(Drives, FailedChangeOfDirectoryKeepsTheCurrentOne) {
   DosDirectories directories = Start(c / "Work");
-  for (const char* bad : {"", "MISSING", "Notes.TXT", "Sub\\MISSING\\DEEP", "E:\\",
-                          "Notes.TXT\\Sub"}) {
+  for (const char* bad :
+       {"", "MISSING", "Notes.TXT", "Sub\\MISSING\\DEEP", "E:\\", "Notes.TXT\\Sub"}) {
     EXPECT_EQ(FailureOf([&] { directories.ChangeDirectory(bad); }), "Path not found") << bad;
     EXPECT_EQ(directories.CurrentFullName(), "C:\\Work") << bad;
   }
@@ -153,16 +153,18 @@ TEST(DosSpelling, KeepsWhatTheCodePageHasAndSubstitutesTheRest) {
     std::string host, dos;
   } cases[] = {
       {"plain.txt", "plain.txt"},
-      {"caf\xC3\xA9 \xC3\x84", "caf\x82 \x8E"},                 // é, Ä
-      {"\xE2\x98\xBA\xE2\x8C\x82", "\x01\x7F"},               // ☺ and ⌂, glyphs of codes 1 and 127
-      {"\xD0\x94\xD0\xBE\xD0\xBA", "???"},                       // Cyrillic
-      {"\xE6\x97\xA5\xE6\x9C\xAC", "??"},                        // CJK
+      {"caf\xC3\xA9 \xC3\x84", "caf\x82 \x8E"},  // é, Ä
+      {"\xE2\x98\xBA\xE2\x8C\x82", "\x01\x7F"},  // ☺ and ⌂, glyphs of codes 1 and 127
+      {"\xD0\x94\xD0\xBE\xD0\xBA", "???"},       // Cyrillic
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "??"},        // CJK
       {"emoji\xF0\x9F\x98\x80", "emoji?"},
-      {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "za?\xA2??"},   // ż ó ł ć
-      {"bad\xFF\xFE", "bad??"},                                     // no UTF-8
-      {"over\xC0\xAFlong", "over??long"},                           // "/" in two bytes is no "/"
-      {"ctl\x01\x1B[2J\x7F", "ctl??[2J?"},                         // C0 and DEL
-      {"c1\xC2\x9B" "2J", "c1?2J"},                                 // C1
+      {"za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "za?\xA2??"},  // ż ó ł ć
+      {"bad\xFF\xFE", "bad??"},                             // no UTF-8
+      {"over\xC0\xAFlong", "over??long"},                   // "/" in two bytes is no "/"
+      {"ctl\x01\x1B[2J\x7F", "ctl??[2J?"},                  // C0 and DEL
+      {"c1\xC2\x9B"
+       "2J",
+       "c1?2J"},  // C1
       {"back\\slash", "back?slash"},
       {"a>b|c<d\"e f", "a>b|c<d\"e f"},
   };
@@ -180,8 +182,8 @@ TEST(DosSpelling, KeepsWhatTheCodePageHasAndSubstitutesTheRest) {
 // first in byte order.
 TEST_F(Drives, DosNamesFindTheirHostEntries) {
   const fs::path top = c / "Work";
-  for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE4\xB8\xAD\xE5\x9B\xBD", "\xC3\xA9t\xC3\xA9",
-                           "bad\xFF", "a>b"}) {
+  for (const char* name : {"\xE6\x97\xA5\xE6\x9C\xAC", "\xE4\xB8\xAD\xE5\x9B\xBD",
+                           "\xC3\xA9t\xC3\xA9", "bad\xFF", "a>b"}) {
     fs::create_directories(top / name / "in");
   }
   const DosDirectories from_top = Start(top);
@@ -191,10 +193,10 @@ TEST_F(Drives, DosNamesFindTheirHostEntries) {
   } cases[] = {
       {"??", top / "\xE4\xB8\xAD\xE5\x9B\xBD"},  // 中国 comes before 日本
       {"??\\IN", top / "\xE4\xB8\xAD\xE5\x9B\xBD" / "in"},
-      {"\x90T\x90", top / "\xC3\xA9t\xC3\xA9"},    // ÉTÉ finds été
+      {"\x90T\x90", top / "\xC3\xA9t\xC3\xA9"},  // ÉTÉ finds été
       {"BAD?", top / "bad\xFF"},
       {"A>B", top / "a>b"},
-      {"???", top / "???"},                         // nothing spelt so: a new name
+      {"???", top / "???"},  // nothing spelt so: a new name
   };
   for (const auto& one : cases) EXPECT_EQ(from_top.HostPath(one.dos), one.host) << one.dos;
   EXPECT_EQ(from_top.DosName(top / "bad\xFF" / "in"), "C:\\Work\\bad?\\in");
@@ -222,7 +224,7 @@ TEST_F(Drives, LostStartDirectoryAndChangesOfDrive) {
   EXPECT_EQ(FailureOf([&] { directories.ChangeDrive('Q'); }), "Invalid drive specification");
   EXPECT_TRUE(directories.Follow(c / "Work" / "Sub"));
   EXPECT_EQ(directories.CurrentFullName(), "C:\\Work\\Sub");
-  EXPECT_FALSE(directories.Follow(dir.path()));             // on no drive
+  EXPECT_FALSE(directories.Follow(dir.path()));                // on no drive
   EXPECT_FALSE(directories.Follow(c / "Work" / "Notes.TXT"));  // no directory
   EXPECT_EQ(directories.CurrentFullName(), "C:\\Work\\Sub");
 }
@@ -263,8 +265,9 @@ TEST_F(Drives, StateHandedOverComesBackWhole) {
   EXPECT_EQ(other.CurrentFullName(), "C:\\Work");
   EXPECT_EQ(other.CurrentDirectory('D'), "\\DATA\\Reports");
 
-  for (const std::string& bytes : {std::string(""), std::string("PWDOS1"), std::string("PWDOS1\0=C", 8),
-                                  std::string("PWDOS1\0DC\0", 10), std::string("other\0=C\0", 9)}) {
+  for (const std::string& bytes :
+       {std::string(""), std::string("PWDOS1"), std::string("PWDOS1\0=C", 8),
+        std::string("PWDOS1\0DC\0", 10), std::string("other\0=C\0", 9)}) {
     EXPECT_FALSE(DecodeDosState(bytes)) << bytes;
   }
   DosState outside = state;

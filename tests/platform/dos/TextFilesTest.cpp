@@ -6,15 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <random>
 #include <filesystem>
+#include <random>
 #include <variant>
 
+#include "platform/dos/TextFiles.h"
+#include "platform/host/HostRead.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/dos/TextFiles.h"
-#include "platform/host/HostRead.h"
 #include "support/TestMachine.h"
 
 namespace pw::platform {
@@ -72,7 +72,7 @@ TEST_F(TextFilesTest, NumberFields) {
       {"  12  ,  -5  \n", {12, -5}},
       {"2.5\r\n3.5\r\n", {2, 4}},  // halves to the even neighbour
       {"32767,-32768", {32767, -32768}},
-      {",4", {0, 4}},  // an empty field is 0
+      {",4", {0, 4}},            // an empty field is 0
       {"14\r\n1\x1A", {14, 1}},  // a value directly before a Ctrl-Z counts
       {"14\x1A\r\n1\r\n", {14}},
   };
@@ -89,12 +89,9 @@ TEST_F(TextFilesTest, NumbersThatCannotBeRead) {
     const char* bytes;
     const char* message;
   } cases[] = {
-      {"32768\r\n", "Overflow"},
-      {"-32769\r\n", "Overflow"},
-      {"", "Input past end of file"},
-      {"   ", "Input past end of file"},
-      {"seven\r\n", "Type mismatch"},
-      {"12abc\r\n", "Type mismatch"},
+      {"32768\r\n", "Overflow"},      {"-32769\r\n", "Overflow"},
+      {"", "Input past end of file"}, {"   ", "Input past end of file"},
+      {"seven\r\n", "Type mismatch"}, {"12abc\r\n", "Type mismatch"},
   };
   for (const auto& one : cases) {
     OpenHolding(one.bytes);
@@ -128,7 +125,7 @@ TEST_F(TextFilesTest, TextFieldEdges) {
   } cases[] = {
       {"\r\nnext\r\n", {"", "next"}},  // an empty line is an empty text
       {"a,b\nc", {"a", "b", "c"}},
-      {"\"x\"y\r\n", {"x", "y"}},          // after the quote, the rest starts the next field
+      {"\"x\"y\r\n", {"x", "y"}},  // after the quote, the rest starts the next field
       {"\"x\" , y", {"x", "y"}},
       {"\"unclosed, quote", {"unclosed, quote"}},
       {"\xC3\xA9t\xC3\xA9", {"\x82t\x82"}},  // read from UTF-8 into code page 437
@@ -328,9 +325,9 @@ TEST_F(ReplacedFile, LinkPlantedInASharedDirectoryIsNotFollowed) {
     uid_t link_owner;
     std::string message;
   };
-  for (const Case& one : {Case{"planted", kPlanter, "Path/File access error"},
-                          Case{"the saver's own", saver, ""},
-                          Case{"the directory owner's", kDirectoryOwner, ""}}) {
+  for (const Case& one :
+       {Case{"planted", kPlanter, "Path/File access error"}, Case{"the saver's own", saver, ""},
+        Case{"the directory owner's", kDirectoryOwner, ""}}) {
     SCOPED_TRACE(one.name);
     WriteBytes(file, "old\r\n");
     const fs::path link = shared / "COLOR.DAT";
@@ -360,7 +357,8 @@ class WrittenInPlace : public ReplacedFile {
   // only its owner could rename over it); the failure's message or "".
   std::string SaveAsOrdinaryUser(const std::string& text, bool sticky = false,
                                  rlim_t size_limit = RLIM_INFINITY) {
-    const fs::perms others = sticky ? fs::perms::others_read | fs::perms::others_write : fs::perms::none;
+    const fs::perms others =
+        sticky ? fs::perms::others_read | fs::perms::others_write : fs::perms::none;
     if (fs::exists(file)) fs::permissions(file, others, fs::perm_options::add);
     if (!sticky) test::GiveToOrdinaryUser(dir.path());
     fs::permissions(dir.path(), sticky ? fs::perms::all | fs::perms::sticky_bit
@@ -424,8 +422,10 @@ std::string ReadThroughTheProgram(const fs::path& file) {
 // reader finds the old or the new text whole, and the file holds it.
 TEST_F(WrittenInPlace, KilledAtAnyInstantLeavesTheOldOrTheNewTextWhole) {
   std::string texts[2];
-  for (int line = 0; line < 20000; ++line) texts[0] += "line " + std::to_string(line) + " of the first text\r\n";
-  for (int line = 0; line < 12000; ++line) texts[1] += "the second text, line " + std::to_string(line) + "\r\n";
+  for (int line = 0; line < 20000; ++line)
+    texts[0] += "line " + std::to_string(line) + " of the first text\r\n";
+  for (int line = 0; line < 12000; ++line)
+    texts[1] += "the second text, line " + std::to_string(line) + "\r\n";
   WriteBytes(file, texts[0]);
   test::GiveToOrdinaryUser(dir.path());
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
@@ -434,14 +434,15 @@ TEST_F(WrittenInPlace, KilledAtAnyInstantLeavesTheOldOrTheNewTextWhole) {
   int torn = 0;  // kills that left a save to be finished by the reader
   for (int kill = 0; kill < 100; ++kill) {
     SCOPED_TRACE(kill);
-    const bool killed = test::KilledAfter(test::RunAs::kOrdinaryUser, std::chrono::microseconds(pause_us(random)), [&] {
-      for (int save = 0;; ++save) {
-        TextFiles saver;
-        saver.Open(1, file, FileMode::kOutput);
-        saver.Write(1, texts[(kill + save) % 2]);
-        saver.Close(1);
-      }
-    });
+    const bool killed = test::KilledAfter(test::RunAs::kOrdinaryUser,
+                                          std::chrono::microseconds(pause_us(random)), [&] {
+                                            for (int save = 0;; ++save) {
+                                              TextFiles saver;
+                                              saver.Open(1, file, FileMode::kOutput);
+                                              saver.Write(1, texts[(kill + save) % 2]);
+                                              saver.Close(1);
+                                            }
+                                          });
     ASSERT_TRUE(killed);
     const std::string bytes = *ReadBytes(file);
     if (bytes != texts[0] && bytes != texts[1]) {
@@ -450,7 +451,8 @@ TEST_F(WrittenInPlace, KilledAtAnyInstantLeavesTheOldOrTheNewTextWhole) {
       // the file as it is.
       const fs::perms permissions = fs::status(file).permissions();
       fs::permissions(file, fs::perms::owner_read);
-      const std::string seen = test::InChild(test::RunAs::kOrdinaryUser, [&] { return ReadThroughTheProgram(file); });
+      const std::string seen =
+          test::InChild(test::RunAs::kOrdinaryUser, [&] { return ReadThroughTheProgram(file); });
       fs::permissions(file, permissions);
       EXPECT_TRUE(seen == texts[0] || seen == texts[1]) << seen.size() << " bytes";
       EXPECT_EQ(ReadBytes(file), bytes);
@@ -497,8 +499,8 @@ TEST_F(ReplacedFile, NextSaveRemovesWhatAKilledSaveLeft) {
   waitpid(gone, nullptr, 0);
   const std::string dead = std::to_string(gone);
   const std::vector<std::string> kept = {
-      ".FILE.TXT.save-1-0",             // its process still runs
-      ".FILE.TXT.save-" + dead,         // not a name of that kind
+      ".FILE.TXT.save-1-0",      // its process still runs
+      ".FILE.TXT.save-" + dead,  // not a name of that kind
       ".FILE.TXT.save-" + dead + "-x",
       ".OTHER.TXT.save-" + dead + "-0",  // another file's
       "FILE.TXT.save-" + dead + "-0",

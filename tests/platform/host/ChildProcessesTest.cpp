@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/host/ChildProcesses.h"
 #include "support/Failures.h"
 #include "support/Files.h"
-#include "platform/host/ChildProcesses.h"
 #include "support/TestMachine.h"
 
 namespace pw::platform {
@@ -45,15 +45,18 @@ TEST(SpawnAndWait, ChildGetsItsDirectoryEnvironmentAndDescriptors) {
   const int in = open((dir.path() / "in").c_str(), O_RDONLY | O_CLOEXEC);
   const int out = open((dir.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   const int inheritable = open("/dev/null", O_RDONLY);  // no close-on-exec: still not passed on
-  ChildSpec child = Shell("pwd; printf '%s|' \"$GREETING\" \"${HOME-unset}\"; cat; echo oops >&2; "
-                          "if [ -e /proc/$$/fd/" + std::to_string(inheritable) + " ]; then echo leaked; fi");
+  ChildSpec child = Shell(
+      "pwd; printf '%s|' \"$GREETING\" \"${HOME-unset}\"; cat; echo oops >&2; "
+      "if [ -e /proc/$$/fd/" +
+      std::to_string(inheritable) + " ]; then echo leaked; fi");
   child.directory = dir.path() / "Sub";
   child.environment.Set("GREETING", "hello");
   EXPECT_EQ(SpawnAndWait(child, in, out, out), 0);
   close(in);
   close(out);
   close(inheritable);
-  EXPECT_EQ(ReadBytes(dir.path() / "out"), (dir.path() / "Sub").string() + "\nhello|unset|typed\noops\n");
+  EXPECT_EQ(ReadBytes(dir.path() / "out"),
+            (dir.path() / "Sub").string() + "\nhello|unset|typed\noops\n");
   EXPECT_EQ(fs::current_path(), before);  // our own directory never changes
 }
 
@@ -100,7 +103,8 @@ TEST(ForkListedChild, TheChildIsListedAndListsNoneOfItsParents) {
   EXPECT_EQ(WaitForChildUntil(started, std::chrono::steady_clock::now() + 100ms), std::nullopt);
   SignalChildren(SIGTERM);
   for (const pid_t child : {forked, started}) {
-    const std::optional<int> status = WaitForChildUntil(child, std::chrono::steady_clock::now() + 5s);
+    const std::optional<int> status =
+        WaitForChildUntil(child, std::chrono::steady_clock::now() + 5s);
     if (!status) EndChild(child);
     EXPECT_EQ(status, 128 + SIGTERM);
   }

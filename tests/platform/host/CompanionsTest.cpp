@@ -15,24 +15,25 @@ namespace fs = std::filesystem;
 TEST(Companions, InstalledFirstThenBesideTheProgramAndOnlyPrograms) {
   struct Case {
     const char* name;
-    bool installed;   // in the libexec directory
-    bool beside;      // beside the program
+    bool installed;  // in the libexec directory
+    bool beside;     // beside the program
     bool executable;
     const char* found;  // "installed", "beside" or nothing
   };
   const Case cases[] = {
-      {"installed", true, false, true, "installed"},
-      {"build tree", false, true, true, "beside"},
-      {"both", true, true, true, "installed"},
-      {"not executable", true, true, false, nullptr},
+      {"installed", true, false, true, "installed"}, {"build tree", false, true, true, "beside"},
+      {"both", true, true, true, "installed"},       {"not executable", true, true, false, nullptr},
       {"nowhere", false, false, true, nullptr},
   };
   for (const Case& c : cases) {
     // A prefix with a blank and a character beyond ASCII in its name.
     test::TempDir dir;
-    const fs::path prefix = dir.path() / "my pr\xC3\xA9" "fix";
+    const fs::path prefix = dir.path() /
+                            "my pr\xC3\xA9"
+                            "fix";
     const fs::path program = prefix / "bin" / "paperwren";
-    const fs::path installed = (program.parent_path() / PW_COMPANION_DIR / "PWMAN.COM").lexically_normal();
+    const fs::path installed =
+        (program.parent_path() / PW_COMPANION_DIR / "PWMAN.COM").lexically_normal();
     const fs::path beside = prefix / "bin" / "PWMAN.COM";
     test::WriteBytes(program, "", true);
     if (c.installed) test::WriteBytes(installed, "", c.executable);

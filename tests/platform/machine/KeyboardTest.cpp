@@ -1,7 +1,6 @@
-#include "platform/machine/Keyboard.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/machine/Keyboard.h"
 #include "support/TestMachine.h"
 
 namespace pw::platform {

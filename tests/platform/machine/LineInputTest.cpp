@@ -1,7 +1,6 @@
-#include "platform/machine/LineInput.h"
-
 #include <gtest/gtest.h>
 
+#include "platform/machine/LineInput.h"
 #include "support/ScreenExpect.h"
 #include "support/TestMachine.h"
 

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/machine/Printer.h"
 #include "support/Failures.h"
 #include "support/Files.h"
 #include "support/Processes.h"
-#include "platform/machine/Printer.h"
 #include "support/TestMachine.h"
 
 namespace pw::platform {
@@ -39,8 +39,8 @@ TEST(Printer, CommandReceivesEachWrite) {
   test::TempDir dir;
   const fs::path file = dir.path() / "spooled";
   // The command runs with the program's environment.
-  const auto printer = PrinterOn("|cat >> '" + file.string() + "'; printf %s \"$MARK\" >> '" +
-                                 file.string() + "'");
+  const auto printer =
+      PrinterOn("|cat >> '" + file.string() + "'; printf %s \"$MARK\" >> '" + file.string() + "'");
   printer->Write("\x0c\r\n");
   printer->Write("\r\n");
   EXPECT_EQ(ReadBytes(file), "\x0c\r\nset\r\nset");
@@ -76,7 +76,8 @@ TEST(Printer, FailureMessages) {
 TEST(Printer, CommandOutOfTimeIsEndedWithItsGroup) {
   test::TempDir dir;
   const fs::path pids = dir.path() / "pids";
-  const auto printer = PrinterOn("|trap '' HUP; sleep 100 & echo $$ $! > '" + pids.string() + "'; wait");
+  const auto printer =
+      PrinterOn("|trap '' HUP; sleep 100 & echo $$ $! > '" + pids.string() + "'; wait");
   EXPECT_EQ(FailureOf([&] { printer->Write("\r\n"); }), "Device timeout");
   pid_t shell = 0, sleeper = 0;
   std::ifstream(pids) >> shell >> sleeper;
@@ -91,7 +92,8 @@ TEST(Printer, CommandOutOfTimeIsEndedWithItsGroup) {
 TEST(Printer, BackgroundJobOfACommandEndsWithThePrinter) {
   test::TempDir dir;
   const fs::path pids = dir.path() / "pids";
-  auto printer = PrinterOn("|cat >/dev/null; (trap '' HUP; exec sleep 100) & echo $! > '" + pids.string() + "'");
+  auto printer = PrinterOn("|cat >/dev/null; (trap '' HUP; exec sleep 100) & echo $! > '" +
+                           pids.string() + "'");
   printer->Write("\r\n");
   pid_t job = 0;
   std::ifstream(pids) >> job;

@@ -1,8 +1,7 @@
-#include "platform/machine/Screen.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/headless/ScreenDump.h"
+#include "platform/machine/Screen.h"
 #include "support/ScreenExpect.h"
 
 namespace pw::platform {

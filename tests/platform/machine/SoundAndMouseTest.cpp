@@ -60,7 +60,8 @@ TEST(MouseDriver, ShowsDoNotAccumulate) {
 // last asked; the middle button's do not count.
 TEST(MouseDriver, ReleasesAreCountedUntilAsked) {
   test::TestMachine t(true);
-  t.machine.Mouse(3, 4, 1).Mouse(3, 4, 0).Mouse(3, 4, 2).Mouse(3, 4, 0).Mouse(3, 4, 4).Mouse(5, 6, 1);
+  t.machine.Mouse(3, 4, 1).Mouse(3, 4, 0).Mouse(3, 4, 2).Mouse(3, 4, 0).Mouse(3, 4, 4).Mouse(5, 6,
+                                                                                             1);
   Platform& pc = t.machine.platform();
   Call(pc, 0);
   for (int sample = 0; sample < 6; ++sample) Call(pc, 3);

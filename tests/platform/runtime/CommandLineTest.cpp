@@ -1,16 +1,17 @@
-#include "platform/runtime/CommandLine.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "platform/runtime/CommandLine.h"
 
 namespace pw::platform {
 namespace {
 
 // The first option of a command line written as words, the program's name
 // first. The text found points into the words, which the caller keeps.
-CommandLineOption FirstOf(std::vector<std::string>& words, std::span<const std::string_view> own = {}) {
+CommandLineOption FirstOf(std::vector<std::string>& words,
+                          std::span<const std::string_view> own = {}) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   return FirstOption(argv, own);
@@ -35,8 +36,8 @@ TEST(CommandLine, TheFirstOptionDecides) {
       {{"prog", "--help=x"}, OptionKind::kUnknown, "--help=x"},
       {{"prog", "file", "--version", "--bogus"}, OptionKind::kVersion, "--version"},
       {{"prog", "--bogus", "--help"}, OptionKind::kUnknown, "--bogus"},
-      {{"prog", "-"}, OptionKind::kNone, ""},                 // no option: a name
-      {{"prog", "--", "--bogus"}, OptionKind::kNone, ""},     // the options end
+      {{"prog", "-"}, OptionKind::kNone, ""},              // no option: a name
+      {{"prog", "--", "--bogus"}, OptionKind::kNone, ""},  // the options end
       {{"prog", "/C", "dir"}, OptionKind::kNone, ""},
   };
   for (Case& c : cases) {
@@ -60,7 +61,8 @@ TEST(CommandLine, Texts) {
             "paperwren: unrecognized option '--bogus'\n"
             "Try 'paperwren --help' for more information.\n");
   const std::string version = VersionText("pwcmd", "4.0.0");
-  EXPECT_TRUE(version.starts_with("pwcmd 4.0.0\nCopyright (C) 2026 The Paperwren developers\nLicense MIT"))
+  EXPECT_TRUE(
+      version.starts_with("pwcmd 4.0.0\nCopyright (C) 2026 The Paperwren developers\nLicense MIT"))
       << version;
 }
 

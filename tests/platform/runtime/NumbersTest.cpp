@@ -1,16 +1,15 @@
-#include "platform/runtime/Numbers.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/runtime/Failure.h"
+#include "platform/runtime/Numbers.h"
 
 namespace pw::platform {
 namespace {
 
 TEST(Numbers, ValueOfText) {
   const std::pair<const char*, double> cases[] = {
-      {"12", 12}, {"  12.5abc", 12.5}, {"-9", -9}, {"abc", 0}, {"", 0},
-      {" .5", 0.5}, {"7 8", 7}, {"1e3", 1000}, {"1e", 1}, {"+4", 4},
+      {"12", 12},   {"  12.5abc", 12.5}, {"-9", -9},    {"abc", 0}, {"", 0},
+      {" .5", 0.5}, {"7 8", 7},          {"1e3", 1000}, {"1e", 1},  {"+4", 4},
   };
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(ValueOfText(text), value) << text;
 }

@@ -1,16 +1,17 @@
 #pragma once
 // A pseudo-terminal whose user side is played by a thread.
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <mutex>
 #include <optional>
-#include <poll.h>
-#include <pty.h>
 #include <string>
-#include <sys/ioctl.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/terminal/input/InputDecoder.h"
 #include "support/Waits.h"
@@ -46,10 +47,13 @@ class FakeTerminal {
   }
   // Waits (at most a few seconds) until text has come after position from.
   bool WaitFor(std::string_view text, std::size_t from = 0) {
-    return test::WaitFor([&] { return Received().find(text, from) != std::string::npos; }, kPatience, 5ms);
+    return test::WaitFor([&] { return Received().find(text, from) != std::string::npos; },
+                         kPatience, 5ms);
   }
   // Bytes as the user types them.
-  void Type(std::string_view bytes) { [[maybe_unused]] auto written = ::write(master_, bytes.data(), bytes.size()); }
+  void Type(std::string_view bytes) {
+    [[maybe_unused]] auto written = ::write(master_, bytes.data(), bytes.size());
+  }
   // Whether the program has read everything typed, waiting a few seconds.
   bool TypedIsRead() {
     return test::WaitFor(
@@ -82,8 +86,10 @@ class FakeTerminal {
 
   // Answers the requests that came since the last answer, in their order.
   void Answer() {
-    const std::string cursor = "\x1b[" + std::to_string(answer_->row) + ";" + std::to_string(answer_->col) + "R";
-    const std::pair<std::string_view, std::string> kAnswers[] = {{"\x1b[6n", cursor}, {"\x1b[c", "\x1b[?1;2c"}};
+    const std::string cursor =
+        "\x1b[" + std::to_string(answer_->row) + ";" + std::to_string(answer_->col) + "R";
+    const std::pair<std::string_view, std::string> kAnswers[] = {{"\x1b[6n", cursor},
+                                                                 {"\x1b[c", "\x1b[?1;2c"}};
     for (;;) {
       std::size_t first = std::string::npos;
       const std::string* reply = nullptr;

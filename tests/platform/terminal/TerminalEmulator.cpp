@@ -36,8 +36,9 @@ std::string DescribeColor(int color) {
 
 std::string Describe(const Emulator::Shown& shown) {
   std::ostringstream text;
-  text << "U+" << std::hex << static_cast<unsigned>(shown.glyph) << std::dec << " fg " << DescribeColor(shown.fg)
-       << " bg " << DescribeColor(shown.bg) << (shown.bold ? " bold" : "") << (shown.reverse ? " reverse" : "");
+  text << "U+" << std::hex << static_cast<unsigned>(shown.glyph) << std::dec << " fg "
+       << DescribeColor(shown.fg) << " bg " << DescribeColor(shown.bg)
+       << (shown.bold ? " bold" : "") << (shown.reverse ? " reverse" : "");
   return text.str();
 }
 
@@ -45,8 +46,8 @@ std::string Describe(const Emulator::Shown& shown) {
 std::string BackgroundSequence(const VTermColor& color) {
   if (VTERM_COLOR_IS_DEFAULT_BG(&color)) return "\x1b[49m";
   if (VTERM_COLOR_IS_INDEXED(&color)) return "\x1b[48;5;" + std::to_string(color.indexed.idx) + "m";
-  return "\x1b[48;2;" + std::to_string(color.rgb.red) + ";" + std::to_string(color.rgb.green) + ";" +
-         std::to_string(color.rgb.blue) + "m";
+  return "\x1b[48;2;" + std::to_string(color.rgb.red) + ";" + std::to_string(color.rgb.green) +
+         ";" + std::to_string(color.rgb.blue) + "m";
 }
 
 int ColorShown(const VTermColor& color, bool is_default) {
@@ -152,7 +153,8 @@ Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
     return 299 * value.red + 587 * value.green + 114 * value.blue;
   };
   const bool bright = fg >= 8 && palette >= Palette::kEightColors;
-  const bool reverse = palette == Palette::kMonochrome && (bg == 7 || lightness(bg) > lightness(fg));
+  const bool reverse =
+      palette == Palette::kMonochrome && (bg == 7 || lightness(bg) > lightness(fg));
   return {platform::GlyphOf(cell.ch), shown(fg), shown(bg), bright, reverse};
 }
 
@@ -169,10 +171,12 @@ Emulator::Shown Expected(const platform::Cell& cell, Palette palette) {
       }
       if (want != got) {
         std::string wanted_row;
-        for (int c = 1; c <= Screen::kCols; ++c) wanted_row += platform::GlyphUtf8(screen.Visible(row, c).ch);
+        for (int c = 1; c <= Screen::kCols; ++c)
+          wanted_row += platform::GlyphUtf8(screen.Visible(row, c).ch);
         return ::testing::AssertionFailure()
-               << "row " << row << " col " << col << ": want " << Describe(want) << ", terminal shows "
-               << Describe(got) << "\n  want: " << wanted_row << "\n  have: " << emulator.RowText(row);
+               << "row " << row << " col " << col << ": want " << Describe(want)
+               << ", terminal shows " << Describe(got) << "\n  want: " << wanted_row
+               << "\n  have: " << emulator.RowText(row);
       }
     }
   }

@@ -57,34 +57,66 @@ std::optional<MouseReport> ReportOf(int code, int col, int row, bool released) {
 // The scan code of CSI <number> ~.
 std::uint8_t TildeKey(int number) {
   switch (number) {
-    case 1: case 7: return scan::kHome;
-    case 2: return scan::kIns;
-    case 3: return scan::kDel;
-    case 4: case 8: return scan::kEnd;
-    case 5: return scan::kPgUp;
-    case 6: return scan::kPgDn;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<std::uint8_t>(scan::kF1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17);
-    case 23: return scan::kF11;
-    case 24: return scan::kF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return scan::kHome;
+    case 2:
+      return scan::kIns;
+    case 3:
+      return scan::kDel;
+    case 4:
+    case 8:
+      return scan::kEnd;
+    case 5:
+      return scan::kPgUp;
+    case 6:
+      return scan::kPgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<std::uint8_t>(scan::kF1 + number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<std::uint8_t>(scan::kF1 + 5 + number - 17);
+    case 23:
+      return scan::kF11;
+    case 24:
+      return scan::kF12;
+    default:
+      return 0;
   }
 }
 
 // The scan code of the final letter of a cursor-key or F1-F4 sequence.
 std::uint8_t LetterKey(std::uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return scan::kUp;
-    case 'B': return scan::kDown;
-    case 'C': return scan::kRight;
-    case 'D': return scan::kLeft;
-    case 'H': return scan::kHome;
-    case 'F': return scan::kEnd;
-    case 'P': return scan::kF1;
-    case 'Q': return scan::kF1 + 1;
-    case 'R': return scan::kF1 + 2;
-    case 'S': return scan::kF1 + 3;
-    default: return 0;
+    case 'A':
+      return scan::kUp;
+    case 'B':
+      return scan::kDown;
+    case 'C':
+      return scan::kRight;
+    case 'D':
+      return scan::kLeft;
+    case 'H':
+      return scan::kHome;
+    case 'F':
+      return scan::kEnd;
+    case 'P':
+      return scan::kF1;
+    case 'Q':
+      return scan::kF1 + 1;
+    case 'R':
+      return scan::kF1 + 2;
+    case 'S':
+      return scan::kF1 + 3;
+    default:
+      return 0;
   }
 }
 
@@ -107,12 +139,18 @@ std::uint8_t ModifiedScan(std::uint8_t scan, int modifiers) {
     std::uint8_t plain, shift, ctrl, alt;
   };
   static constexpr Codes kCodes[] = {
-      {scan::kUp, scan::kUp, 141, 152},       {scan::kDown, scan::kDown, 145, 160},
-      {scan::kLeft, scan::kLeft, 115, 155},   {scan::kRight, scan::kRight, 116, 157},
-      {scan::kHome, scan::kHome, 119, 151},   {scan::kEnd, scan::kEnd, 117, 159},
-      {scan::kPgUp, scan::kPgUp, 132, 153},   {scan::kPgDn, scan::kPgDn, 118, 161},
-      {scan::kIns, scan::kIns, 146, 162},     {scan::kDel, scan::kDel, 147, 163},
-      {scan::kF11, 135, 137, 139},            {scan::kF12, 136, 138, 140},
+      {scan::kUp, scan::kUp, 141, 152},
+      {scan::kDown, scan::kDown, 145, 160},
+      {scan::kLeft, scan::kLeft, 115, 155},
+      {scan::kRight, scan::kRight, 116, 157},
+      {scan::kHome, scan::kHome, 119, 151},
+      {scan::kEnd, scan::kEnd, 117, 159},
+      {scan::kPgUp, scan::kPgUp, 132, 153},
+      {scan::kPgDn, scan::kPgDn, 118, 161},
+      {scan::kIns, scan::kIns, 146, 162},
+      {scan::kDel, scan::kDel, 147, 163},
+      {scan::kF11, 135, 137, 139},
+      {scan::kF12, 136, 138, 140},
       {kShiftTabScan, kShiftTabScan, 148, 165},
   };
   Codes codes{scan, scan, scan, scan};
@@ -222,7 +260,8 @@ void InputDecoder::Take(std::uint8_t byte) {
       }
       return;
     case State::kLinuxFunction:
-      if (byte >= 'A' && byte <= 'E') EmitSequenceKey(static_cast<std::uint8_t>(scan::kF1 + byte - 'A'), 0);
+      if (byte >= 'A' && byte <= 'E')
+        EmitSequenceKey(static_cast<std::uint8_t>(scan::kF1 + byte - 'A'), 0);
       Reset();
       return;
     case State::kX10Mouse:
@@ -339,7 +378,8 @@ void InputDecoder::FinishCsi(std::uint8_t final_byte) {
     return;
   }
   int modifiers = 0;
-  const std::optional<InputEvent> event = too_long ? std::nullopt : CsiEvent(body, final_byte, modifiers);
+  const std::optional<InputEvent> event =
+      too_long ? std::nullopt : CsiEvent(body, final_byte, modifiers);
   if (const Key* key = event ? std::get_if<Key>(&*event) : nullptr) {
     EmitSequenceKey(key->scan, modifiers);
     return;
@@ -357,7 +397,8 @@ std::optional<InputEvent> InputDecoder::CsiEvent(const std::string& body, std::u
     if (auto report = ReportOf(params[0], params[1], params[2], final_byte == 'm')) return *report;
     return std::nullopt;
   }
-  if (marker == '?' && final_byte == 'R' && params.size() >= 2) return CursorReport{params[0], params[1]};
+  if (marker == '?' && final_byte == 'R' && params.size() >= 2)
+    return CursorReport{params[0], params[1]};
   if (accept_answers_ && (marker == '?' || marker == '>') && final_byte == 'c') {
     return TerminalReply{marker == '?' ? TerminalReply::Kind::kPrimaryAttributes
                                        : TerminalReply::Kind::kSecondaryAttributes,

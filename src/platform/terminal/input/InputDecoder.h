@@ -88,15 +88,25 @@ class InputDecoder {
   std::optional<InputEvent> NextEvent();
 
  private:
-  enum class State { kGround, kEscape, kCsi, kSs3, kLinuxFunction, kX10Mouse, kUtf8, kControlString,
-                     kControlStringEscape };
+  enum class State {
+    kGround,
+    kEscape,
+    kCsi,
+    kSs3,
+    kLinuxFunction,
+    kX10Mouse,
+    kUtf8,
+    kControlString,
+    kControlStringEscape
+  };
 
   void Take(std::uint8_t byte);
   void Ground(std::uint8_t byte);
   void FinishCsi(std::uint8_t final_byte);
   // What a finished CSI sequence stands for; a key comes unmodified, with
   // its modifier bits in modifiers.
-  std::optional<InputEvent> CsiEvent(const std::string& body, std::uint8_t final_byte, int& modifiers) const;
+  std::optional<InputEvent> CsiEvent(const std::string& body, std::uint8_t final_byte,
+                                     int& modifiers) const;
   void FinishSs3(std::uint8_t final_byte);
   void FinishX10Mouse();
   void FinishUtf8();

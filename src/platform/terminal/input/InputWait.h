@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/terminal/output/TerminalDisplay.h"
 #include "platform/terminal/input/TerminalInput.h"
+#include "platform/terminal/output/TerminalDisplay.h"
 
 namespace pw::platform::terminal {
 

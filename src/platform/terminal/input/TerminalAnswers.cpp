@@ -57,7 +57,8 @@ void HearCapability(std::string_view text, Heard& heard) {
   text.remove_prefix(3);
   const std::size_t equals = text.find('=');
   const std::string name = FromHex(text.substr(0, equals));
-  const std::string value = equals == std::string_view::npos ? "" : FromHex(text.substr(equals + 1));
+  const std::string value =
+      equals == std::string_view::npos ? "" : FromHex(text.substr(equals + 1));
   if (name == "colors") heard.colors = Number(value);
   if (name == "RGB") heard.rgb = true;
 }
@@ -82,7 +83,8 @@ TerminalAnswers ReadAnswers(const std::vector<InputEvent>& answers) {
     const auto* reply = std::get_if<TerminalReply>(&answer);
     if (!reply) continue;
     if (reply->kind == TerminalReply::Kind::kSecondaryAttributes) {
-      heard.kind = Number(std::string_view(reply->text).substr(0, reply->text.find(';'))).value_or(-1);
+      heard.kind =
+          Number(std::string_view(reply->text).substr(0, reply->text.find(';'))).value_or(-1);
     } else if (reply->kind == TerminalReply::Kind::kControlString) {
       strings.push_back(reply->text);
     }
@@ -101,9 +103,10 @@ TerminalAnswers ReadAnswers(const std::vector<InputEvent>& answers) {
   told.direct_color = heard.rgb;
   if (heard.version.starts_with("XTerm(")) {
     told.colors = std::max(told.colors, 256);
-    told.direct_color = told.direct_color ||
-                         Number(std::string_view(heard.version).substr(6, heard.version.find(')') - 6))
-                                 .value_or(0) >= kXtermDirectColorPatch;
+    told.direct_color =
+        told.direct_color ||
+        Number(std::string_view(heard.version).substr(6, heard.version.find(')') - 6))
+                .value_or(0) >= kXtermDirectColorPatch;
   } else if (heard.version.starts_with("tmux ")) {
     told.colors = std::max(told.colors, 256);
   } else if (heard.kind == kScreenKind) {

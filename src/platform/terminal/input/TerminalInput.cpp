@@ -18,8 +18,9 @@ void TerminalInput::Pump(std::optional<std::chrono::milliseconds> wait) {
   using Clock = InputDecoder::Clock;
   // Unfinished input shortens the wait to its deadline.
   if (const auto deadline = decoder_.Deadline()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()) +
-                      std::chrono::milliseconds(1);
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()) +
+        std::chrono::milliseconds(1);
     if (!wait || left < *wait) wait = std::max(left, std::chrono::milliseconds(0));
   }
   const Tty::Ready ready = tty_.Wait(wait, resize_.Fd());
@@ -60,14 +61,15 @@ std::optional<Key> TerminalInput::TakeKey() {
 }
 
 void TerminalInput::DiscardKeys() {
-  for (int read = 0; read < kMaxDiscardReads && tty_.Wait(std::chrono::milliseconds(0)).input; ++read) {
+  for (int read = 0; read < kMaxDiscardReads && tty_.Wait(std::chrono::milliseconds(0)).input;
+       ++read) {
     Pump(std::chrono::milliseconds(0));
   }
   keys_.clear();
 }
 
 std::optional<std::vector<InputEvent>> TerminalInput::Ask(std::string_view questions,
-                                                         std::chrono::milliseconds timeout) {
+                                                          std::chrono::milliseconds timeout) {
   answers_.clear();
   asking_ = true;
   decoder_.AcceptAnswers(true);

@@ -45,14 +45,17 @@ class TerminalInput {
   std::uint64_t arrivals() const { return arrivals_; }
   std::uint64_t taken() const { return taken_; }
   // When the last mouse report came; nothing before the first.
-  std::optional<InputDecoder::Clock::time_point> last_mouse_report() const { return last_mouse_report_; }
+  std::optional<InputDecoder::Clock::time_point> last_mouse_report() const {
+    return last_mouse_report_;
+  }
 
   // Sends questions to the terminal, the last of them the request for the
   // primary device attributes, which every terminal answers, and waits up
   // to timeout for that answer. Gives the answers in the order they came,
   // the primary device attributes last, or nothing when those did not come
   // in time. Keys and mouse reports coming meanwhile are kept as usual.
-  std::optional<std::vector<InputEvent>> Ask(std::string_view questions, std::chrono::milliseconds timeout);
+  std::optional<std::vector<InputEvent>> Ask(std::string_view questions,
+                                             std::chrono::milliseconds timeout);
 
  private:
   void Route(const InputEvent& event);

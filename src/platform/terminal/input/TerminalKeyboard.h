@@ -9,8 +9,8 @@
 
 #include "platform/machine/Keyboard.h"
 #include "platform/terminal/input/InputWait.h"
-#include "platform/terminal/output/TerminalDisplay.h"
 #include "platform/terminal/input/TerminalInput.h"
+#include "platform/terminal/output/TerminalDisplay.h"
 
 namespace pw::platform::terminal {
 

@@ -39,7 +39,8 @@ void TerminalPointer::Apply(const MouseReport& report) {
 MouseSample TerminalPointer::Sample() {
   read_input_();
   MouseSample sample = Peek();
-  if (clicked_ != 0) sample = {click_col_, click_row_, static_cast<std::uint16_t>(held_ | clicked_)};
+  if (clicked_ != 0)
+    sample = {click_col_, click_row_, static_cast<std::uint16_t>(held_ | clicked_)};
   clicked_ = 0;
   pressed_unsampled_ = 0;
   return sample;

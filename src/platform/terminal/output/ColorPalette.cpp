@@ -8,10 +8,22 @@ namespace pw::platform::terminal {
 namespace {
 
 constexpr std::array<Rgb, 16> kPcValues = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
 }};
 
 // The levels of each channel in the 6x6x6 colour cube.
@@ -20,7 +32,8 @@ constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 int NearestCubeLevel(int channel) {
   int nearest = 0;
   for (int level = 1; level < 6; ++level) {
-    if (std::abs(kCubeLevels[level] - channel) < std::abs(kCubeLevels[nearest] - channel)) nearest = level;
+    if (std::abs(kCubeLevels[level] - channel) < std::abs(kCubeLevels[nearest] - channel))
+      nearest = level;
   }
   return nearest;
 }
@@ -39,7 +52,8 @@ int Lightness(Rgb value) { return 299 * value.red + 587 * value.green + 114 * va
 int AnsiOrder(int color) { return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2); }
 
 std::string Channels(Rgb value) {
-  return std::to_string(value.red) + ";" + std::to_string(value.green) + ";" + std::to_string(value.blue);
+  return std::to_string(value.red) + ";" + std::to_string(value.green) + ";" +
+         std::to_string(value.blue);
 }
 
 // Built once: the attribute of every cell sent goes through these. The
@@ -82,7 +96,8 @@ int NearestTableColor(Rgb value) {
   const int mean = (value.red + value.green + value.blue) / 3;
   const int step = std::clamp((mean - 3) / 10, 0, 23);
   const int level = 8 + 10 * step;
-  if (SquaredDistance(value, {level, level, level}) < SquaredDistance(value, cube)) return 232 + step;
+  if (SquaredDistance(value, {level, level, level}) < SquaredDistance(value, cube))
+    return 232 + step;
   return 16 + 36 * red + 6 * green + blue;
 }
 
@@ -103,10 +118,12 @@ ColorLook LookOf(Palette palette, int foreground, int background) {
               &BackgroundParameters(Palette::kTerminal, background)};
     case Palette::kMonochrome:
       return {foreground >= 8,
-              background == kLightGrey || Lightness(kPcValues[background]) > Lightness(kPcValues[foreground]),
+              background == kLightGrey ||
+                  Lightness(kPcValues[background]) > Lightness(kPcValues[foreground]),
               nullptr, nullptr};
     default:
-      return {false, false, &ForegroundParameters(palette, foreground), &BackgroundParameters(palette, background)};
+      return {false, false, &ForegroundParameters(palette, foreground),
+              &BackgroundParameters(palette, background)};
   }
 }
 

@@ -11,11 +11,11 @@
 namespace pw::platform::terminal {
 
 enum class Palette {
-  kTerminal,   // the terminal's sixteen colours: SGR 30-37 and 90-97, 40-47
-  kPcIndexed,  // the PC's values, as the nearest of the colour cube and grey ramp
-  kPcDirect,   // the PC's values as direct colour
+  kTerminal,     // the terminal's sixteen colours: SGR 30-37 and 90-97, 40-47
+  kPcIndexed,    // the PC's values, as the nearest of the colour cube and grey ramp
+  kPcDirect,     // the PC's values as direct colour
   kEightColors,  // the terminal's eight, SGR 30-37 and 40-47, bold for the bright ones
-  kMonochrome,    // no colours: the PC's monochrome rendering (see LookOf)
+  kMonochrome,   // no colours: the PC's monochrome rendering (see LookOf)
 };
 
 struct Rgb {

@@ -20,7 +20,9 @@ constexpr int kMinErasedRun = 8;
 // nothing.
 bool LooksSame(const Cell& a, const Cell& b, Palette palette) {
   if (a == b) return true;
-  const auto reversed = [palette](const Cell& cell) { return LookOf(palette, cell.attr & 15, cell.attr >> 4).reverse; };
+  const auto reversed = [palette](const Cell& cell) {
+    return LookOf(palette, cell.attr & 15, cell.attr >> 4).reverse;
+  };
   return GlyphOf(a.ch) == U' ' && GlyphOf(b.ch) == U' ' && (a.attr >> 4) == (b.attr >> 4) &&
          reversed(a) == reversed(b);
 }

@@ -23,7 +23,8 @@ bool UnderScreen(std::string_view term) {
 
 bool DirectColorClaimed(const TerminalSettings& settings) {
   const std::string colorterm = Lower(settings.colorterm.value_or(""));
-  return (colorterm == "truecolor" || colorterm == "24bit") && !UnderScreen(settings.term.value_or(""));
+  return (colorterm == "truecolor" || colorterm == "24bit") &&
+         !UnderScreen(settings.term.value_or(""));
 }
 
 // An unknown terminal is taken for one of sixteen colours; a known one
@@ -45,7 +46,8 @@ Palette ChoosePalette(const std::optional<TerminfoEntry>& entry, const TerminalS
 }  // namespace
 
 TerminalCapabilities ChooseCapabilities(const std::optional<TerminfoEntry>& entry,
-                                        const TerminalSettings& settings, const TerminalAnswers& answers) {
+                                        const TerminalSettings& settings,
+                                        const TerminalAnswers& answers) {
   TerminalCapabilities chosen;
   if (entry) {
     chosen.column_moves = entry->column_moves;

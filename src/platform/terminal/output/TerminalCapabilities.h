@@ -30,15 +30,15 @@ namespace pw::platform::terminal {
 
 // The capabilities of one terminfo entry that the renderer cares about.
 struct TerminfoEntry {
-  bool cursor_addressing = false;    // cup
-  bool column_moves = false;    // hpa
-  bool character_erase = false;  // ech
-  bool background_erase = false;  // bce
+  bool cursor_addressing = false;  // cup
+  bool column_moves = false;       // hpa
+  bool character_erase = false;    // ech
+  bool background_erase = false;   // bce
   // colors, where setaf and setab send the ANSI colour controls; 0 when the
   // entry has none, or others.
   int colors = 0;
   bool direct_color = false;  // RGB or Tc
-  bool mouse = false;          // kmous or XM
+  bool mouse = false;         // kmous or XM
   bool operator==(const TerminfoEntry&) const = default;
 };
 
@@ -48,7 +48,7 @@ enum class Repeat { kNone, kAscii, kAny };
 // What the terminal told about itself when asked.
 struct TerminalAnswers {
   bool answered = false;  // it answered at all
-  int colors = 0;        // the colours it shows, 0 when it did not tell
+  int colors = 0;         // the colours it shows, 0 when it did not tell
   bool direct_color = false;
   Repeat repeat = Repeat::kNone;
   bool mouse = false;  // it reports the mouse the xterm way
@@ -71,7 +71,7 @@ struct TerminalSettings {
   std::optional<std::string> term{};       // TERM
   std::optional<std::string> colorterm{};  // COLORTERM
   std::optional<std::string> palette{};    // PWPALETTE: "pc" (the default) or "terminal"
-  bool linux_console = false;            // the terminal is a Linux virtual console
+  bool linux_console = false;              // the terminal is a Linux virtual console
 };
 
 // entry: TERM's entry, or nothing when terminfo does not know TERM.

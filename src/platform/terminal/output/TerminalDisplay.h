@@ -34,7 +34,9 @@ class TerminalDisplay {
   void Bell() { pending_ += '\a'; }
   // Clears the terminal and sends every cell now.
   void RepaintAll();
-  void UseCapabilities(const TerminalCapabilities& capabilities) { renderer_.UseCapabilities(capabilities); }
+  void UseCapabilities(const TerminalCapabilities& capabilities) {
+    renderer_.UseCapabilities(capabilities);
+  }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
   void UseGlyphs(TerminalGlyphs glyphs) { renderer_.UseGlyphs(std::move(glyphs)); }
   void ShowCursorAlways(bool always) { renderer_.ShowCursorAlways(always); }

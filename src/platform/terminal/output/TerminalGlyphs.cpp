@@ -34,13 +34,13 @@ constexpr AlternateGlyph kAlternateGlyphs[] = {
     {0xD1, 'w', '+', true},  {0xD2, 'w', '+', true},  {0xD3, 'm', '+', true},
     {0xD4, 'm', '+', true},  {0xD5, 'l', '+', true},  {0xD6, 'l', '+', true},
     {0xD7, 'n', '+', true},  {0xD8, 'n', '+', true},  {0xD9, 'j', '+', true},
-    {0xDA, 'l', '+', true},  {0xDB, kBlock, 0, true},
-    {0xF8, 'f', 0, false},   {0xF1, 'g', 0, false},   {0xF3, 'y', 0, false},
-    {0xF2, 'z', 0, false},   {0xE3, '{', 0, false},   {0x9C, '}', 0, false},
-    {0xFA, '~', 0, false},   {0xF9, '~', 0, false},   {0x07, '~', 0, false},
-    {0x04, '`', 0, false},   {0x1A, '+', '>', false}, {0x1B, ',', '<', false},
-    {0x18, '-', '^', false}, {0x19, '.', 'v', false}, {0x10, '+', '>', false},
-    {0x11, ',', '<', false}, {0x1E, '-', '^', false}, {0x1F, '.', 'v', false},
+    {0xDA, 'l', '+', true},  {0xDB, kBlock, 0, true}, {0xF8, 'f', 0, false},
+    {0xF1, 'g', 0, false},   {0xF3, 'y', 0, false},   {0xF2, 'z', 0, false},
+    {0xE3, '{', 0, false},   {0x9C, '}', 0, false},   {0xFA, '~', 0, false},
+    {0xF9, '~', 0, false},   {0x07, '~', 0, false},   {0x04, '`', 0, false},
+    {0x1A, '+', '>', false}, {0x1B, ',', '<', false}, {0x18, '-', '^', false},
+    {0x19, '.', 'v', false}, {0x10, '+', '>', false}, {0x11, ',', '<', false},
+    {0x1E, '-', '^', false}, {0x1F, '.', 'v', false},
 };
 
 // Without a block in the alternate set, a blank in reverse video fills the
@@ -72,7 +72,8 @@ AlternateCharset XtermAlternateCharset() {
 }
 
 TerminalGlyphs::TerminalGlyphs() {
-  for (int code = 0; code < 256; ++code) glyphs_[code] = {GlyphUtf8(static_cast<std::uint8_t>(code))};
+  for (int code = 0; code < 256; ++code)
+    glyphs_[code] = {GlyphUtf8(static_cast<std::uint8_t>(code))};
 }
 
 TerminalGlyphs::TerminalGlyphs(const LocaleText& charset, const AlternateCharset& alternate)
@@ -83,7 +84,8 @@ TerminalGlyphs::TerminalGlyphs(const LocaleText& charset, const AlternateCharset
     return;
   }
   for (int code = 0; code < 256; ++code) {
-    glyphs_[code] = InCharset(charset, static_cast<std::uint8_t>(code)).value_or(TerminalGlyph{"?"});
+    glyphs_[code] =
+        InCharset(charset, static_cast<std::uint8_t>(code)).value_or(TerminalGlyph{"?"});
   }
   for (const AlternateGlyph& glyph : kAlternateGlyphs) {
     if (!glyph.line && glyphs_[glyph.code].bytes != "?") continue;

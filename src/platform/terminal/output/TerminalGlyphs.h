@@ -29,8 +29,8 @@ AlternateCharset XtermAlternateCharset();
 
 struct TerminalGlyph {
   std::string bytes;
-  bool alternate = false;       // sent between enter and leave
-  bool repeatable = true;       // one character that the repeat control may send again
+  bool alternate = false;      // sent between enter and leave
+  bool repeatable = true;      // one character that the repeat control may send again
   bool resets_colors = false;  // leaves the terminal's colours unknown
 };
 

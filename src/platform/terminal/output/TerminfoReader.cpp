@@ -1,9 +1,9 @@
 #include "platform/terminal/output/TerminfoReader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <string_view>
-
-#include <unistd.h>
 
 // Last: it defines a macro for every capability name.
 #include <term.h>
@@ -72,14 +72,15 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
   return entry;
 }
 
-TerminalCapabilities LearnCapabilities(const Environment& environment, const TerminalAnswers& answers,
-                                       bool linux_console) {
+TerminalCapabilities LearnCapabilities(const Environment& environment,
+                                       const TerminalAnswers& answers, bool linux_console) {
   const TerminalSettings settings{environment.Get("TERM"), environment.Get("COLORTERM"),
                                   environment.Get("PWPALETTE"), linux_console};
   return ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings, answers);
 }
 
-std::optional<std::string> UnusableTerminal(const Environment& environment, const std::string& program) {
+std::optional<std::string> UnusableTerminal(const Environment& environment,
+                                            const std::string& program) {
   const std::string term = environment.Get("TERM").value_or("");
   const auto entry = ReadTerminfo(term);
   if (!entry || entry->cursor_addressing) return std::nullopt;
@@ -96,7 +97,8 @@ std::optional<AlternateCharset> ReadAlternateCharset(const std::string& term) {
 }
 
 AlternateCharset LearnAlternateCharset(const Environment& environment) {
-  return ReadAlternateCharset(environment.Get("TERM").value_or("")).value_or(XtermAlternateCharset());
+  return ReadAlternateCharset(environment.Get("TERM").value_or(""))
+      .value_or(XtermAlternateCharset());
 }
 
 }  // namespace pw::platform::terminal

@@ -17,13 +17,14 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term);
 
 // The capabilities of the terminal an environment names (TERM, COLORTERM,
 // PWPALETTE), from its entry and what it answered.
-TerminalCapabilities LearnCapabilities(const Environment& environment, const TerminalAnswers& answers,
-                                       bool linux_console);
+TerminalCapabilities LearnCapabilities(const Environment& environment,
+                                       const TerminalAnswers& answers, bool linux_console);
 
 // Why the program cannot draw on the terminal TERM names, as the one line
 // the user reads: its entry says it cannot move the cursor to a cell
 // (TERM=dumb). Nothing when it can, or when terminfo does not know it.
-std::optional<std::string> UnusableTerminal(const Environment& environment, const std::string& program);
+std::optional<std::string> UnusableTerminal(const Environment& environment,
+                                            const std::string& program);
 
 // The alternate character set of term's entry, or nothing when the
 // database does not know it.

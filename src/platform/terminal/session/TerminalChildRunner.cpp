@@ -47,7 +47,8 @@ void TerminalChildRunner::AwaitRelease() {
   const auto until = std::chrono::steady_clock::now() + kReleaseWait;
   input_.Pump(std::chrono::milliseconds(0));
   while (pointer_.ButtonHeld()) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     input_.Pump(left);
   }

@@ -18,10 +18,10 @@
 #include <cstddef>
 
 #include "platform/machine/ChildRunner.h"
-#include "platform/terminal/tty/ExitStack.h"
-#include "platform/terminal/output/TerminalDisplay.h"
 #include "platform/terminal/input/TerminalInput.h"
 #include "platform/terminal/input/TerminalPointer.h"
+#include "platform/terminal/output/TerminalDisplay.h"
+#include "platform/terminal/tty/ExitStack.h"
 
 namespace pw::platform::terminal {
 
@@ -29,10 +29,17 @@ class TerminalChildRunner : public ChildRunner {
  public:
   // Modes up to kept_depth on the stack stay on while the child runs.
   // answers: whether the terminal answers questions.
-  TerminalChildRunner(TerminalDisplay& display, TerminalInput& input, const TerminalPointer& pointer,
-                      const Tty& tty, ExitStack& modes, std::size_t kept_depth, bool answers)
-      : display_(display), input_(input), pointer_(pointer), tty_(tty), modes_(modes),
-        kept_depth_(kept_depth), reporting_depth_(kept_depth), answers_(answers) {}
+  TerminalChildRunner(TerminalDisplay& display, TerminalInput& input,
+                      const TerminalPointer& pointer, const Tty& tty, ExitStack& modes,
+                      std::size_t kept_depth, bool answers)
+      : display_(display),
+        input_(input),
+        pointer_(pointer),
+        tty_(tty),
+        modes_(modes),
+        kept_depth_(kept_depth),
+        reporting_depth_(kept_depth),
+        answers_(answers) {}
 
   // The modes above depth report the mouse: they go first when the terminal
   // is lent.

@@ -3,13 +3,13 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "platform/terminal/input/MousePresence.h"
-#include "platform/terminal/input/TerminalAnswers.h"
-#include "platform/terminal/tty/RestoreOnExit.h"
-#include "platform/terminal/output/TerminfoReader.h"
-#include "platform/terminal/session/WindowSizeCheck.h"
 #include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
+#include "platform/terminal/input/MousePresence.h"
+#include "platform/terminal/input/TerminalAnswers.h"
+#include "platform/terminal/output/TerminfoReader.h"
+#include "platform/terminal/session/WindowSizeCheck.h"
+#include "platform/terminal/tty/RestoreOnExit.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -63,7 +63,8 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       dos_(environment_, start_.directory, start_.removed),
       printer_(MakeLpt1Printer(environment_)) {
   if (mouse_wanted_) mouse_driver_.emplace(pointer_, screen_);
-  children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren, capabilities_.answers);
+  children_.emplace(display_, input_, pointer_, tty_, modes_, kKeptForChildren,
+                    capabilities_.answers);
   platform_.emplace(Platform{screen_, keyboard_, sound_, dos_, *printer_, *children_,
                              mouse_driver_ ? &*mouse_driver_ : nullptr});
 
@@ -107,7 +108,8 @@ TerminalCapabilities TerminalMachine::TakeTerminal() {
   display_.ShowCursorAlways(cursor_shown);
   if (!cursor_shown) modes_.PushSequences(kCursorHidden, kCursorShown);
   const bool linux_console = tty_.LinuxConsole();
-  return LearnCapabilities(environment_, AskTerminal(input_, !linux_console, LocaleText().utf8()), linux_console);
+  return LearnCapabilities(environment_, AskTerminal(input_, !linux_console, LocaleText().utf8()),
+                           linux_console);
 }
 
 TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {

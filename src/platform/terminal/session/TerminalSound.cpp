@@ -1,8 +1,9 @@
 #include "platform/terminal/session/TerminalSound.h"
 
-#include <cmath>
 #include <linux/kd.h>
 #include <sys/ioctl.h>
+
+#include <cmath>
 
 namespace pw::platform::terminal {
 namespace {
@@ -20,7 +21,8 @@ TerminalSound::TerminalSound(TerminalDisplay& display, InputWait& waits, const T
 }
 
 void TerminalSound::Tone(int frequency, double ticks) {
-  const auto length = std::chrono::milliseconds(std::lround(std::max(ticks, 0.0) * 1000 / kTicksPerSecond));
+  const auto length =
+      std::chrono::milliseconds(std::lround(std::max(ticks, 0.0) * 1000 / kTicksPerSecond));
   if (console_tone_ && frequency >= 20 && frequency <= 32767) {
     display_.Flush();
     ::ioctl(tty_.out_fd(), KIOCSOUND, kToneClockHz / frequency);

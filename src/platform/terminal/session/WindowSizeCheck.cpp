@@ -43,11 +43,12 @@ std::vector<std::string> WrapWords(std::string_view text, int width) {
 }
 
 std::string SizeNotice(WindowSize size) {
-  const std::string text = "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) + " x " +
-                           std::to_string(size.rows) + "), or press Ctrl-C to leave.";
+  const std::string text = "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) +
+                           " x " + std::to_string(size.rows) + "), or press Ctrl-C to leave.";
   std::string notice = "\x1b[0m\x1b[2J\x1b[H";
   const std::vector<std::string> lines = WrapWords(text, size.cols);
-  for (std::size_t line = 0; line < lines.size(); ++line) notice += (line == 0 ? "" : "\r\n") + lines[line];
+  for (std::size_t line = 0; line < lines.size(); ++line)
+    notice += (line == 0 ? "" : "\r\n") + lines[line];
   return notice;
 }
 
@@ -83,8 +84,8 @@ bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize) {
             std::to_string(std::max(size.cols, Screen::kCols)) + "t");
   const auto until = std::chrono::steady_clock::now() + kResizeGrace;
   while (!LargeEnough(size = tty.Size())) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     resize.Wait(left);
   }

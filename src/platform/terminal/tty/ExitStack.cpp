@@ -1,10 +1,11 @@
 #include "platform/terminal/tty/ExitStack.h"
 
-#include <cerrno>
-#include <algorithm>
 #include <poll.h>
-#include <stdexcept>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <stdexcept>
 
 namespace pw::platform::terminal {
 
@@ -51,7 +52,8 @@ void ExitStack::Push(const Entry& entry) {
   if (static_cast<std::size_t>(depth_) != static_cast<std::size_t>(active_)) {
     throw std::logic_error("terminal mode pushed while modes are lent out");
   }
-  if (static_cast<std::size_t>(depth_) == kMaxEntries) throw std::length_error("too many terminal modes");
+  if (static_cast<std::size_t>(depth_) == kMaxEntries)
+    throw std::length_error("too many terminal modes");
   entries_[depth_] = entry;
   Apply(entry, true);
   depth_ = depth_ + 1;

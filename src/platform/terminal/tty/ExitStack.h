@@ -7,10 +7,11 @@
 // terminal settings are stored in fixed buffers when a mode is pushed, and
 // switching modes uses only write, poll and tcsetattr.
 
+#include <termios.h>
+
 #include <csignal>
 #include <cstddef>
 #include <string_view>
-#include <termios.h>
 
 namespace pw::platform::terminal {
 
@@ -50,7 +51,9 @@ class ExitStack {
   // The modes up to depth stay on across a stop (and are not switched on
   // again at the continue), 0 for none: the alternate screen, while
   // another program's output stands on it that nothing could draw again.
-  void KeepOnStop(std::size_t depth) noexcept { kept_on_stop_ = static_cast<std::sig_atomic_t>(depth); }
+  void KeepOnStop(std::size_t depth) noexcept {
+    kept_on_stop_ = static_cast<std::sig_atomic_t>(depth);
+  }
 
  private:
   static constexpr std::size_t kMaxEntries = 8;
@@ -69,7 +72,7 @@ class ExitStack {
   Entry entries_[kMaxEntries];
   // Written last when a mode is pushed, so a signal sees only whole entries.
   volatile std::sig_atomic_t depth_ = 0;
-  volatile std::sig_atomic_t active_ = 0;  // entries currently switched on
+  volatile std::sig_atomic_t active_ = 0;      // entries currently switched on
   volatile std::sig_atomic_t suspended_ = -1;  // entries on at the stop; -1 when not stopped
   volatile std::sig_atomic_t kept_on_stop_ = 0;
   volatile std::sig_atomic_t kept_at_stop_ = 0;  // entries left on by the stop

@@ -1,11 +1,12 @@
 #include "platform/terminal/tty/ResizeWatch.h"
 
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <system_error>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
 
 namespace pw::platform::terminal {
 namespace {
@@ -19,7 +20,8 @@ void OnResize(int) { ResizeWatch::Notify(); }
 void ResizeWatch::Notify() noexcept {
   const int saved_errno = errno;
   const char byte = 1;
-  if (resize_pipe >= 0) [[maybe_unused]] auto ignored = ::write(resize_pipe, &byte, 1);
+  if (resize_pipe >= 0) [[maybe_unused]]
+    auto ignored = ::write(resize_pipe, &byte, 1);
   errno = saved_errno;
 }
 

@@ -1,14 +1,15 @@
 #include "platform/terminal/tty/RestoreOnExit.h"
 
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <iterator>
 #include <exception>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
+#include <iterator>
 
 #include "platform/host/ChildProcesses.h"
 #include "platform/terminal/tty/ResizeWatch.h"
@@ -18,7 +19,7 @@ namespace {
 
 // The signals whose default action ends the program and that come from
 // outside it (the real-time signals join them when armed) ...
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE, SIGXFSZ,
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGPIPE,   SIGXFSZ,
                                   SIGXCPU, SIGALRM, SIGUSR1,   SIGUSR2, SIGVTALRM, SIGPROF,
                                   SIGIO,   SIGPWR,  SIGSTKFLT, SIGTRAP, SIGABRT};
 // ... and those the program's own faults raise: after the terminal is given
@@ -108,7 +109,8 @@ void EndChildren(int in_fd) noexcept {
   }
   SignalChildren(SIGHUP);
   SignalChildren(SIGCONT);
-  for (int wait = 0; wait < kChildEndWaits && (ChildrenLeft() || (job > 0 && ::kill(-job, 0) == 0)); ++wait) {
+  for (int wait = 0; wait < kChildEndWaits && (ChildrenLeft() || (job > 0 && ::kill(-job, 0) == 0));
+       ++wait) {
     ::poll(nullptr, 0, kChildEndWaitMs);
   }
   if (job > 0 && ::kill(-job, 0) == 0) ::kill(-job, SIGKILL);
@@ -116,7 +118,8 @@ void EndChildren(int in_fd) noexcept {
 }
 
 bool IsFault(int signal_number) {
-  return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signal_number) != std::end(kFaultSignals);
+  return std::find(std::begin(kFaultSignals), std::end(kFaultSignals), signal_number) !=
+         std::end(kFaultSignals);
 }
 
 // A write past the file-size limit, or into a pipe nobody reads, raises its
@@ -188,7 +191,8 @@ void OnStop(int) {
   if (ExitStack* modes = armed_modes) modes->Suspend();
   DropPendingInput(in_fd);
 
-  struct sigaction stop {}, own {};
+  struct sigaction stop {
+  }, own{};
   stop.sa_handler = SIG_DFL;
   sigemptyset(&stop.sa_mask);
   ::sigaction(SIGTSTP, &stop, &own);
@@ -225,7 +229,8 @@ void ArmRestore(ExitStack& modes, int in_fd) {
   armed_modes = &modes;
   handled_count = 0;
   for (int ending : kEndingSignals) handled_signals[handled_count++] = ending;
-  for (int real_time = SIGRTMIN; real_time <= SIGRTMAX && real_time - SIGRTMIN < kMostRealTimeSignals; ++real_time) {
+  for (int real_time = SIGRTMIN;
+       real_time <= SIGRTMAX && real_time - SIGRTMIN < kMostRealTimeSignals; ++real_time) {
     handled_signals[handled_count++] = real_time;
   }
   // The ending signals wait while any handler runs; a stop and a continue

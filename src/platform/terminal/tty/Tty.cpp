@@ -1,13 +1,14 @@
 #include "platform/terminal/tty/Tty.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <linux/kd.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <system_error>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <system_error>
 
 #include "platform/terminal/tty/ExitStack.h"
 

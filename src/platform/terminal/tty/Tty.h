@@ -2,12 +2,13 @@
 // The terminal device: its descriptors, its settings, its size, reads with a
 // timeout and blocking full writes.
 
+#include <termios.h>
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <termios.h>
 
 namespace pw::platform::terminal {
 

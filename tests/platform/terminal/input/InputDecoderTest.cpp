@@ -1,10 +1,10 @@
-#include "platform/terminal/input/InputDecoder.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
+
+#include "platform/terminal/input/InputDecoder.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -55,46 +55,66 @@ const std::vector<DecoderCase>& Cases() {
   static const std::vector<DecoderCase> cases = {
       {"printable", {"aZ1 ~"}, {Char('a'), Char('Z'), Char('1'), Char(' '), Char('~')}},
       // Ctrl+J is line feed, not Enter, as on the PC.
-      {"enter ctrl-j backspace tab", {"\r\n\x7f\x08\t"}, {Char(13), Char(10), Char(8), Char(8), Char(9)}},
+      {"enter ctrl-j backspace tab",
+       {"\r\n\x7f\x08\t"},
+       {Char(13), Char(10), Char(8), Char(8), Char(9)}},
       {"control letters stay", {"\x01\x1a"}, {Char(1), Char(26)}},
-      {"csi arrows", {"\x1b[A\x1b[B\x1b[D\x1b[C"},
+      {"csi arrows",
+       {"\x1b[A\x1b[B\x1b[D\x1b[C"},
        {Ext(scan::kUp), Ext(scan::kDown), Ext(scan::kLeft), Ext(scan::kRight)}},
-      {"ss3 arrows", {"\x1bOA\x1bOB\x1bOD\x1bOC"},
+      {"ss3 arrows",
+       {"\x1bOA\x1bOB\x1bOD\x1bOC"},
        {Ext(scan::kUp), Ext(scan::kDown), Ext(scan::kLeft), Ext(scan::kRight)}},
-      {"home and end forms", {"\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~"},
+      {"home and end forms",
+       {"\x1b[H\x1b[F\x1bOH\x1bOF\x1b[1~\x1b[4~\x1b[7~\x1b[8~"},
        {Ext(71), Ext(79), Ext(71), Ext(79), Ext(71), Ext(79), Ext(71), Ext(79)}},
       {"editing keys", {"\x1b[2~\x1b[3~\x1b[5~\x1b[6~"}, {Ext(82), Ext(83), Ext(73), Ext(81)}},
       {"f1-f4 ss3", {"\x1bOP\x1bOQ\x1bOR\x1bOS"}, {Ext(59), Ext(60), Ext(61), Ext(62)}},
-      {"f1-f5 tilde", {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"},
+      {"f1-f5 tilde",
+       {"\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~"},
        {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
-      {"f6-f12", {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
+      {"f6-f12",
+       {"\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~\x1b[24~"},
        {Ext(64), Ext(65), Ext(66), Ext(67), Ext(68), Ext(133), Ext(134)}},
-      {"linux console f1-f5", {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
+      {"linux console f1-f5",
+       {"\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E"},
        {Ext(59), Ext(60), Ext(61), Ext(62), Ext(63)}},
       // Ctrl, Alt (or Meta) and Shift as the PC codes them; Alt wins over
       // Ctrl, and Shift leaves the cursor keys as they are.
-      {"ctrl arrows", {"\x1b[1;5A\x1b[1;5B\x1b[1;5D\x1b[1;5C"}, {Ext(141), Ext(145), Ext(115), Ext(116)}},
-      {"alt arrows", {"\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C\x1b[1;9A"},
+      {"ctrl arrows",
+       {"\x1b[1;5A\x1b[1;5B\x1b[1;5D\x1b[1;5C"},
+       {Ext(141), Ext(145), Ext(115), Ext(116)}},
+      {"alt arrows",
+       {"\x1b[1;3A\x1b[1;3B\x1b[1;3D\x1b[1;3C\x1b[1;9A"},
        {Ext(152), Ext(160), Ext(155), Ext(157), Ext(152)}},
       {"shift arrows stay arrows", {"\x1b[1;2A\x1b[1;2D\x1bO2C"}, {Ext(72), Ext(75), Ext(77)}},
       {"ctrl alt arrow is alt", {"\x1b[1;7B"}, {Ext(160)}},
-      {"modified function and editing keys", {"\x1b[1;2P\x1b[1;5R\x1b[5;3~\x1bO5Q\x1b[24;5~\x1b[3;5~\x1b[1;5H"},
+      {"modified function and editing keys",
+       {"\x1b[1;2P\x1b[1;5R\x1b[5;3~\x1bO5Q\x1b[24;5~\x1b[3;5~\x1b[1;5H"},
        {Ext(84), Ext(96), Ext(153), Ext(95), Ext(138), Ext(147), Ext(119)}},
       // Esc and then a key, as a terminal that holds a lone Esc back until
       // the next byte sends them, or Alt with a key: both keys, since the
       // program takes no Alt keys.
-      {"esc before a key's sequence", {"\x1b\x1b[A\x1b\x1bOD\x1b\x1b[[A"},
+      {"esc before a key's sequence",
+       {"\x1b\x1b[A\x1b\x1bOD\x1b\x1b[[A"},
        {Char(27), Ext(72), Char(27), Ext(75), Char(27), Ext(59)}},
       {"esc before a report stays a key", {"\x1b\x1b[<0;1;1M"}, {Char(27), Mouse(kPress, 1, 0, 0)}},
       {"shift tab", {"\x1b[Z"}, {Ext(15)}},
-      {"esc with letters", {"\x1bq\x1bW\x1bP"}, {Char(27), Char('q'), Char(27), Char('W'), Char(27), Char('P')}},
-      {"esc with a digit enter or other key", {"\x1b" "1\x1b\r\x1b\n\x1b \x1b\x7f\x1b\xc3\xa9"},
-       {Char(27), Char('1'), Char(27), Char(13), Char(27), Char(10), Char(27), Char(' '), Char(27), Char(8),
-        Char(27), Char(130)}},
-      {"esc esc letter", {"\x1b\x1bx\x1b\x1b\x1b" "1"},
+      {"esc with letters",
+       {"\x1bq\x1bW\x1bP"},
+       {Char(27), Char('q'), Char(27), Char('W'), Char(27), Char('P')}},
+      {"esc with a digit enter or other key",
+       {"\x1b"
+        "1\x1b\r\x1b\n\x1b \x1b\x7f\x1b\xc3\xa9"},
+       {Char(27), Char('1'), Char(27), Char(13), Char(27), Char(10), Char(27), Char(' '), Char(27),
+        Char(8), Char(27), Char(130)}},
+      {"esc esc letter",
+       {"\x1b\x1bx\x1b\x1b\x1b"
+        "1"},
        {Char(27), Char(27), Char('x'), Char(27), Char(27), Char(27), Char('1')}},
       {"utf8 mapped to cp437", {"\xc3\xa9\xe2\x96\x88\xc2\xbd"}, {Char(130), Char(219), Char(171)}},
-      {"utf8 outside cp437 or for control glyphs ignored", {"\xe2\x82\xac\xe2\x98\xba\xe2\x99\xaax"},
+      {"utf8 outside cp437 or for control glyphs ignored",
+       {"\xe2\x82\xac\xe2\x98\xba\xe2\x99\xaax"},
        {Char('x')}},
       {"malformed utf8 ignored", {"\xc3(\xff\x80y"}, {Char('('), Char('y')}},
       {"unknown sequences swallowed whole",
@@ -112,18 +132,23 @@ const std::vector<DecoderCase>& Cases() {
       {"esc O alone", {"\x1bO"}, {Char(27), Char('O')}, true},
       {"esc esc O alone", {"\x1b\x1bO"}, {Char(27), Char(27), Char('O')}, true},
       {"unfinished sequence dropped at the delay", {"\x1b[1;"}, {}, true},
-      {"sgr buttons", {"\x1b[<0;1;1M\x1b[<1;2;1M\x1b[<2;3;1M\x1b[<0;80;25m"},
+      {"sgr buttons",
+       {"\x1b[<0;1;1M\x1b[<1;2;1M\x1b[<2;3;1M\x1b[<0;80;25m"},
        {Mouse(kPress, 1, 0, 0), Mouse(kPress, 4, 1, 0), Mouse(kPress, 2, 2, 0),
         Mouse(kRelease, 1, 79, 24)}},
-      {"sgr motion with and without a button", {"\x1b[<35;3;4M\x1b[<32;5;6M\x1b[<36;1;2M"},
+      {"sgr motion with and without a button",
+       {"\x1b[<35;3;4M\x1b[<32;5;6M\x1b[<36;1;2M"},
        {Mouse(kMotion, 0, 2, 3), Mouse(kMotion, 1, 4, 5), Mouse(kMotion, 1, 0, 1)}},
       {"wheel steps; extra buttons and wheel releases ignored",
        {"\x1b[<64;1;1M\x1b[<65;3;2M\x1b[<64;1;1m\x1b[<66;1;1M\x1b[<128;1;1Mz"},
        {Mouse(kWheelUp, 0, 0, 0), Mouse(kWheelDown, 0, 2, 1), Char('z')}},
-      {"x10 reports", {X10(0, 10, 5) + X10(3, 10, 5) + X10(34, 2, 2)},
+      {"x10 reports",
+       {X10(0, 10, 5) + X10(3, 10, 5) + X10(34, 2, 2)},
        {Mouse(kPress, 1, 9, 4), Mouse(kRelease, 0, 9, 4), Mouse(kMotion, 2, 1, 1)}},
       {"x10 report bytes are no keys", {"\x1b[M", " !", "\""}, {Mouse(kPress, 1, 0, 1)}},
-      {"dec cursor report", {"\x1b[?12;40R\x1b[?3;7;1R"}, {CursorReport{12, 40}, CursorReport{3, 7}}},
+      {"dec cursor report",
+       {"\x1b[?12;40R\x1b[?3;7;1R"},
+       {CursorReport{12, 40}, CursorReport{3, 7}}},
   };
   return cases;
 }
@@ -157,8 +182,15 @@ TEST(InputDecoderTest, CharactersAreTakenInTheLocalesCharacterSet) {
       {"ISO-8859-1", "\xE9\xFC\xF1\xC4", {Char(0x82), Char(0x81), Char(0xA4), Char(0x8E)}},
       {"ISO-8859-1", "\xC9\xB0", {Char(0x90), Char(0xF8)}},
       {"ISO-8859-1", "\xD7\x9B\x1b[A", {Ext(scan::kUp)}},  // no times sign, no C1 control
-      {"ISO-8859-15", "\xA4" "e", {Char('e')}},                // the euro sign
-      {"ANSI_X3.4-1968", "\xE9" "a\x1b" "f", {Char('a'), Char(27), Char('f')}},
+      {"ISO-8859-15",
+       "\xA4"
+       "e",
+       {Char('e')}},  // the euro sign
+      {"ANSI_X3.4-1968",
+       "\xE9"
+       "a\x1b"
+       "f",
+       {Char('a'), Char(27), Char('f')}},
   };
   for (const auto& c : cases) {
     InputDecoder decoder(25ms);
@@ -176,12 +208,15 @@ TEST(InputDecoderTest, AnswersOnlyWhileAwaited) {
   using Kind = TerminalReply::Kind;
   const std::string answers =
       "\x1b[1;4R\x1b[?2;3R\x1b[>41;379;0c\x1bP>|XTerm(379)\x1b\\\x1bP1+r636F=323536\x1b\\"
-      "\x1bP" + std::string(300, 'x') + "\x1b\\\x1bP0+r\x1bq\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
+      "\x1bP" +
+      std::string(300, 'x') + "\x1b\\\x1bP0+r\x1bq\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c";
   const std::vector<InputEvent> expected = {
       CursorReport{1, 4}, CursorReport{2, 3}, TerminalReply{Kind::kSecondaryAttributes, "41;379;0"},
-      TerminalReply{Kind::kControlString, ">|XTerm(379)"}, TerminalReply{Kind::kControlString, "1+r636F=323536"},
+      TerminalReply{Kind::kControlString, ">|XTerm(379)"},
+      TerminalReply{Kind::kControlString, "1+r636F=323536"},
       // An overlong string is dropped; one broken off by Esc gives way to what follows.
-      Char(27), Char('q'), TerminalReply{Kind::kPrimaryAttributes, "64;1;2;6;9;15;16;17;18;21;22;28"}};
+      Char(27), Char('q'),
+      TerminalReply{Kind::kPrimaryAttributes, "64;1;2;6;9;15;16;17;18;21;22;28"}};
   decoder.AcceptAnswers(true);
   decoder.Feed(answers, Clock::time_point{});
   EXPECT_EQ(Drain(decoder), expected);
@@ -210,7 +245,8 @@ TEST(InputDecoderTest, LoneEscWaitsForTheDelay) {
 
 TEST(InputDecoderTest, EscapeDelayFollowsEscdelay) {
   const std::pair<std::optional<std::string>, std::chrono::milliseconds> cases[] = {
-      {std::nullopt, 25ms}, {"100", 100ms}, {"0", 0ms}, {"fast", 25ms}, {"-5", 25ms}, {"10x", 25ms}};
+      {std::nullopt, 25ms}, {"100", 100ms}, {"0", 0ms},
+      {"fast", 25ms},       {"-5", 25ms},   {"10x", 25ms}};
   for (const auto& [setting, expected] : cases) {
     EXPECT_EQ(EscapeDelayFrom(setting), expected) << setting.value_or("unset");
   }
@@ -222,9 +258,10 @@ TEST(InputDecoderTest, EscapeDelayFollowsEscdelay) {
 TEST(InputDecoderTest, RandomStreamsGiveExactlyTheirEvents) {
   std::mt19937 random(1234);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const std::pair<std::string, Key> known[] = {
-      {"\x1b[A", Ext(72)}, {"\x1bOB", Ext(80)}, {"\x1b[24~", Ext(134)}, {"\x1b[1;5D", Ext(115)},
-      {"\x1b[[C", Ext(61)}, {"\xc3\xa9", Char(130)}, {"\r", Char(13)}, {"\x7f", Char(8)}};
+  const std::pair<std::string, Key> known[] = {{"\x1b[A", Ext(72)},    {"\x1bOB", Ext(80)},
+                                               {"\x1b[24~", Ext(134)}, {"\x1b[1;5D", Ext(115)},
+                                               {"\x1b[[C", Ext(61)},   {"\xc3\xa9", Char(130)},
+                                               {"\r", Char(13)},       {"\x7f", Char(8)}};
   for (int round = 0; round < 300; ++round) {
     std::string stream;
     std::vector<InputEvent> expected;
@@ -282,7 +319,8 @@ TEST(InputDecoderTest, ArbitraryBytesNeverBreakTheDecoder) {
     for (int i = static_cast<int>(random() % 64); i > 0; --i) {
       // Weighted toward the bytes that open and shape sequences.
       static constexpr char kSpecial[] = "\x1b[O<M;?~0159\x80\xc3\xe2";
-      bytes += random() % 2 ? kSpecial[random() % (sizeof kSpecial - 1)] : static_cast<char>(random());
+      bytes +=
+          random() % 2 ? kSpecial[random() % (sizeof kSpecial - 1)] : static_cast<char>(random());
     }
     decoder.Feed(bytes, now);
     now += 30ms;

@@ -21,27 +21,43 @@ struct PointerCase {
 TEST(TerminalPointerTest, SamplesPositionButtonsAndQuickClicks) {
   const PointerCase cases[] = {
       {"nothing reported yet: the middle of the screen", {}, {40, 12, 0}, {40, 12, 0}},
-      {"motion without a button", {{kMotion, 0, 3, 4}, {kMotion, 0, 10, 12}}, {10, 12, 0}, {10, 12, 0}},
+      {"motion without a button",
+       {{kMotion, 0, 3, 4}, {kMotion, 0, 10, 12}},
+       {10, 12, 0},
+       {10, 12, 0}},
       {"held button", {{kPress, 1, 5, 6}, {kMotion, 1, 7, 6}}, {7, 6, 1}, {7, 6, 1}},
       {"quick click counts once where pressed",
-       {{kPress, 1, 5, 6}, {kRelease, 1, 5, 6}, {kMotion, 0, 30, 20}}, {5, 6, 1}, {30, 20, 0}},
+       {{kPress, 1, 5, 6}, {kRelease, 1, 5, 6}, {kMotion, 0, 30, 20}},
+       {5, 6, 1},
+       {30, 20, 0}},
       {"quick right click", {{kPress, 2, 1, 1}, {kRelease, 2, 2, 1}}, {1, 1, 2}, {2, 1, 0}},
       {"middle button", {{kPress, 4, 9, 9}}, {9, 9, 4}, {9, 9, 4}},
       {"release without a button name releases all",
-       {{kPress, 1, 2, 2}, {kPress, 2, 2, 2}, {kRelease, 0, 3, 3}}, {2, 2, 3}, {3, 3, 0}},
+       {{kPress, 1, 2, 2}, {kPress, 2, 2, 2}, {kRelease, 0, 3, 3}},
+       {2, 2, 3},
+       {3, 3, 0}},
       {"released while another stays held",
-       {{kPress, 1, 2, 2}, {kPress, 2, 4, 4}, {kRelease, 1, 4, 4}}, {2, 2, 3}, {4, 4, 2}},
+       {{kPress, 1, 2, 2}, {kPress, 2, 4, 4}, {kRelease, 1, 4, 4}},
+       {2, 2, 3},
+       {4, 4, 2}},
       // A larger window: nothing beside or below the 80x25 cells is pressed.
-      {"click beside the screen", {{kPress, 1, 149, 6}, {kRelease, 1, 149, 6}}, {149, 6, 0}, {149, 6, 0}},
+      {"click beside the screen",
+       {{kPress, 1, 149, 6}, {kRelease, 1, 149, 6}},
+       {149, 6, 0},
+       {149, 6, 0}},
       {"held below the screen", {{kPress, 1, 10, 40}}, {10, 40, 0}, {10, 40, 0}},
-      {"pressed on the screen, held beside it", {{kPress, 1, 70, 6}, {kMotion, 1, 100, 6}}, {100, 6, 0}, {100, 6, 0}},
+      {"pressed on the screen, held beside it",
+       {{kPress, 1, 70, 6}, {kMotion, 1, 100, 6}},
+       {100, 6, 0},
+       {100, 6, 0}},
   };
   for (const PointerCase& c : cases) {
     TerminalPointer pointer([] {});
     for (const auto& report : c.reports) pointer.Apply(report);
     const MouseSample first = pointer.Sample();
     const MouseSample second = pointer.Sample();
-    EXPECT_EQ(std::tie(first.col, first.row, first.buttons), std::tie(c.first.col, c.first.row, c.first.buttons))
+    EXPECT_EQ(std::tie(first.col, first.row, first.buttons),
+              std::tie(c.first.col, c.first.row, c.first.buttons))
         << c.name;
     EXPECT_EQ(std::tie(second.col, second.row, second.buttons),
               std::tie(c.second.col, c.second.row, c.second.buttons))
@@ -73,7 +89,8 @@ TEST(TerminalPointerTest, ReadsTheTerminalBeforeEachSample) {
   self = &pointer;
   const MouseSample sample = pointer.Sample();
   EXPECT_EQ(reads, 1);
-  EXPECT_EQ(std::tie(sample.col, sample.row, sample.buttons), std::make_tuple(40, 12, std::uint16_t{1}));
+  EXPECT_EQ(std::tie(sample.col, sample.row, sample.buttons),
+            std::make_tuple(40, 12, std::uint16_t{1}));
 }
 
 // A click made while the program shows no pointer (the notice, a prompt, a
@@ -123,12 +140,13 @@ TEST(MousePresenceTest, PwmouseDecidesElseTheTerminal) {
     std::optional<std::string> pwmouse;
     bool reports, wanted;
   } cases[] = {
-      {"on", false, true},          {"ON", false, true},  {"off", true, false}, {"Off", true, false},
-      {std::nullopt, true, true},   {"auto", true, true}, {std::nullopt, false, false},
-      {"sometimes", false, false},
+      {"on", false, true},          {"ON", false, true},         {"off", true, false},
+      {"Off", true, false},         {std::nullopt, true, true},  {"auto", true, true},
+      {std::nullopt, false, false}, {"sometimes", false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(WantsMouseDriver(c.pwmouse, c.reports), c.wanted) << c.pwmouse.value_or("(unset)") << c.reports;
+    EXPECT_EQ(WantsMouseDriver(c.pwmouse, c.reports), c.wanted)
+        << c.pwmouse.value_or("(unset)") << c.reports;
   }
 }
 

@@ -1,6 +1,6 @@
-#include "platform/terminal/input/TerminalAnswers.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/terminal/input/TerminalAnswers.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -39,21 +39,29 @@ TEST(TerminalAnswersTest, WhatEachTerminalsAnswersTell) {
       {"xterm 379",
        "\x1b[1;3R\x1b[1;3R\x1b[>41;379;0c\x1bP>|XTerm(379)\x1b\\\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c",
        {true, 256, true, Repeat::kAny, true}},
-      {"an xterm before direct colour", "\x1b[1;3R\x1b[1;3R\x1bP>|XTerm(330)\x1b\\\x1b[?1;2c",
+      {"an xterm before direct colour",
+       "\x1b[1;3R\x1b[1;3R\x1bP>|XTerm(330)\x1b\\\x1b[?1;2c",
        {true, 256, false, Repeat::kAny, true}},
-      {"tmux 3.3a repeats ASCII only", "\x1b[1;3R\x1b[1;2R\x1b[>84;0;0c\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c",
+      {"tmux 3.3a repeats ASCII only",
+       "\x1b[1;3R\x1b[1;2R\x1b[>84;0;0c\x1bP>|tmux 3.3a\x1b\\\x1b[?1;2c",
        {true, 256, false, Repeat::kAscii, true}},
-      {"GNU screen", "\x1b[1;2R\x1b[1;2R\x1b[>83;40900;0c\x1b[?1;2c", {true, 16, false, Repeat::kNone, false}},
+      {"GNU screen",
+       "\x1b[1;2R\x1b[1;2R\x1b[>83;40900;0c\x1b[?1;2c",
+       {true, 16, false, Repeat::kNone, false}},
       {"GNU screen passing on its terminal's capabilities",
        "\x1b[1;2R\x1b[1;2R\x1b[>83;40900;0c\x1bP1+r636F6C6F7273=323536\x1b\\\x1bP1+r524742=38\x1b\\\x1b[?1;2c",
        {true, 16, false, Repeat::kNone, false}},
-      {"mlterm", "\x1b[1;3R\x1b[1;3R\x1b[>24;279;0c\x1bP1+r636F6C6F7273=323536\x1b\\\x1bP0+r\x1b\\"
-                 "\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
+      {"mlterm",
+       "\x1b[1;3R\x1b[1;3R\x1b[>24;279;0c\x1bP1+r636F6C6F7273=323536\x1b\\\x1bP0+r\x1b\\"
+       "\x1b[?63;1;2;3;4;6;7;15;18;22;29c",
        {true, 256, false, Repeat::kAny, false}},
-      {"a terminal with direct colour by XTGETTCAP", "\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;22c",
+      {"a terminal with direct colour by XTGETTCAP",
+       "\x1bP1+r524742=382F382F38\x1b\\\x1b[?62;22c",
        {true, 0, true, Repeat::kNone, false}},
       {"st", "\x1b[1;3R\x1b[1;3R\x1b[?6c", {true, 0, false, Repeat::kAny, false}},
-      {"a terminal asked outside UTF-8", "\x1b[1;3R\x1b[?6c", {true, 0, false, Repeat::kAscii, false}},
+      {"a terminal asked outside UTF-8",
+       "\x1b[1;3R\x1b[?6c",
+       {true, 0, false, Repeat::kAscii, false}},
       {"the Linux console", "\x1b[1;2R\x1b[1;2R\x1b[?6c", {true, 0, false, Repeat::kNone, false}},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAnswers(Decoded(c.bytes)), c.told) << c.name;

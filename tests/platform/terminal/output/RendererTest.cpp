@@ -1,5 +1,3 @@
-#include "platform/terminal/output/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,14 +5,15 @@
 #include <sstream>
 
 #include "platform/terminal/TerminalEmulator.h"
+#include "platform/terminal/output/Renderer.h"
 #include "platform/terminal/output/TerminfoReader.h"
 
 namespace pw::platform::terminal {
 namespace {
 
 using test::BlankForeground;
-using test::ErasedCells;
 using test::Emulator;
+using test::ErasedCells;
 using test::Expected;
 using test::SameCells;
 
@@ -39,7 +38,8 @@ class RandomScreens {
   }
   void Fill(Screen& screen) {
     for (int row = 1; row <= Screen::kRows; ++row) {
-      for (int col = 1; col <= Screen::kCols; ++col) Poke(screen, row, col, Code(), Pick(16), Pick(8));
+      for (int col = 1; col <= Screen::kCols; ++col)
+        Poke(screen, row, col, Code(), Pick(16), Pick(8));
     }
   }
   // A block of cells rewritten, with few colours so that runs occur.
@@ -51,7 +51,9 @@ class RandomScreens {
     for (int r = row; r < std::min(row + height, Screen::kRows + 1); ++r) {
       for (int c = col; c < std::min(col + width, Screen::kCols + 1); ++c) {
         if (Pick(4) == 0) continue;  // some cells keep their value
-        const std::uint8_t code = run_code >= 0 ? static_cast<std::uint8_t>(run_code) : Pick(3) ? Code() : ' ';
+        const std::uint8_t code = run_code >= 0 ? static_cast<std::uint8_t>(run_code)
+                                  : Pick(3)     ? Code()
+                                                : ' ';
         Poke(screen, r, c, code, Pick(5) ? fg : Pick(16), bg);
       }
     }
@@ -64,9 +66,11 @@ class RandomScreens {
 TEST(RendererTest, EveryCodeAndColorArrivesAsTheScreenHoldsIt) {
   Screen screen;
   for (int code = 0; code < 256; ++code) {
-    if (Writable(code)) Poke(screen, 1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code), 7, 0);
+    if (Writable(code))
+      Poke(screen, 1 + code / 80, 1 + code % 80, static_cast<std::uint8_t>(code), 7, 0);
   }
-  for (int attr = 0; attr < 128; ++attr) Poke(screen, 10 + attr / 64, 1 + attr % 64, 'A', attr & 15, attr >> 4);
+  for (int attr = 0; attr < 128; ++attr)
+    Poke(screen, 10 + attr / 64, 1 + attr % 64, 'A', attr & 15, attr >> 4);
   Renderer renderer;
   Emulator emulator(25, 80);
   renderer.RepaintAll(screen);
@@ -91,7 +95,8 @@ ErasedCells ErasedCellsOf(const TerminalKind& kind) {
 
 // Terminals with fewer controls: eight colours (the Linux console), none
 // and no column-only move (a VT100).
-constexpr TerminalKind kLimitedKinds[] = {{true, Palette::kEightColors}, {false, Palette::kMonochrome, false}};
+constexpr TerminalKind kLimitedKinds[] = {{true, Palette::kEightColors},
+                                          {false, Palette::kMonochrome, false}};
 
 void Configure(Renderer& renderer, const TerminalKind& kind) {
   TerminalCapabilities capabilities;
@@ -113,7 +118,9 @@ TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
       Screen screen;
       Renderer renderer;
       Configure(renderer, kind);
-      renderer.UseRepeat(seed % 3 == 0 ? Repeat::kNone : seed % 3 == 1 ? Repeat::kAscii : Repeat::kAny);
+      renderer.UseRepeat(seed % 3 == 0   ? Repeat::kNone
+                         : seed % 3 == 1 ? Repeat::kAscii
+                                         : Repeat::kAny);
       // An exact 80x25 terminal (writes in column 80 meet the wrap margin)
       // and a larger one whose rest must stay blank.
       Emulator exact(25, 80, ErasedCellsOf(kind)), larger(30, 100, ErasedCellsOf(kind));
@@ -144,8 +151,10 @@ TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
         render();
         // Blanks are drawn in random foregrounds, which cannot be seen and
         // are not sent again.
-        ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kIgnored, kind.palette)) << context << " step " << step;
-        ASSERT_TRUE(SameCells(screen, larger, BlankForeground::kIgnored, kind.palette)) << context << " step " << step;
+        ASSERT_TRUE(SameCells(screen, exact, BlankForeground::kIgnored, kind.palette))
+            << context << " step " << step;
+        ASSERT_TRUE(SameCells(screen, larger, BlankForeground::kIgnored, kind.palette))
+            << context << " step " << step;
         ASSERT_EQ(exact.CursorVisible(), typing);
         if (typing) {
           ASSERT_EQ(exact.Cursor(), std::make_pair(screen.CursorRow(), screen.CursorCol()));
@@ -170,8 +179,9 @@ TEST(RendererTest, SendsOnlyWhatChanged) {
 
   // Cells written again with their old values cost nothing (the cursor
   // put back where it stood).
-  for (int col = 1; col <= 80; ++col) Poke(screen, 5, col, static_cast<std::uint8_t>(screen.CharAt(5, col)),
-                                          screen.At(5, col).attr & 15, screen.At(5, col).attr >> 4);
+  for (int col = 1; col <= 80; ++col)
+    Poke(screen, 5, col, static_cast<std::uint8_t>(screen.CharAt(5, col)),
+         screen.At(5, col).attr & 15, screen.At(5, col).attr >> 4);
   screen.Locate(25, 80);
   EXPECT_EQ(renderer.Render(screen), "");
   EXPECT_EQ(renderer.Render(screen), "");
@@ -225,7 +235,9 @@ TEST(RendererTest, RunsOfOneGlyphAreRepeatedWhereTheTerminalCan) {
   const struct {
     Repeat repeat;
     std::size_t least, most;
-  } cases[] = {{Repeat::kNone, 76 * 3 + 60, 400}, {Repeat::kAscii, 76 * 3, 76 * 3 + 40}, {Repeat::kAny, 0, 50}};
+  } cases[] = {{Repeat::kNone, 76 * 3 + 60, 400},
+               {Repeat::kAscii, 76 * 3, 76 * 3 + 40},
+               {Repeat::kAny, 0, 50}};
   for (const auto& c : cases) {
     Screen screen;
     Renderer renderer;
@@ -377,7 +389,8 @@ TEST(RendererTest, WithoutBackgroundEraseNoCellShowsTheTerminalsBackground) {
   Renderer renderer;
   renderer.UseBackgroundErase(false);
   Renderer assuming_erase;  // for the same screen on the same kind of terminal
-  Emulator emulator(25, 80, ErasedCells::kInDefaultColors), holes(25, 80, ErasedCells::kInDefaultColors);
+  Emulator emulator(25, 80, ErasedCells::kInDefaultColors),
+      holes(25, 80, ErasedCells::kInDefaultColors);
   emulator.Feed("\x1b[44mleft over");
   renderer.StartBlank();
   assuming_erase.StartBlank();
@@ -408,12 +421,14 @@ TEST(RendererTest, StartBlankThatNothingShowsIsLeftUnsentForAChild) {
     int background;  // of the clear before the child
     bool sent;
   };
-  for (const Case c : {Case{false, 0, false}, Case{true, 0, false}, Case{false, 1, true}, Case{true, 1, true}}) {
+  for (const Case c :
+       {Case{false, 0, false}, Case{true, 0, false}, Case{false, 1, true}, Case{true, 1, true}}) {
     SCOPED_TRACE(testing::Message() << c.background_erase << " " << c.background);
     Screen screen;
     Renderer renderer;
     renderer.UseBackgroundErase(c.background_erase);
-    Emulator emulator(25, 80, c.background_erase ? ErasedCells::kInColorsSet : ErasedCells::kInDefaultColors);
+    Emulator emulator(
+        25, 80, c.background_erase ? ErasedCells::kInColorsSet : ErasedCells::kInDefaultColors);
     renderer.StartBlank();
     screen.SetColors(c.background, c.background);
     screen.Clear();
@@ -440,7 +455,8 @@ TEST(RendererTest, StartBlankThatNothingShowsIsLeftUnsentForAChild) {
 // whether the terminal erases in the colours set or must be given blanks.
 TEST(RendererTest, WindowLargerThanTheScreenIsBlackAroundIt) {
   for (const TerminalKind& kind : kTerminalKinds) {
-    SCOPED_TRACE(std::to_string(static_cast<int>(kind.palette)) + (kind.background_erase ? " bce" : " no bce"));
+    SCOPED_TRACE(std::to_string(static_cast<int>(kind.palette)) +
+                 (kind.background_erase ? " bce" : " no bce"));
     Screen screen;
     screen.SetColors(14, 1);
     screen.Clear();
@@ -483,7 +499,8 @@ TEST(RendererTest, ColorsAreSentOnlyWhenTheyChange) {
     const std::uint8_t chars[] = {'F', 'i', 'l', 'e', ' ', 'm', 'e', 'n', 'u'};
     for (int entry = 3; entry <= 4; ++entry) {
       for (int row = 3; row <= 4; ++row) {
-        for (int col = 10; col < 19; ++col) Poke(screen, row, col, chars[col - 10], row == entry ? 15 : 0, 7);
+        for (int col = 10; col < 19; ++col)
+          Poke(screen, row, col, chars[col - 10], row == entry ? 15 : 0, 7);
       }
       const std::string bytes = renderer.Render(screen);
       emulator.Feed(bytes);
@@ -511,13 +528,15 @@ struct Controls {
 };
 Controls ControlsIn(const std::string& bytes) {
   Controls found;
-  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos; at = bytes.find("\x1b[", at + 1)) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
     const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
     if (end == std::string::npos) break;
     if (bytes[end] == 'G') found.column_move = true;
     if (bytes[end] != 'm') continue;
     std::istringstream fields(bytes.substr(at + 2, end - at - 2));
-    for (std::string field; std::getline(fields, field, ';');) found.parameters.push_back(field.empty() ? 0 : std::stoi(field));
+    for (std::string field; std::getline(fields, field, ';');)
+      found.parameters.push_back(field.empty() ? 0 : std::stoi(field));
   }
   return found;
 }
@@ -545,9 +564,15 @@ TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
     std::vector<int> allowed;  // SGR parameters; empty: any
   } cases[] = {
       {"xterm-256color", Palette::kPcIndexed, {}},
-      {"xterm", Palette::kEightColors, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
-      {"linux", Palette::kEightColors, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
-      {"screen", Palette::kEightColors, {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"xterm",
+       Palette::kEightColors,
+       {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"linux",
+       Palette::kEightColors,
+       {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
+      {"screen",
+       Palette::kEightColors,
+       {0, 1, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41, 42, 43, 44, 45, 46, 47}},
       {"tmux-256color", Palette::kPcIndexed, {}},
       {"vt100", Palette::kMonochrome, {0, 1, 7}},
       {"vt220", Palette::kMonochrome, {0, 1, 7}},
@@ -556,13 +581,15 @@ TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
   for (const auto& c : cases) {
     const auto entry = ReadTerminfo(c.term);
     ASSERT_TRUE(entry) << c.term;
-    const TerminalCapabilities capabilities = ChooseCapabilities(entry, {c.term, std::nullopt, std::nullopt});
+    const TerminalCapabilities capabilities =
+        ChooseCapabilities(entry, {c.term, std::nullopt, std::nullopt});
     ASSERT_EQ(capabilities.palette, c.palette) << c.term;
     Screen screen;
     Renderer renderer;
     renderer.UseCapabilities(capabilities);
-    Emulator emulator(25, 80, capabilities.background_erase ? ErasedCells::kInColorsSet
-                                                            : ErasedCells::kInDefaultColors);
+    Emulator emulator(
+        25, 80,
+        capabilities.background_erase ? ErasedCells::kInColorsSet : ErasedCells::kInDefaultColors);
     renderer.StartBlank();
     std::string bytes = renderer.Render(screen);
     DrawMenuLikeScreen(screen);
@@ -598,9 +625,9 @@ TEST(RendererTest, WithoutColorsTheHighlightIsReversedAndBrightIsBold) {
   const struct {
     int row, col;
     bool bold, reverse;
-  } cells[] = {{3, 6, false, true}, {3, 5, true, true},  {17, 71, false, true}, {4, 5, true, false},
-               {4, 6, false, false}, {5, 6, false, true}, {1, 1, true, false},  {20, 1, true, false},
-               {20, 3, false, false}};
+  } cells[] = {{3, 6, false, true}, {3, 5, true, true},   {17, 71, false, true},
+               {4, 5, true, false}, {4, 6, false, false}, {5, 6, false, true},
+               {1, 1, true, false}, {20, 1, true, false}, {20, 3, false, false}};
   for (const auto& c : cells) {
     const Emulator::Shown shown = emulator.At(c.row, c.col);
     EXPECT_EQ(std::make_pair(shown.bold, shown.reverse), std::make_pair(c.bold, c.reverse))

@@ -1,10 +1,9 @@
-#include "platform/terminal/output/TerminalCapabilities.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/terminal/output/TerminalCapabilities.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "support/TestMachine.h"
 
@@ -43,8 +42,8 @@ TEST(TerminfoReaderTest, ReadsDirectColorAndTheFormOfTheColors) {
       << "\tsetaf=\\E[3%p1%dm, setab=\\E[4%p1%dm,\n"
       << "pw-tc|direct colour by Tc,\n\tTc, colors#256,\n"
       << "pw-odd|colours of its own,\n\tcolors#8, setaf=\\E[=%p1%dF, setab=\\E[=%p1%dG,\n";
-  const std::string compile =
-      "tic -x -o " + database.path().string() + " " + (database.path() / "entries").string() + " 2>&1";
+  const std::string compile = "tic -x -o " + database.path().string() + " " +
+                              (database.path() / "entries").string() + " 2>&1";
   ASSERT_EQ(std::system(compile.c_str()), 0);
   ::setenv("TERMINFO", database.path().c_str(), 1);
   const auto rgb = ReadTerminfo("pw-rgb");
@@ -76,52 +75,149 @@ TEST(TerminalCapabilitiesTest, ChosenFromTheEntryTheAnswersAndTheEnvironment) {
     TerminalAnswers answers;
     TerminalCapabilities chosen;
   } cases[] = {
-      {"xterm without answers: its entry's eight colours", "xterm", nullopt, {}, none,
+      {"xterm without answers: its entry's eight colours",
+       "xterm",
+       nullopt,
+       {},
+       none,
        {true, true, true, Palette::kEightColors, Repeat::kNone, true, false}},
-      {"stock xterm under TERM=xterm: the PC's values", "xterm", nullopt, {}, xterm,
+      {"stock xterm under TERM=xterm: the PC's values",
+       "xterm",
+       nullopt,
+       {},
+       xterm,
        {true, true, true, Palette::kPcDirect, Repeat::kAny, true, true}},
-      {"the terminal's own colours asked for", "xterm", nullopt, {.palette = "terminal"}, xterm,
+      {"the terminal's own colours asked for",
+       "xterm",
+       nullopt,
+       {.palette = "terminal"},
+       xterm,
        {true, true, true, Palette::kTerminal, Repeat::kAny, true, true}},
-      {"xterm-256color", "xterm-256color", nullopt, {}, none,
+      {"xterm-256color",
+       "xterm-256color",
+       nullopt,
+       {},
+       none,
        {true, true, true, Palette::kPcIndexed, Repeat::kNone, true, false}},
-      {"COLORTERM in capitals", "xterm-256color", nullopt, {.colorterm = "TrueColor"}, none,
+      {"COLORTERM in capitals",
+       "xterm-256color",
+       nullopt,
+       {.colorterm = "TrueColor"},
+       none,
        {true, true, true, Palette::kPcDirect, Repeat::kNone, true, false}},
-      {"COLORTERM that claims nothing", "xterm-256color", nullopt, {.colorterm = "rxvt"}, none,
+      {"COLORTERM that claims nothing",
+       "xterm-256color",
+       nullopt,
+       {.colorterm = "rxvt"},
+       none,
        {true, true, true, Palette::kPcIndexed, Repeat::kNone, true, false}},
-      {"an unknown PWPALETTE is the default", "xterm-256color", nullopt, {.palette = "vga"}, none,
+      {"an unknown PWPALETTE is the default",
+       "xterm-256color",
+       nullopt,
+       {.palette = "vga"},
+       none,
        {true, true, true, Palette::kPcIndexed, Repeat::kNone, true, false}},
-      {"screen: no bce, no erase, sixteen colours", "screen", nullopt, {}, screen,
+      {"screen: no bce, no erase, sixteen colours",
+       "screen",
+       nullopt,
+       {},
+       screen,
        {true, false, false, Palette::kTerminal, Repeat::kNone, true, true}},
-      {"TERM=screen elsewhere: eight colours", "screen", nullopt, {}, quiet,
+      {"TERM=screen elsewhere: eight colours",
+       "screen",
+       nullopt,
+       {},
+       quiet,
        {true, false, false, Palette::kEightColors, Repeat::kNone, true, true}},
-      {"screen passes on COLORTERM it cannot show", "screen-256color", nullopt, {.colorterm = "truecolor"},
-       screen, {true, false, false, Palette::kPcIndexed, Repeat::kNone, true, true}},
-      {"tmux 3.3 repeats ASCII", "tmux-256color", nullopt, {}, tmux,
+      {"screen passes on COLORTERM it cannot show",
+       "screen-256color",
+       nullopt,
+       {.colorterm = "truecolor"},
+       screen,
+       {true, false, false, Palette::kPcIndexed, Repeat::kNone, true, true}},
+      {"tmux 3.3 repeats ASCII",
+       "tmux-256color",
+       nullopt,
+       {},
+       tmux,
        {true, false, false, Palette::kPcIndexed, Repeat::kAscii, true, true}},
-      {"tmux maps direct colour itself", "tmux-256color", nullopt, {.colorterm = "truecolor"}, tmux,
+      {"tmux maps direct colour itself",
+       "tmux-256color",
+       nullopt,
+       {.colorterm = "truecolor"},
+       tmux,
        {true, false, false, Palette::kPcDirect, Repeat::kAscii, true, true}},
-      {"tmux under TERM=screen", "screen", nullopt, {}, tmux,
+      {"tmux under TERM=screen",
+       "screen",
+       nullopt,
+       {},
+       tmux,
        {true, false, false, Palette::kPcIndexed, Repeat::kAscii, true, true}},
-      {"the Linux console: eight colours, no mouse without a daemon", "linux", nullopt,
-       {.linux_console = true}, quiet, {true, true, true, Palette::kEightColors, Repeat::kNone, false, true}},
-      {"its own colours on the console", "linux", nullopt, {.palette = "terminal", .linux_console = true}, quiet,
+      {"the Linux console: eight colours, no mouse without a daemon",
+       "linux",
+       nullopt,
+       {.linux_console = true},
+       quiet,
        {true, true, true, Palette::kEightColors, Repeat::kNone, false, true}},
-      {"TERM=linux elsewhere has the entry's mouse", "linux", nullopt, {}, quiet,
+      {"its own colours on the console",
+       "linux",
+       nullopt,
+       {.palette = "terminal", .linux_console = true},
+       quiet,
+       {true, true, true, Palette::kEightColors, Repeat::kNone, false, true}},
+      {"TERM=linux elsewhere has the entry's mouse",
+       "linux",
+       nullopt,
+       {},
+       quiet,
        {true, true, true, Palette::kEightColors, Repeat::kNone, true, true}},
-      {"vt100: monochrome, no column moves", "vt100", nullopt, {}, quiet,
+      {"vt100: monochrome, no column moves",
+       "vt100",
+       nullopt,
+       {},
+       quiet,
        {false, false, false, Palette::kMonochrome, Repeat::kNone, false, true}},
-      {"vt100 stays so in a terminal of colours", "vt100", nullopt, {.colorterm = "truecolor"}, xterm,
+      {"vt100 stays so in a terminal of colours",
+       "vt100",
+       nullopt,
+       {.colorterm = "truecolor"},
+       xterm,
        {false, false, false, Palette::kMonochrome, Repeat::kAny, true, true}},
-      {"vt220", "vt220", nullopt, {}, quiet, {false, true, false, Palette::kMonochrome, Repeat::kNone, false, true}},
-      {"xterm-mono", "xterm-mono", nullopt, {}, none,
+      {"vt220",
+       "vt220",
+       nullopt,
+       {},
+       quiet,
+       {false, true, false, Palette::kMonochrome, Repeat::kNone, false, true}},
+      {"xterm-mono",
+       "xterm-mono",
+       nullopt,
+       {},
+       none,
        {false, false, false, Palette::kMonochrome, Repeat::kNone, true, false}},
-      {"an entry that understates, told 256 colours", "pw-understated", understated, {}, told256,
+      {"an entry that understates, told 256 colours",
+       "pw-understated",
+       understated,
+       {},
+       told256,
        {true, false, false, Palette::kPcIndexed, Repeat::kAny, true, true}},
-      {"unknown TERM: xterm-compatible, sixteen colours", "pw-unknown", nullopt, {}, none,
+      {"unknown TERM: xterm-compatible, sixteen colours",
+       "pw-unknown",
+       nullopt,
+       {},
+       none,
        {true, true, true, Palette::kTerminal, Repeat::kNone, true, false}},
-      {"unknown TERM claiming direct colour", "pw-unknown-kitty", nullopt, {.colorterm = "truecolor"}, none,
+      {"unknown TERM claiming direct colour",
+       "pw-unknown-kitty",
+       nullopt,
+       {.colorterm = "truecolor"},
+       none,
        {true, true, true, Palette::kPcDirect, Repeat::kNone, true, false}},
-      {"no TERM at all", nullopt, nullopt, {}, none,
+      {"no TERM at all",
+       nullopt,
+       nullopt,
+       {},
+       none,
        {true, true, true, Palette::kTerminal, Repeat::kNone, true, false}},
   };
   for (const auto& c : cases) {
@@ -136,14 +232,19 @@ TEST(TerminalCapabilitiesTest, ATerminalThatCannotMoveTheCursorIsRefusedWithWhat
   const struct {
     std::optional<std::string> term;
     bool refused;
-  } cases[] = {{"dumb", true}, {"vt100", false}, {"xterm", false}, {"no-such-terminal", false}, {nullopt, false}};
+  } cases[] = {{"dumb", true},
+               {"vt100", false},
+               {"xterm", false},
+               {"no-such-terminal", false},
+               {nullopt, false}};
   for (const auto& c : cases) {
     Environment environment;
     if (c.term) environment.Set("TERM", *c.term);
     const auto message = UnusableTerminal(environment, "paperwren");
     EXPECT_EQ(message.has_value(), c.refused) << c.term.value_or("(unset)");
     if (message) {
-      EXPECT_EQ(*message, "paperwren: TERM=dumb cannot move the cursor; it needs a terminal that can");
+      EXPECT_EQ(*message,
+                "paperwren: TERM=dumb cannot move the cursor; it needs a terminal that can");
     }
   }
 }

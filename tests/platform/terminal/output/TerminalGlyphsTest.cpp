@@ -1,11 +1,10 @@
-#include "platform/terminal/output/TerminalGlyphs.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/terminal/TerminalEmulator.h"
 #include "platform/terminal/output/Renderer.h"
+#include "platform/terminal/output/TerminalGlyphs.h"
 #include "platform/terminal/output/TerminfoReader.h"
 
 namespace pw::platform::terminal {
@@ -56,20 +55,27 @@ std::string Repeated(std::string_view glyph, int count) {
 }
 
 std::vector<CharsetCase> Cases() {
-  const std::vector<std::string> utf8 = {"╔" + Repeated("═", 30) + "╗", "║░▒▓█║", "╚" + Repeated("═", 30) + "╝",
-                                         "┌─┬┐├┼┤└┴┘", "café ü ñ ° α"};
+  const std::vector<std::string> utf8 = {"╔" + Repeated("═", 30) + "╗", "║░▒▓█║",
+                                         "╚" + Repeated("═", 30) + "╝", "┌─┬┐├┼┤└┴┘",
+                                         "café ü ñ ° α"};
   const auto single = [](const char* block, const char* letters) {
-    return std::vector<std::string>{"┌" + Repeated("─", 30) + "┐", std::string("│▒▒▒") + block + "│",
+    return std::vector<std::string>{"┌" + Repeated("─", 30) + "┐",
+                                    std::string("│▒▒▒") + block + "│",
                                     "└" + Repeated("─", 30) + "┘", "┌─┬┐├┼┤└┴┘", letters};
   };
   const char* latin1_shown = "caf? ? ? ? ?";
   return {
       {"UTF-8", "UTF-8", Xterm(), utf8, "caf\xC3\xA9 \xC3\xBC \xC3\xB1 \xC2\xB0 \xCE\xB1"},
-      {"Latin-1 in xterm", "ISO-8859-1", Xterm(), single(" ", latin1_shown), "caf\xE9 \xFC \xF1 \xB0 ?"},
-      {"Latin-1 in screen", "ISO-8859-1", Screen(), single("0", latin1_shown), "caf\xE9 \xFC \xF1 \xB0 ?"},
+      {"Latin-1 in xterm", "ISO-8859-1", Xterm(), single(" ", latin1_shown),
+       "caf\xE9 \xFC \xF1 \xB0 ?"},
+      {"Latin-1 in screen", "ISO-8859-1", Screen(), single("0", latin1_shown),
+       "caf\xE9 \xFC \xF1 \xB0 ?"},
       {"ASCII in xterm", "ANSI_X3.4-1968", Xterm(), single(" ", "caf? ? ? ° ?"),
-       "caf? ? ? \x1b(0" "f\x1b(B ?"},
-      {"ASCII in screen", "ANSI_X3.4-1968", Screen(), single("0", "caf? ? ? ° ?"), "caf? ? ? \x0e" "f\x0f ?"},
+       "caf? ? ? \x1b(0"
+       "f\x1b(B ?"},
+      {"ASCII in screen", "ANSI_X3.4-1968", Screen(), single("0", "caf? ? ? ° ?"),
+       "caf? ? ? \x0e"
+       "f\x0f ?"},
   };
 }
 
@@ -90,7 +96,8 @@ TEST(TerminalGlyphsTest, FramesShadesAndLettersShowInEveryCharacterSet) {
     const std::string sent = renderer.Render(screen);
     Emulator emulator(25, 80);
     emulator.Feed(sent);
-    for (int row = 1; row <= 5; ++row) EXPECT_EQ(RowShown(emulator, row), c.rows[row - 1]) << "row " << row;
+    for (int row = 1; row <= 5; ++row)
+      EXPECT_EQ(RowShown(emulator, row), c.rows[row - 1]) << "row " << row;
     EXPECT_NE(sent.find(c.letters_sent), std::string::npos);
 
     if (std::string_view(c.charset) == "UTF-8") continue;
@@ -108,7 +115,8 @@ TEST(TerminalGlyphsTest, FramesShadesAndLettersShowInEveryCharacterSet) {
       EXPECT_EQ(sent.find(c.alternate.enable), entered - c.alternate.enable.size());
       EXPECT_EQ(sent.find(c.alternate.enable, entered), std::string::npos);
     }
-    EXPECT_TRUE(sent.ends_with(c.alternate.leave) || sent.rfind(c.alternate.leave) > sent.rfind(c.alternate.enter));
+    EXPECT_TRUE(sent.ends_with(c.alternate.leave) ||
+                sent.rfind(c.alternate.leave) > sent.rfind(c.alternate.enter));
   }
 }
 

@@ -1,13 +1,12 @@
-#include "platform/terminal/session/TerminalChildRunner.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <thread>
-#include <unistd.h>
 
-#include "platform/terminal/session/WindowSizeCheck.h"
 #include "platform/terminal/FakeTerminal.h"
+#include "platform/terminal/session/TerminalChildRunner.h"
+#include "platform/terminal/session/WindowSizeCheck.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -19,8 +18,11 @@ using test::FakeTerminal;
 struct Backend {
   // answers: whether the terminal answered at start-up.
   explicit Backend(FakeTerminal& terminal, bool answers = true)
-      : tty(terminal.Slave(), terminal.Slave()), modes(tty.in_fd(), tty.out_fd()), display(tty, screen),
-        input(tty, resize, 25ms), pointer([this] { input.Pump(0ms); }),
+      : tty(terminal.Slave(), terminal.Slave()),
+        modes(tty.in_fd(), tty.out_fd()),
+        display(tty, screen),
+        input(tty, resize, 25ms),
+        pointer([this] { input.Pump(0ms); }),
         children(display, input, pointer, tty, modes, 1, answers) {
     modes.PushSequences("<alt>", "</alt>");
     modes.PushSettings(tty.Raw(), tty.original());
@@ -35,7 +37,8 @@ struct Backend {
   ChildSpec Shell(const std::string& script) const {
     Environment environment;
     environment.Set("PATH", "/usr/bin:/bin");
-    return ChildSpec{"/bin/sh", {"-c", script}, std::filesystem::temp_directory_path(), environment};
+    return ChildSpec{
+        "/bin/sh", {"-c", script}, std::filesystem::temp_directory_path(), environment};
   }
 
   Tty tty;
@@ -78,7 +81,8 @@ TEST(ChildHandOverTest, ChildGetsThePlainTerminalAndTheProgramLearnsItsCursor) {
   EXPECT_EQ(sent.find("</alt>"), std::string::npos);  // the child stays on the program's screen
   // Before the child, the terminal's cursor was put at the screen's cursor.
   EXPECT_NE(sent.rfind("\x1b[3;5H", lent), std::string::npos) << sent;
-  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(7, 12));
+  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()),
+            std::make_pair(7, 12));
 }
 
 TEST(ChildHandOverTest, ProgramWritesOverTheChildsOutputCellByCell) {
@@ -94,7 +98,8 @@ TEST(ChildHandOverTest, ProgramWritesOverTheChildsOutputCellByCell) {
   backend.screen.Locate(1, 1);
   backend.screen.Write("  ");
   backend.display.Flush();
-  EXPECT_TRUE(terminal.WaitFor("\x1b[H\x1b[0;37;40m  ", before)) << terminal.Received().substr(before);
+  EXPECT_TRUE(terminal.WaitFor("\x1b[H\x1b[0;37;40m  ", before))
+      << terminal.Received().substr(before);
 }
 
 // The plain form of the answer, which looks like Shift+F3 with other
@@ -103,7 +108,8 @@ TEST(ChildHandOverTest, TheCursorAnswerIsNoKey) {
   FakeTerminal terminal(CursorReport{1, 5});
   Backend backend(terminal);
   backend.children.Run(backend.Shell("true"));
-  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(1, 5));
+  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()),
+            std::make_pair(1, 5));
   EXPECT_FALSE(backend.input.HasKey());
 }
 
@@ -116,7 +122,8 @@ TEST(ChildHandOverTest, TerminalThatNeverAnswersIsNotAskedAndKeepsTheCursor) {
   const auto start = std::chrono::steady_clock::now();
   backend.children.Run(backend.Shell("true"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()), std::make_pair(9, 30));
+  EXPECT_EQ(std::make_pair(backend.screen.CursorRow(), backend.screen.CursorCol()),
+            std::make_pair(9, 30));
   EXPECT_TRUE(terminal.WaitFor("<hide><mouse>"));
   EXPECT_EQ(terminal.Received().find("\x1b[6n"), std::string::npos);
 }
@@ -128,7 +135,8 @@ TEST(ChildHandOverTest, ChildThatCannotStartGivesTheTerminalBack) {
   ChildSpec missing = backend.Shell("");
   missing.program = "/nonexistent/program";
   EXPECT_THROW(backend.children.Run(missing), StartError);
-  EXPECT_TRUE(terminal.WaitFor("<reset><show>\x1b[0;38;5;248;48;5;16m<hide><mouse>")) << terminal.Received();
+  EXPECT_TRUE(terminal.WaitFor("<reset><show>\x1b[0;38;5;248;48;5;16m<hide><mouse>"))
+      << terminal.Received();
 }
 
 // Keys typed while the notice stands are thrown away: they would act on a
@@ -142,7 +150,8 @@ TEST(WindowSizeCheckTest, SmallWindowIsAskedToGrowThenToldWhatToDo) {
   ResizeWatch resize;
   bool typed_read = false;
   std::thread user([&] {
-    ASSERT_TRUE(terminal.WaitFor("Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave."));
+    ASSERT_TRUE(terminal.WaitFor(
+        "Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave."));
     terminal.Type("p2");
     typed_read = terminal.TypedIsRead();
     terminal.SetSize(100, 30);
@@ -174,8 +183,10 @@ TEST(WindowSizeCheckTest, LargeEnoughTable) {
   const struct {
     WindowSize size;
     bool enough;
-  } cases[] = {{{80, 25}, true}, {{200, 60}, true}, {{79, 25}, false}, {{80, 24}, false}, {{0, 0}, true}};
-  for (const auto& c : cases) EXPECT_EQ(LargeEnough(c.size), c.enough) << c.size.cols << "x" << c.size.rows;
+  } cases[] = {
+      {{80, 25}, true}, {{200, 60}, true}, {{79, 25}, false}, {{80, 24}, false}, {{0, 0}, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(LargeEnough(c.size), c.enough) << c.size.cols << "x" << c.size.rows;
 }
 
 }  // namespace

@@ -1,18 +1,17 @@
-#include "platform/terminal/input/TerminalKeyboard.h"
-
-#include <gtest/gtest.h>
-
-#include <csignal>
 #include <fcntl.h>
-#include <thread>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <thread>
+
 #include "platform/machine/MouseDriver.h"
+#include "platform/terminal/TerminalEmulator.h"
+#include "platform/terminal/input/TerminalKeyboard.h"
 #include "platform/terminal/input/TerminalPointer.h"
 #include "platform/terminal/session/TerminalSound.h"
-#include "platform/terminal/TerminalEmulator.h"
 #include "support/Waits.h"
 
 namespace pw::platform::terminal {
@@ -40,20 +39,29 @@ struct PtyPair {
 
 class PtyTerminal : public ::testing::Test {
  protected:
-  PtyTerminal() : master_(pty_.master), tty_(pty_.slave, pty_.slave), display_(tty_, screen_), input_(tty_, resize_, 25ms),
-                  waits_(display_, input_), keyboard_(display_, input_, waits_), pointer_([this] { input_.Pump(0ms); }) {
+  PtyTerminal()
+      : master_(pty_.master),
+        tty_(pty_.slave, pty_.slave),
+        display_(tty_, screen_),
+        input_(tty_, resize_, 25ms),
+        waits_(display_, input_),
+        keyboard_(display_, input_, waits_),
+        pointer_([this] { input_.Pump(0ms); }) {
     input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
     input_.OnResize([this] { display_.RepaintAll(); });
     screen_.SetBell([this] { display_.Bell(); });
   }
-  void Type(std::string_view bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void Type(std::string_view bytes) {
+    ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
   // What the backend has sent: waits up to wait for the first bytes, then
   // takes them until the line has been quiet for a moment.
   std::string Sent(std::chrono::milliseconds wait = 2s) {
     std::string bytes;
     char buffer[4096];
     pollfd ready{master_, POLLIN, 0};
-    for (int timeout = static_cast<int>(wait.count()); ::poll(&ready, 1, timeout) > 0; timeout = 20) {
+    for (int timeout = static_cast<int>(wait.count()); ::poll(&ready, 1, timeout) > 0;
+         timeout = 20) {
       const ssize_t count = ::read(master_, buffer, sizeof buffer);
       if (count <= 0) break;
       bytes.append(buffer, static_cast<std::size_t>(count));
@@ -121,7 +129,8 @@ TEST_F(PtyTerminal, AskingForAKeyFirstSendsTheScreen) {
 TEST_F(PtyTerminal, MouseReportsReachThePointerAndNoKeys) {
   Type("\x1b[<0;12;7M\x1b[<0;12;7m");
   const MouseSample sample = pointer_.Sample();
-  EXPECT_EQ(std::tie(sample.col, sample.row, sample.buttons), std::make_tuple(11, 6, std::uint16_t{1}));
+  EXPECT_EQ(std::tie(sample.col, sample.row, sample.buttons),
+            std::make_tuple(11, 6, std::uint16_t{1}));
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
 }
 
@@ -129,8 +138,9 @@ TEST_F(PtyTerminal, QuestionsAreAnsweredUpToThePrimaryAttributesWithKeysKeptAndA
   Type("k\x1b[7;33Rm\x1b[?1;2c");
   const auto answers = input_.Ask("\x1b[6n\x1b[c", 2s);
   EXPECT_EQ(Sent(), "\x1b[6n\x1b[c");
-  EXPECT_EQ(answers, (std::vector<InputEvent>{CursorReport{7, 33},
-                                              TerminalReply{TerminalReply::Kind::kPrimaryAttributes, "1;2"}}));
+  EXPECT_EQ(answers, (std::vector<InputEvent>{
+                         CursorReport{7, 33},
+                         TerminalReply{TerminalReply::Kind::kPrimaryAttributes, "1;2"}}));
   EXPECT_EQ(keyboard_.TakeKey(), (Key{'k', 0}));
   EXPECT_EQ(keyboard_.TakeKey(), (Key{'m', 0}));
   EXPECT_EQ(input_.Ask("\x1b[c", 20ms), std::nullopt);  // a terminal that never answers
@@ -222,10 +232,13 @@ TEST_F(PtyTerminal, KeysTypedAheadAllActBeforeTheScreenIsSent) {
   std::string burst;
   for (int key = 0; key < kKeys; ++key) burst += "\x1b[B";
   Type(burst);
-  ASSERT_TRUE(test::WaitFor([&] {
-    int waiting = 0;
-    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == static_cast<int>(burst.size());
-  }, 5s, 5ms));
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        int waiting = 0;
+        return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 &&
+               waiting == static_cast<int>(burst.size());
+      },
+      5s, 5ms));
   for (int key = 1; key <= kKeys; ++key) {
     sound.PacingRest(30s);
     ASSERT_EQ(keyboard_.TakeKey(), (Key{0, scan::kDown}));
@@ -242,10 +255,12 @@ TEST_F(PtyTerminal, KeysTypedAheadAllActBeforeTheScreenIsSent) {
   // So is a key awaited that is there already.
   screen_.Write("!");
   Type("w");
-  ASSERT_TRUE(test::WaitFor([&] {
-    int waiting = 0;
-    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
-  }, 5s, 5ms));
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        int waiting = 0;
+        return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
+      },
+      5s, 5ms));
   EXPECT_EQ(keyboard_.WaitKey(), (Key{'w', 0}));
   EXPECT_EQ(SentSoFar(), "");
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
@@ -253,10 +268,12 @@ TEST_F(PtyTerminal, KeysTypedAheadAllActBeforeTheScreenIsSent) {
 
   // A pause shows what was drawn before it, keys waiting or not.
   Type("e");
-  ASSERT_TRUE(test::WaitFor([&] {
-    int waiting = 0;
-    return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
-  }, 5s, 5ms));
+  ASSERT_TRUE(test::WaitFor(
+      [&] {
+        int waiting = 0;
+        return ::ioctl(pty_.slave, FIONREAD, &waiting) == 0 && waiting == 1;
+      },
+      5s, 5ms));
   input_.Pump(0ms);
   ASSERT_TRUE(input_.HasKey());
   screen_.Write("paused");
@@ -309,7 +326,7 @@ TEST_F(PtyTerminal, ShownPointerFollowsTheMouseWhileAKeyIsAwaited) {
 
   std::thread waiting([this] { EXPECT_EQ(keyboard_.WaitKey(), (Key{'k', 0})); });
   Type("\x1b[<35;5;3M");  // motion to column 5, row 3
-  emulator.Feed(Sent());   // sent while the key is still awaited
+  emulator.Feed(Sent());  // sent while the key is still awaited
   Type("k");
   waiting.join();
   EXPECT_EQ(screen_.Pointer(), (CellPosition{3, 5}));

@@ -16,15 +16,18 @@ TEST(SizeNotice, WrapsAtBlanksToTheWindowsWidth) {
     int width;
     std::vector<std::string> lines;
   };
-  const std::string text = "Make the window at least 80 x 25 (it is 60 x 20), or press Ctrl-C to leave.";
+  const std::string text =
+      "Make the window at least 80 x 25 (it is 60 x 20), or press Ctrl-C to leave.";
   const Case cases[] = {
       {80, {text}},
       {0, {text}},  // a terminal that does not tell its width
       {60, {"Make the window at least 80 x 25 (it is 60 x 20), or press", "Ctrl-C to leave."}},
-      {20, {"Make the window at", "least 80 x 25 (it is", "60 x 20), or press", "Ctrl-C to leave."}},
+      {20,
+       {"Make the window at", "least 80 x 25 (it is", "60 x 20), or press", "Ctrl-C to leave."}},
       // A word wider than the window is all that is cut.
-      {5, {"Make", "the", "windo", "w at", "least", "80 x", "25", "(it", "is 60", "x", "20),", "or", "press",
-           "Ctrl-", "C to", "leave", "."}},
+      {5,
+       {"Make", "the", "windo", "w at", "least", "80 x", "25", "(it", "is 60", "x", "20),", "or",
+        "press", "Ctrl-", "C to", "leave", "."}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WrapWords(text, c.width), c.lines) << c.width;

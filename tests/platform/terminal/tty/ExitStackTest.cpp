@@ -1,15 +1,14 @@
-#include "platform/terminal/tty/ExitStack.h"
-
-#include <gtest/gtest.h>
-
-#include <csignal>
 #include <fcntl.h>
-#include <stdexcept>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
+#include <csignal>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/terminal/tty/ExitStack.h"
 #include "platform/terminal/tty/ResizeWatch.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
 
@@ -34,7 +33,8 @@ class Capture {
     std::string bytes;
     char buffer[4096];
     ssize_t count;
-    while ((count = ::read(read_fd, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(count));
+    while ((count = ::read(read_fd, buffer, sizeof buffer)) > 0)
+      bytes.append(buffer, static_cast<std::size_t>(count));
     return bytes;
   }
   int read_fd, write_fd;
@@ -136,8 +136,8 @@ std::pair<std::string, int> RunArmed(void (*body)()) {
 }
 
 TEST(RestoreOnExitTest, FatalSignalsRestoreThenEndTheProgram) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1, SIGALRM,
-                            SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS}) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGXCPU, SIGUSR1,
+                            SIGALRM, SIGRTMIN, SIGRTMAX, SIGABRT, SIGSEGV, SIGBUS}) {
     static int raised;
     raised = signal_number;
     const auto [written, status] = RunArmed([] { ::raise(raised); });

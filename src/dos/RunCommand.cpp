@@ -39,7 +39,7 @@ std::filesystem::path Interpreter(const platform::Dos& dos) {
 std::filesystem::path StartingDirectory(const platform::DosDirectories& directories) {
   std::error_code unknown;
   try {
-    const std::filesystem::path current = directories.CurrentHostDirectory();
+    std::filesystem::path current = directories.CurrentHostDirectory();
     if (std::filesystem::is_directory(current, unknown)) return current;
   } catch (const platform::Failure&) {
   }

@@ -119,6 +119,7 @@ int RunShell(platform::DosDirectories& directories) {
     close(start_failed[0]);
     const std::vector<std::string> args = ShellArguments(program, report_path);
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());

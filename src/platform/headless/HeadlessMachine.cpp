@@ -41,7 +41,7 @@ class RecordingPrinter : public Printer {
 }  // namespace
 
 struct HeadlessMachine::Impl {
-  explicit Impl(HeadlessConfig config)
+  explicit Impl(const HeadlessConfig& config)
       : keyboard(input),
         dos(config.environment, config.start_dir, config.start_dir_removed),
         printer(config),
@@ -69,8 +69,8 @@ struct HeadlessMachine::Impl {
   Platform platform;
 };
 
-HeadlessMachine::HeadlessMachine(HeadlessConfig config)
-    : impl_(std::make_unique<Impl>(std::move(config))) {}
+HeadlessMachine::HeadlessMachine(const HeadlessConfig& config)
+    : impl_(std::make_unique<Impl>(config)) {}
 HeadlessMachine::~HeadlessMachine() = default;
 
 Platform& HeadlessMachine::platform() { return impl_->platform; }

@@ -65,7 +65,7 @@ struct HeadlessConfig {
 
 class HeadlessMachine {
  public:
-  explicit HeadlessMachine(HeadlessConfig config);
+  explicit HeadlessMachine(const HeadlessConfig& config);
   ~HeadlessMachine();
 
   Platform& platform();

@@ -193,13 +193,16 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
 
   const std::string program = child.program.string();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  argv.reserve(child.args.size() + 2);
   for (const std::string& arg : child.args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
   std::vector<std::string> variables;
+  variables.reserve(child.environment.Variables().size());
   for (const auto& [name, value] : child.environment.Variables()) {
-    variables.push_back(name + "=" + value);
+    variables.emplace_back(name).append("=").append(value);
   }
   std::vector<char*> envp;
+  envp.reserve(variables.size() + 1);
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
 

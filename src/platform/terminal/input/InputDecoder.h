@@ -132,6 +132,6 @@ class InputDecoder {
 
 // The escape delay: ESCDELAY in milliseconds when it is set to a number,
 // else 25 ms.
-std::chrono::milliseconds EscapeDelayFrom(const std::optional<std::string>& escdelay);
+std::chrono::milliseconds EscapeDelayFrom(const std::optional<std::string>& text);
 
 }  // namespace pw::platform::terminal

@@ -247,6 +247,17 @@ bool DosShellOpened(const TmuxPane& pane) {
   return pane.Shows("Enter Exit to return");
 }
 
+// Quit from the File menu, confirmed, and a key for the notice on the way
+// out: the program ends with status 0.
+bool QuitsWithStatusZero(const TmuxPane& pane) {
+  pane.Send("7");
+  if (!pane.Shows("quit (Y/N)?")) return false;
+  pane.Send("y");
+  if (!pane.Shows("About Paperwren")) return false;
+  pane.Send(" ");
+  return pane.Ended(0);
+}
+
 // An emulator fed with a headless screen, to compare two screens.
 std::unique_ptr<Emulator> EmulatorShowing(platform::Screen& screen) {
   platform::terminal::Renderer renderer;
@@ -759,13 +770,7 @@ TEST(EndToEndRestoreTest, QuitGivesTheTerminalBack) {
   TempDir dir;
   TmuxPane pane(dir.path(), true);
   ASSERT_TRUE(WaitFor([&] { return pane.Modes() == "1 1 0"; })) << pane.Modes();
-  // Quit, confirm, and a key for the notice shown on the way out.
-  pane.Send("7");
-  ASSERT_TRUE(pane.Shows("quit (Y/N)?"));
-  pane.Send("y");
-  ASSERT_TRUE(pane.Shows("About Paperwren"));
-  pane.Send(" ");
-  ASSERT_TRUE(pane.Ended(0)) << pane.Text();
+  ASSERT_TRUE(QuitsWithStatusZero(pane)) << pane.Text();
   EXPECT_EQ(pane.Modes(), "0 0 1");
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
   EXPECT_NE(pane.Text().find("[left over 0 bytes]"), std::string::npos) << pane.Text();
@@ -1068,12 +1073,8 @@ TEST(EndToEndStartTest, RemovedStartDirectoryStartsInTheOneAboveIt) {
   EXPECT_TRUE(pane.Shows("[" + platform::UpperCase(DosPathOf(dir.path())) + "]")) << pane.Text();
   pane.Send("1");
   EXPECT_TRUE(pane.Shows("here.txt")) << pane.Text();
-  pane.Send("x7");
-  ASSERT_TRUE(pane.Shows("quit (Y/N)?")) << pane.Text();
-  pane.Send("y");
-  ASSERT_TRUE(pane.Shows("About Paperwren")) << pane.Text();
-  pane.Send(" ");
-  EXPECT_TRUE(pane.Ended(0)) << pane.Text();
+  pane.Send("x");
+  EXPECT_TRUE(QuitsWithStatusZero(pane)) << pane.Text();
 }
 
 // A start directory of 400 characters, far past a DOS string, is listed,
@@ -1094,12 +1095,8 @@ TEST(EndToEndStartTest, DeepStartDirectoryWorksToTheEnd) {
   ASSERT_TRUE(pane.Shows("Enter new directory:")) << pane.Text();
   pane.Send("SUB\r1");
   EXPECT_TRUE(pane.Shows("below.txt")) << pane.Text();
-  pane.Send("x7");
-  ASSERT_TRUE(pane.Shows("quit (Y/N)?")) << pane.Text();
-  pane.Send("y");
-  ASSERT_TRUE(pane.Shows("About Paperwren")) << pane.Text();
-  pane.Send(" ");
-  EXPECT_TRUE(pane.Ended(0)) << pane.Text();
+  pane.Send("x");
+  EXPECT_TRUE(QuitsWithStatusZero(pane)) << pane.Text();
 }
 
 // Started in a directory of each kind of name, the program lists it,
@@ -1139,12 +1136,7 @@ TEST(EndToEndHostNamesTest, EveryKindOfNameWorksAtTheTerminal) {
     std::string where;
     std::getline(std::ifstream(own.path() / "where"), where);
     EXPECT_EQ(where, dir.string());
-    pane.Send("7");
-    ASSERT_TRUE(pane.Shows("quit (Y/N)?")) << pane.Text();
-    pane.Send("y");
-    ASSERT_TRUE(pane.Shows("About Paperwren")) << pane.Text();
-    pane.Send(" ");
-    EXPECT_TRUE(pane.Ended(0)) << pane.Text();
+    EXPECT_TRUE(QuitsWithStatusZero(pane)) << pane.Text();
   }
 }
 

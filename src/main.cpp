@@ -23,20 +23,12 @@
 int main(int argc, char** argv) {
   namespace platform = pw::platform;
   const platform::CommandLineOption option = platform::FirstOption(std::span(argv, argc));
-  switch (option.kind) {
-    case platform::OptionKind::kHelp:
-      std::fputs(
-          platform::LocaleText().FromUtf8(platform::Cp437ToUtf8(pw::manual::UsageText())).c_str(),
-          stdout);
-      return 0;
-    case platform::OptionKind::kVersion:
-      std::fputs(platform::VersionText("paperwren", PW_VERSION).c_str(), stdout);
-      return 0;
-    case platform::OptionKind::kUnknown:
-      std::fputs(platform::UnrecognizedOption("paperwren", option.text).c_str(), stderr);
-      return 2;
-    case platform::OptionKind::kNone:
-      break;
+  const std::string usage =
+      option.kind == platform::OptionKind::kHelp
+          ? platform::LocaleText().FromUtf8(platform::Cp437ToUtf8(pw::manual::UsageText()))
+          : std::string();
+  if (const auto status = platform::AnswerOption(option, "paperwren", PW_VERSION, usage)) {
+    return *status;
   }
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     std::fputs("paperwren: standard input and output must be a terminal\n", stderr);

@@ -56,18 +56,8 @@ int main(int argc, char** argv) {
   // Only the first argument can be an option: the rest is the line.
   const platform::CommandLineOption option =
       platform::FirstOption(std::span(argv, std::min(argc, 2)));
-  switch (option.kind) {
-    case platform::OptionKind::kHelp:
-      std::fputs(kUsage, stdout);
-      return 0;
-    case platform::OptionKind::kVersion:
-      std::fputs(platform::VersionText("pwcmd", PW_VERSION).c_str(), stdout);
-      return 0;
-    case platform::OptionKind::kUnknown:
-      std::fputs(platform::UnrecognizedOption("pwcmd", option.text).c_str(), stderr);
-      return 2;
-    case platform::OptionKind::kNone:
-      break;
+  if (const auto status = platform::AnswerOption(option, "pwcmd", PW_VERSION, kUsage)) {
+    return *status;
   }
   const std::vector<std::string> tail(argv + 1, argv + argc);
   // Nothing the interpreter starts sees the loan.

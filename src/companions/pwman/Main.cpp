@@ -142,18 +142,8 @@ int main(int argc, char** argv) {
   constexpr std::string_view kCheck = "--check";
   const platform::CommandLineOption option =
       platform::FirstOption(std::span(argv, argc), {&kCheck, 1});
-  switch (option.kind) {
-    case platform::OptionKind::kHelp:
-      std::fputs(kUsage.data(), stdout);
-      return 0;
-    case platform::OptionKind::kVersion:
-      std::fputs(platform::VersionText("PWMAN.COM", PW_VERSION).c_str(), stdout);
-      return 0;
-    case platform::OptionKind::kUnknown:
-      std::fputs(platform::UnrecognizedOption("PWMAN.COM", option.text).c_str(), stderr);
-      return 2;
-    case platform::OptionKind::kNone:
-      break;
+  if (const auto status = platform::AnswerOption(option, "PWMAN.COM", PW_VERSION, kUsage)) {
+    return *status;
   }
   const platform::Environment environment = platform::ProcessEnvironment();
   platform::Dos dos(environment, platform::HostStartDirectory());

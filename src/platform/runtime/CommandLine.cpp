@@ -1,6 +1,7 @@
 #include "platform/runtime/CommandLine.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace pw::platform {
 
@@ -30,6 +31,24 @@ std::string VersionText(std::string_view program, std::string_view version) {
          "License MIT: <https://opensource.org/licenses/MIT>.\n"
          "This is free software: you are free to change and redistribute it.\n"
          "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+std::optional<int> AnswerOption(const CommandLineOption& option, std::string_view program,
+                                std::string_view version, std::string_view usage) {
+  switch (option.kind) {
+    case OptionKind::kHelp:
+      std::fwrite(usage.data(), 1, usage.size(), stdout);
+      return 0;
+    case OptionKind::kVersion:
+      std::fputs(VersionText(program, version).c_str(), stdout);
+      return 0;
+    case OptionKind::kUnknown:
+      std::fputs(UnrecognizedOption(program, option.text).c_str(), stderr);
+      return 2;
+    case OptionKind::kNone:
+      break;
+  }
+  return std::nullopt;
 }
 
 }  // namespace pw::platform

@@ -4,6 +4,7 @@
 // '-' is an option the program does not know, said on standard error with
 // exit status 2. "--" ends the options, and "-" alone is no option.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,5 +30,11 @@ std::string UnrecognizedOption(std::string_view program, std::string_view text);
 // What --version prints: the name and version, the copyright and the
 // licence.
 std::string VersionText(std::string_view program, std::string_view version);
+
+// Answers what the option asks for: the usage or the version on standard
+// output, an unknown option on standard error. The exit status then, or
+// nothing when there was no such option and the program goes on.
+std::optional<int> AnswerOption(const CommandLineOption& option, std::string_view program,
+                                std::string_view version, std::string_view usage);
 
 }  // namespace pw::platform

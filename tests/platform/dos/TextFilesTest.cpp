@@ -429,8 +429,20 @@ TEST_F(WrittenInPlace, KilledAtAnyInstantLeavesTheOldOrTheNewTextWhole) {
   WriteBytes(file, texts[0]);
   test::GiveToOrdinaryUser(dir.path());
   fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+  // The kills fall within the time of a few saves, however fast the build
+  // runs them (a sanitizer's build is several times slower).
+  const std::string one_save_us = test::InChild(test::RunAs::kOrdinaryUser, [&] {
+    const auto start = std::chrono::steady_clock::now();
+    TextFiles saver;
+    saver.Open(1, file, FileMode::kOutput);
+    saver.Write(1, texts[0]);
+    saver.Close(1);
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count());
+  });
   std::mt19937 random(23);
-  std::uniform_int_distribution<int> pause_us(0, 20000);
+  std::uniform_int_distribution<int> pause_us(0, 3 * std::max(1, std::stoi(one_save_us)));
   int torn = 0;  // kills that left a save to be finished by the reader
   for (int kill = 0; kill < 100; ++kill) {
     SCOPED_TRACE(kill);

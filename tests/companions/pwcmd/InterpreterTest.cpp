@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/DosStateHandOver.h"
@@ -379,20 +380,31 @@ TEST(Interpreter, DirPagedCountsTheRowsOfLinesWiderThanTheScreen) {
   }
 }
 
+// A pseudo-terminal for the interpreter, with keys typed ahead.
+struct Terminal {
+  explicit Terminal(const std::string& typed) {
+    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) slave = -1;
+  }
+  ~Terminal() {
+    if (slave >= 0) close(slave);
+    if (master >= 0) close(master);
+  }
+  int master = -1, slave = -1;
+};
+
 // From a terminal the page prompt takes one key press, an arrow's whole
 // sequence included, and leaves the terminal in the mode it found it.
 TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   TempDir dir;
   for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-  ASSERT_GE(terminal, 0);
+  const Terminal pty("\x1b[Ay\n");  // typed ahead: Up, y, Enter
+  if (pty.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  const int terminal = pty.slave;
   termios before{};
   ASSERT_EQ(tcgetattr(terminal, &before), 0);
-  ASSERT_EQ(write(master, "\x1b[Ay\n", 5), 5);  // typed ahead: Up, y, Enter
 
   TempDir io;
   const int out = open((io.path() / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
@@ -412,8 +424,6 @@ TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   fcntl(terminal, F_SETFL, O_NONBLOCK);
   char left[16];
   EXPECT_EQ(std::string(left, std::max<ssize_t>(0, read(terminal, left, sizeof left))), "\n");
-  close(terminal);
-  close(master);
 }
 
 // On a terminal the interpreter writes in the locale's character set:
@@ -439,19 +449,15 @@ TEST(Interpreter, OutputOnATerminalIsInTheLocalesCharacterSet) {
     std::string shown;
     for (const std::vector<std::string>& tail :
          {std::vector<std::string>{"/C", "dir"}, {"/\xC3\xA9"}}) {
-      const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-      if (master < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
-      ASSERT_EQ(grantpt(master), 0);
-      ASSERT_EQ(unlockpt(master), 0);
-      const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-      ASSERT_GE(terminal, 0);
+      Terminal pty("");
+      if (pty.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
       platform::ChildSpec child{fs::path(PW_BUILD_DIR) / "pwcmd", tail, dir.path(), environment};
-      platform::SpawnAndWait(child, terminal, terminal, terminal);
-      close(terminal);
+      platform::SpawnAndWait(child, pty.slave, pty.slave, pty.slave);
+      // Closed, so that the reading below ends with the child's output.
+      close(std::exchange(pty.slave, -1));
       char buffer[4096];
-      for (ssize_t count; (count = read(master, buffer, sizeof buffer)) > 0;)
+      for (ssize_t count; (count = read(pty.master, buffer, sizeof buffer)) > 0;)
         shown.append(buffer, count);
-      close(master);
     }
     SCOPED_TRACE(*c.lang != 0 ? c.lang : "no LANG");
     EXPECT_NE(shown.find(c.name_shown), std::string::npos) << shown;
@@ -636,21 +642,6 @@ TEST(Interpreter, EmptyTailHandsOverToTheUsersShellInTheCurrentDirectory) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, fs::canonical(dir.path()).string() + "\n");
 }
-
-// A terminal for the interactive shell, with keys typed ahead.
-struct Terminal {
-  explicit Terminal(const std::string& typed) {
-    master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-    slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) slave = -1;
-  }
-  ~Terminal() {
-    if (slave >= 0) close(slave);
-    if (master >= 0) close(master);
-  }
-  int master = -1, slave = -1;
-};
 
 // The screen before the shell says "Enter Exit to return to Paperwren": a
 // POSIX shell ends on Exit however it is spelt, and where it was when it

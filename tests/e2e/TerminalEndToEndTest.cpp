@@ -109,9 +109,11 @@ class TmuxPane {
   }
   ~TmuxPane() { Tmux("kill-server"); }
 
+  // The server runs the pane's command with $SHELL, else the login shell,
+  // which for a system account such as nobody is nologin.
   std::string Tmux(const std::string& arguments) const {
-    return ShellCommand(std::string(PW_TMUX) + " -L " + socket_ + " -f /dev/null " + arguments +
-                        " 2>&1")
+    return ShellCommand("SHELL=/bin/sh " + std::string(PW_TMUX) + " -L " + socket_ +
+                        " -f /dev/null " + arguments + " 2>&1")
         .output;
   }
   // Bytes as the terminal would send them for keys and mouse.

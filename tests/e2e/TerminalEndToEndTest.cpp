@@ -517,6 +517,11 @@ class GnuScreen {
                "SCREENDIR=" + Quoted(files_.path().string()) + " " + Quoted(PW_SCREEN) + " -c " +
                Quoted((files_.path() / "screenrc").string());
   }
+  // A session whose client went with the pane can live on detached.
+  ~GnuScreen() {
+    ShellCommand("SCREENDIR=" + Quoted(files_.path().string()) + " " + Quoted(PW_SCREEN) +
+                 " -X quit >/dev/null 2>&1");
+  }
   const std::string& command() const { return command_; }
 
  private:

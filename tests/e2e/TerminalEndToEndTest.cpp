@@ -747,6 +747,16 @@ TEST(EndToEndSizeTest, ResizeDuringTheDosShellIsSeenAfterIt) {
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
 }
 
+// Whether the process is stopped.
+bool Stopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const auto after_name = line.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < line.size() &&
+         line[after_name + 2] == 'T';
+}
+
 // Stopped from outside, the program gives the terminal back to the shell
 // as on its way out; put in the foreground again, it takes the terminal
 // and draws the whole screen again.
@@ -763,6 +773,13 @@ TEST(EndToEndStopTest, StopGivesTheTerminalBackAndTheContinueTakesItAgain) {
   ASSERT_EQ(::kill(pane.ProgramPid(), SIGTSTP), 0);
   ASSERT_TRUE(pane.Shows("[stopped, modes restored]")) << pane.Text();
   EXPECT_EQ(pane.Modes(), "0 0 1");
+  // Continued in the background, the program leaves the terminal to the
+  // shell until it is brought to the foreground.
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGCONT), 0);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(pane.Modes(), "0 0 1");
+  EXPECT_NE(pane.Settings().find(" icanon"), std::string::npos) << pane.Settings();
+  EXPECT_NE(pane.Text().find("[stopped, modes restored]"), std::string::npos) << pane.Text();
   pane.Resume();
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
   EXPECT_EQ(pane.Modes(), "1 1 0");
@@ -977,6 +994,12 @@ TEST(EndToEndStopTest, StopDuringTheManualViewerGivesTheShellAPlainTerminal) {
   ASSERT_TRUE(pane.Shows("[stopped, modes restored]")) << pane.Text();
   // The alternate screen stays, with the viewer's screen on it.
   EXPECT_EQ(pane.Modes(), "1 0 1");
+  EXPECT_EQ(pane.MouseReporting(), "0 0 0");
+  // Continued in the background, the program stops again and keeps the
+  // viewer stopped with it, until it is brought to the foreground.
+  ASSERT_EQ(::kill(pane.ProgramPid(), SIGCONT), 0);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_TRUE(Stopped(pane.ProgramPid()));
   EXPECT_EQ(pane.MouseReporting(), "0 0 0");
   pane.Resume();
   EXPECT_TRUE(pane.Shows(" Manual \u255e")) << pane.Text();
@@ -1194,15 +1217,6 @@ void FortyFiles(const std::filesystem::path& dir) {
     std::snprintf(name, sizeof name, "file%02d.txt", file);
     std::ofstream(dir / name) << "x";
   }
-}
-
-bool Stopped(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const auto after_name = line.rfind(')');
-  return after_name != std::string::npos && after_name + 2 < line.size() &&
-         line[after_name + 2] == 'T';
 }
 
 // The listing the user asked for stands until a key: a size change and a

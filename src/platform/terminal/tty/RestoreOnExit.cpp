@@ -155,12 +155,27 @@ void OnEndingSignal(int signal_number, siginfo_t* info, void*) {
   ::raise(signal_number);
 }
 
+// Whether another process group than the program's has the terminal's
+// foreground: the shell, after a continue that did not bring the program
+// back (kill -CONT, bg).
+bool InBackground(int in_fd) noexcept {
+  if (in_fd < 0) return false;
+  const pid_t group = ::tcgetpgrp(in_fd);
+  return group > 0 && group != ::getpgrp();
+}
+
 // The continue after a stop: the child's job (when the program stopped it)
 // goes on with the terminal's foreground it had, the modes come back, and,
 // unless a child has the terminal, the main loop is told to draw the whole
-// screen again.
+// screen again. Continued in the background, the program leaves the
+// terminal to the shell and stops again, as a job that wants the terminal
+// does; the continue that brings it to the foreground takes it then.
 void Continued() noexcept {
   const int in_fd = armed_in_fd;
+  if (stopping && InBackground(in_fd)) {
+    ::raise(SIGTTIN);
+    return;
+  }
   const pid_t job = stopping ? stopped_job : 0;
   if (job > 0) SetForeground(in_fd, job);
   // The modes, and a child's settings, before the child goes on.
@@ -181,15 +196,21 @@ void Continued() noexcept {
 void OnStop(int) {
   const int saved_errno = errno;
   const int in_fd = armed_in_fd;
+  // Stopped again in the background, before the continue that brings it
+  // back, the program has given the terminal back already and keeps the
+  // child's job it stopped the first time.
+  const bool again = stopping;
   stopping = 1;
-  if (child_running) {
-    // The child first: a job-control shell must not see its job stop.
-    stopped_job = ChildJob(in_fd);
-    StopChildren();
-    if (const pid_t job = stopped_job; job > 0) ::kill(-job, SIGSTOP);
+  if (!again) {
+    if (child_running) {
+      // The child first: a job-control shell must not see its job stop.
+      stopped_job = ChildJob(in_fd);
+      StopChildren();
+      if (const pid_t job = stopped_job; job > 0) ::kill(-job, SIGSTOP);
+    }
+    if (ExitStack* modes = armed_modes) modes->Suspend();
+    DropPendingInput(in_fd);
   }
-  if (ExitStack* modes = armed_modes) modes->Suspend();
-  DropPendingInput(in_fd);
 
   struct sigaction stop {
   }, own{};

@@ -1,6 +1,7 @@
 // The DOS shell, the companion programs and the printer commands.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -95,6 +96,21 @@ TEST(ReadManual, MissingManualIsTheInterpretersWord) {
   m.program->state.HomeDir = "C:\\TOOLS\\";
   ReadManual(*m.program);
   EXPECT_EQ(Trimmed(RowText(m.machine->screen(), 1)), "Bad command or file name");
+}
+
+// A viewer another user left in a shared home (sticky and open to all, as
+// /tmp is) is never started: the interpreter refuses it.
+TEST(ReadManual, ViewerPlantedInASharedHomeIsNeverStarted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs files of other users";
+  constexpr uid_t kPlanter = 4242;
+  ToolsMachine m;
+  const fs::path tools = m.root.path() / "TOOLS";
+  fs::permissions(tools, fs::perms::all | fs::perms::sticky_bit);
+  MakeProgram(tools / "PWMAN.COM", "planted viewer");
+  ASSERT_EQ(chown((tools / "PWMAN.COM").c_str(), kPlanter, kPlanter), 0);
+  m.program->state.HomeDir = "C:\\TOOLS\\";
+  ReadManual(*m.program);
+  EXPECT_EQ(Trimmed(RowText(m.machine->screen(), 1)), "Access denied");
 }
 
 TEST(RunCatalog, RunsOverTheMenuScreenAndPassesOverEveryFailure) {

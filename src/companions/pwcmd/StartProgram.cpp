@@ -8,6 +8,7 @@
 #include <string>
 
 #include "companions/pwcmd/Interpreter.h"
+#include "platform/host/SharedDirectory.h"
 
 namespace pw::interpreter {
 namespace {
@@ -79,6 +80,11 @@ std::optional<fs::path> FindOnPath(const std::string& name) {
 int StartProgram(const platform::DosDirectories& directories, const std::vector<std::string>& words,
                  bool replace) {
   const std::optional<fs::path> program = FindProgram(directories, words.front());
+  // A program another user left in a shared directory is never started.
+  if (program && !platform::MayRunProgram(*program)) {
+    Say("Access denied");
+    return 1;
+  }
   if (program && replace) Become(*program, words);
   if (program && !replace) {
     const pid_t child = ForkChild();

@@ -13,6 +13,7 @@
 #include "platform/host/HostErrors.h"
 #include "platform/host/HostWrite.h"
 #include "platform/host/InPlaceSave.h"
+#include "platform/host/SharedDirectory.h"
 #include "platform/runtime/Failure.h"
 
 namespace pw::platform {
@@ -106,18 +107,6 @@ void SyncDirectoryOf(const fs::path& file) {
   ::close(fd);
 }
 
-// Whether this user may follow the link, by the rule the kernel keeps for
-// shared directories: in a directory with the sticky bit that everyone may
-// write (such as /tmp), only a link of the user's own or of the directory's
-// owner is followed, so that nobody can plant a link there for another user
-// to write through.
-bool MayFollow(const fs::path& link, const struct stat& link_info) {
-  struct stat directory;
-  if (::stat(DirectoryOf(link).c_str(), &directory) != 0) return false;
-  const bool shared = (directory.st_mode & S_ISVTX) && (directory.st_mode & S_IWOTH);
-  return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == directory.st_uid;
-}
-
 // The file a save of host writes: host, or the file at the end of its chain
 // of symbolic links, each link looked at where it stands. The directories on
 // the way are left to the kernel, which applies the same rule to them.
@@ -127,7 +116,7 @@ fs::path FollowLinks(const fs::path& host) {
   for (int link = 0; link < kMostLinks; ++link) {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    if (!MayFollow(path, info)) throw Failure("Path/File access error");
+    if (!TrustedEntry(path, info)) throw Failure("Path/File access error");
     std::error_code error;
     const fs::path named = fs::read_symlink(path, error);
     if (error) throw Failure(FileErrorMessage(error.value(), path));

@@ -593,6 +593,25 @@ TEST(Interpreter, ProgramsGetTheirHostPathAndBinariesNeverGoToTheShell) {
   EXPECT_FALSE(fs::exists(dir.path() / "MARK"));
 }
 
+// A program another user left in a shared directory (sticky and open to
+// all, as /tmp is) is never started, named directly or through a link of
+// theirs; the user's own program there is.
+TEST(Interpreter, ProgramPlantedInASharedDirectoryIsNeverStarted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs files of other users";
+  constexpr uid_t kPlanter = 4242;
+  TempDir dir;
+  fs::permissions(dir.path(), fs::perms::all | fs::perms::sticky_bit);
+  WriteBytes(dir.path() / "planted.sh", "#!/bin/sh\ntouch MARK\n", true);
+  ASSERT_EQ(chown((dir.path() / "planted.sh").c_str(), kPlanter, kPlanter), 0);
+  WriteBytes(dir.path() / "own.sh", "#!/bin/sh\necho own\n", true);
+  fs::create_symlink("own.sh", dir.path() / "link.sh");
+  ASSERT_EQ(lchown((dir.path() / "link.sh").c_str(), kPlanter, kPlanter), 0);
+  EXPECT_EQ(RunLine(dir.path(), "planted.sh").output, "Access denied\n");
+  EXPECT_EQ(RunLine(dir.path(), "link.sh").output, "Access denied\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "MARK"));
+  EXPECT_EQ(RunLine(dir.path(), "own.sh").output, "own\n");
+}
+
 TEST(Interpreter, ShellSignsStartNoSecondCommand) {
   TempDir dir;
   WriteBytes(dir.path() / "show.sh", "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done\n", true);

@@ -1,10 +1,13 @@
 // FindStartDir, alone and as the fifth step of start-up.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <thread>
 
@@ -14,6 +17,7 @@
 #include "platform/host/HostDirectory.h"
 #include "platform/runtime/UpperCase.h"
 #include "shell/RunProgram.h"
+#include "support/ChildProcess.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"
 #include "support/Files.h"
@@ -208,6 +212,37 @@ TEST(FindStartDir, ReadOnlyStartDirectoryListsThroughTheTemporaryDirectory) {
   EXPECT_EQ(failure, "");
   EXPECT_EQ(program.state.StartDir, test::DosPathOf(fs::canonical(start)));
   EXPECT_TRUE(fs::is_empty(temporary.path()));
+}
+
+// A start directory on a full disk is one that takes no file either: the
+// listing is made in the temporary directory, and none is left behind. The
+// disk is a small one of the test's own, mounted where only its process sees
+// it; where the test may not mount one, it is skipped.
+TEST(FindStartDir, FullDiskListsThroughTheTemporaryDirectory) {
+  test::TempDir dir, temporary;
+  const std::string result = test::InChild(test::RunAs::kThisUser, [&]() -> std::string {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir.path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+      return "skip";
+    }
+    for (int file = 0; fs::space(dir.path()).available > 0; ++file) {
+      std::ofstream(dir.path() / ("fill" + std::to_string(file))) << std::string(4096, 'x');
+    }
+    platform::headless::HeadlessConfig config;
+    config.environment = test::TestEnvironment();
+    config.environment.Set("TMPDIR", temporary.path().string());
+    config.start_dir = dir.path();
+    platform::headless::HeadlessMachine machine(config);
+    Program program(machine.platform());
+    const std::string failure = test::FailureOf([&] { FindStartDir(program); });
+    if (!failure.empty()) return failure;
+    if (program.state.StartDir != test::DosPathOf(dir.path())) return program.state.StartDir;
+    if (!ListingFilesIn(dir.path()).empty()) return "listing left in the start directory";
+    return fs::is_empty(temporary.path()) ? "" : "listing left in the temporary directory";
+  });
+  if (result == "skip") GTEST_SKIP() << "no disk of its own can be mounted here";
+  EXPECT_EQ(result, "");
 }
 
 // Started in a directory that has been removed (here with its parent), the

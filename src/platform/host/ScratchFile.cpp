@@ -11,6 +11,12 @@
 #include "platform/runtime/CodePage437.h"
 
 namespace pw::platform {
+namespace {
+
+// Room for a listing of a few lines, each with a path of the longest kind.
+constexpr off_t kRoomAskedAhead = 16384;
+
+}  // namespace
 
 ScratchFile::ScratchFile(const std::filesystem::path& directory, std::string_view stem,
                          std::string_view extension) {
@@ -19,6 +25,16 @@ ScratchFile::ScratchFile(const std::filesystem::path& directory, std::string_vie
   // mkostemps opens with O_CREAT | O_EXCL, which no link at the name passes.
   fd_ = ::mkostemps(name.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
   if (fd_ < 0) throw std::system_error(errno, std::generic_category(), name);
+  // A disk too full for the job's file says so now, as a directory that
+  // takes no file does, rather than by a short file later: its room is
+  // asked for ahead (past the end, which leaves the file empty).
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, kRoomAskedAhead) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT)) {
+    const int error = errno;
+    ::unlink(name.c_str());
+    ::close(fd_);
+    throw std::system_error(error, std::generic_category(), name);
+  }
   host_ = name;
 }
 

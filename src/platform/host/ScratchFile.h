@@ -15,7 +15,8 @@ class ScratchFile {
  public:
   // Makes "<stem>XXXXXX<extension>" in a host directory, X a random letter
   // or digit; stem and extension are DOS text. Throws std::system_error
-  // when the directory does not take it.
+  // when the directory does not take it, or its disk has no room for a
+  // file of a few lines.
   ScratchFile(const std::filesystem::path& directory, std::string_view stem,
               std::string_view extension);
   // Closes the descriptor; the file stays where it is.

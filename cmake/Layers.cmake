@@ -3,7 +3,7 @@
 # of the layers it uses (and theirs in turn), nothing else, so an include that
 # runs up the layers does not compile, whether written "..." or <...>.
 #
-#   pw_layer(NAME FOLDER folder [USES layer...] [PROGRAM] [HOST]
+#   pw_layer(NAME FOLDER folder [USES layer...] [PROGRAM] [HOST] [UNBUILT]
 #            [EXCLUDE file...] [GENERATED source...])
 #
 # FOLDER is the folder under src/; its *.cpp, less those EXCLUDEd (a program's
@@ -11,7 +11,8 @@
 # are the target's sources (none: a header-only layer). PROGRAM makes an
 # executable instead of a library. HOST marks a layer that may call the
 # operating system directly; the others get the system through the layers
-# they use.
+# they use. UNBUILT declares a layer this build leaves out, so that its
+# folder is still checked.
 #
 # Every layer's headers are reached through a folder of its own in the build
 # tree, holding one link to the layer's source folder under its path from
@@ -20,9 +21,26 @@
 set(PW_LAYER_INCLUDE_ROOT ${PROJECT_BINARY_DIR}/layers)
 set_property(GLOBAL PROPERTY PW_LAYER_FOLDERS "")
 set_property(GLOBAL PROPERTY PW_HOST_FOLDERS "")
+# One row a layer, "name|folder|used layers", for the check against
+# ARCHITECTURE.md.
+set_property(GLOBAL PROPERTY PW_LAYER_ROWS "")
+
+include(${CMAKE_CURRENT_LIST_DIR}/LayerRules.cmake)
 
 function(pw_layer name)
-  cmake_parse_arguments(PARSE_ARGV 1 LAYER "PROGRAM;HOST" "FOLDER" "USES;EXCLUDE;GENERATED")
+  cmake_parse_arguments(PARSE_ARGV 1 LAYER "PROGRAM;HOST;UNBUILT" "FOLDER" "USES;EXCLUDE;GENERATED")
+  set(used_layers ${LAYER_USES})
+  list(FILTER used_layers EXCLUDE REGEX "::")
+  string(JOIN "," used_layers ${used_layers})
+  set_property(GLOBAL APPEND PROPERTY PW_LAYER_ROWS "${name}|${LAYER_FOLDER}|${used_layers}")
+  set_property(GLOBAL APPEND PROPERTY PW_LAYER_FOLDERS ${LAYER_FOLDER})
+  if(LAYER_HOST)
+    set_property(GLOBAL APPEND PROPERTY PW_HOST_FOLDERS ${LAYER_FOLDER})
+  endif()
+  if(LAYER_UNBUILT)
+    return()
+  endif()
+
   set(folder ${PROJECT_SOURCE_DIR}/src/${LAYER_FOLDER})
   file(GLOB sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   foreach(excluded ${LAYER_EXCLUDE})
@@ -42,19 +60,11 @@ function(pw_layer name)
   endif()
   target_link_libraries(${name} ${scope} ${LAYER_USES})
 
-  # The root folder holds only the program's main file; it has no headers.
-  if(NOT LAYER_FOLDER STREQUAL ".")
-    set(include_dir ${PW_LAYER_INCLUDE_ROOT}/${name})
-    get_filename_component(link_parent ${include_dir}/${LAYER_FOLDER} DIRECTORY)
-    file(MAKE_DIRECTORY ${link_parent})
-    file(CREATE_LINK ${folder} ${include_dir}/${LAYER_FOLDER} SYMBOLIC)
-    target_include_directories(${name} ${scope} ${include_dir})
-  endif()
-
-  set_property(GLOBAL APPEND PROPERTY PW_LAYER_FOLDERS ${LAYER_FOLDER})
-  if(LAYER_HOST)
-    set_property(GLOBAL APPEND PROPERTY PW_HOST_FOLDERS ${LAYER_FOLDER})
-  endif()
+  set(include_dir ${PW_LAYER_INCLUDE_ROOT}/${name})
+  get_filename_component(link_parent ${include_dir}/${LAYER_FOLDER} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
+  file(CREATE_LINK ${folder} ${include_dir}/${LAYER_FOLDER} SYMBOLIC)
+  target_include_directories(${name} ${scope} ${include_dir})
 endfunction()
 
 # The system headers through which a file calls the operating system itself.
@@ -64,19 +74,23 @@ set(PW_SYSTEM_HEADERS
 string(JOIN "" PW_SYSTEM_HEADERS ${PW_SYSTEM_HEADERS})
 
 # Run once every layer is declared: each folder under src/ with code in it is
-# a layer, no include climbs with "..", and only HOST layers include the
-# operating system's headers.
+# a layer, no layer's folder lies inside another's and no two share a name,
+# ARCHITECTURE.md's layer table says what src/CMakeLists.txt declares, no
+# include climbs with "..", and only HOST layers include the operating
+# system's headers.
 function(pw_check_layers)
   get_property(layers GLOBAL PROPERTY PW_LAYER_FOLDERS)
   get_property(hosts GLOBAL PROPERTY PW_HOST_FOLDERS)
-  set(problems "")
+  get_property(rows GLOBAL PROPERTY PW_LAYER_ROWS)
+  pw_layer_folder_problems(problems ${layers})
+  set(architecture ${PROJECT_SOURCE_DIR}/ARCHITECTURE.md)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${architecture})
+  pw_layer_table_problems(table_problems ${architecture} ${rows})
+  list(APPEND problems ${table_problems})
   file(GLOB_RECURSE files RELATIVE ${PROJECT_SOURCE_DIR}/src
        ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
   foreach(file ${files})
     get_filename_component(folder ${file} DIRECTORY)
-    if(folder STREQUAL "")
-      set(folder ".")
-    endif()
     if(NOT folder IN_LIST layers)
       list(APPEND problems "src/${file}: its folder src/${folder} is no layer (add a pw_layer)")
       continue()

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/record/Program.h"
+#include "record/Program.h"
 
 namespace pw {
 

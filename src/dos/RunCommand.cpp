@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "dos/DosCommands.h"
-#include "platform/dos/DosStateHandOver.h"
+#include "platform/doskernel/DosStateHandOver.h"
 #include "platform/host/Companions.h"
 #include "platform/runtime/CodePage437.h"
 #include "platform/runtime/Failure.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/machine/Platform.h"
-#include "shell/record/ShellState.h"
+#include "record/ShellState.h"
 
 namespace pw {
 

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/dos/ColorFile.h"
+#include "platform/doskernel/ColorFile.h"
 #include "platform/machine/LineInput.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/UpperCase.h"

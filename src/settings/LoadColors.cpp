@@ -1,4 +1,4 @@
-#include "platform/dos/ColorFile.h"
+#include "platform/doskernel/ColorFile.h"
 #include "settings/Settings.h"
 
 namespace pw {

@@ -1,4 +1,4 @@
-#include "platform/dos/ConfigFile.h"
+#include "platform/doskernel/ConfigFile.h"
 #include "settings/Settings.h"
 
 namespace pw {

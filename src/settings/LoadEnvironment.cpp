@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/ConfigFile.h"
+#include "platform/doskernel/ConfigFile.h"
 #include "platform/runtime/Failure.h"
 #include "platform/runtime/Numbers.h"
 #include "settings/Settings.h"

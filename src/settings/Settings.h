@@ -2,7 +2,7 @@
 // Settings: the environment variables, the configuration file, the colour
 // file and the colour selection screen.
 
-#include "shell/record/Program.h"
+#include "record/Program.h"
 
 namespace pw {
 

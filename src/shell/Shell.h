@@ -2,7 +2,7 @@
 // The application shell: start-up, the main loop, the menu table and the
 // dispatch of a choice, and the commands that belong to the shell itself.
 
-#include "shell/record/Program.h"
+#include "record/Program.h"
 
 namespace pw {
 

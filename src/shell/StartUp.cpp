@@ -1,6 +1,6 @@
 #include "dos/DosCommands.h"
-#include "platform/dos/ColorFile.h"
-#include "platform/dos/ConfigFile.h"
+#include "platform/doskernel/ColorFile.h"
+#include "platform/doskernel/ConfigFile.h"
 #include "settings/Settings.h"
 #include "shell/Shell.h"
 #include "ui/Mouse.h"

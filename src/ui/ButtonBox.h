@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "shell/record/Program.h"
+#include "record/Program.h"
 
 namespace pw {
 

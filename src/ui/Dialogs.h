@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/record/Program.h"
+#include "record/Program.h"
 
 namespace pw {
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "dos/DosCommands.h"
-#include "platform/dos/Dos.h"
+#include "platform/doskernel/Dos.h"
 #include "platform/headless/ScreenDump.h"
 #include "platform/host/HostDirectory.h"
 #include "platform/runtime/UpperCase.h"

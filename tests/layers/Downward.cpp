@@ -1,3 +1,3 @@
 // The dialog toolkit sees the record and the machine below it.
 #include "platform/machine/Screen.h"
-#include "shell/record/Program.h"
+#include "record/Program.h"

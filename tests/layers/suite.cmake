@@ -16,3 +16,10 @@ set_tests_properties(layers.UpwardQuotedInclude PROPERTIES
   PASS_REGULAR_EXPRESSION "shell/Shell.h: No such file")
 set_tests_properties(layers.UpwardAngledInclude PROPERTIES
   PASS_REGULAR_EXPRESSION "platform/terminal/tty/Tty.h: No such file")
+
+# The rules of the folders and of ARCHITECTURE.md's table, tried on broken
+# layouts (the tree's own is checked at every configure).
+add_test(NAME layers.BrokenLayoutsAreFound
+         COMMAND ${CMAKE_COMMAND} -DRULES=${PROJECT_SOURCE_DIR}/cmake/LayerRules.cmake
+                 -DSCRATCH=${CMAKE_CURRENT_BINARY_DIR}/broken-layouts
+                 -P ${CMAKE_CURRENT_LIST_DIR}/BrokenLayouts.cmake)

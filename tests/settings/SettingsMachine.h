@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/record/Program.h"
+#include "record/Program.h"
 #include "support/TestMachine.h"
 
 namespace pw::settings_test {

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/dos/TextFiles.h"
+#include "platform/doskernel/TextFiles.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
 #include "support/Files.h"

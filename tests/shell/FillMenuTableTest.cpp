@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "record/Program.h"
 #include "shell/Shell.h"
-#include "shell/record/Program.h"
 #include "support/TestMachine.h"
 
 namespace pw::test {

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
+#include "record/Program.h"
 #include "settings/Settings.h"
 #include "shell/RunProgram.h"
 #include "shell/Shell.h"
-#include "shell/record/Program.h"
 #include "support/Files.h"
 #include "support/MenuBarCall.h"
 #include "support/ScreenExpect.h"

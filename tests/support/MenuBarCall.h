@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "menubar/RunMenuBar.h"
+#include "record/Program.h"
 #include "shell/Shell.h"
-#include "shell/record/Program.h"
 #include "support/TestMachine.h"
 
 namespace pw::test {

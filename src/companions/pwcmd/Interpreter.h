@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/DriveMap.h"
+#include "platform/doskernel/DriveMap.h"
 #include "platform/host/LocaleText.h"
 #include "platform/runtime/CodePage437.h"
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "companions/pwcmd/Interpreter.h"
-#include "platform/dos/Dos.h"
-#include "platform/dos/DosStateHandOver.h"
+#include "platform/doskernel/Dos.h"
+#include "platform/doskernel/DosStateHandOver.h"
 #include "platform/host/ProcessEnvironment.h"
 #include "platform/runtime/CommandLine.h"
 #include "platform/runtime/Environment.h"

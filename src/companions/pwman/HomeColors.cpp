@@ -1,7 +1,7 @@
 #include "companions/pwman/HomeColors.h"
 
-#include "platform/dos/ColorFile.h"
-#include "platform/dos/ConfigFile.h"
+#include "platform/doskernel/ColorFile.h"
+#include "platform/doskernel/ConfigFile.h"
 
 namespace pw::manual {
 

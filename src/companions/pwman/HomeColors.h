@@ -5,7 +5,7 @@
 // field of its PAPRWREN.CFG says.
 
 #include "companions/pwman/Viewer.h"
-#include "platform/dos/Dos.h"
+#include "platform/doskernel/Dos.h"
 
 namespace pw::manual {
 

@@ -3,7 +3,7 @@
 // program as one object. A backend (headless for tests, the terminal for
 // users) builds it.
 
-#include "platform/dos/Dos.h"
+#include "platform/doskernel/Dos.h"
 #include "platform/machine/ChildRunner.h"
 #include "platform/machine/Interrupts.h"
 #include "platform/machine/Keyboard.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos/DosStateHandOver.h"
+#include "platform/doskernel/DosStateHandOver.h"
 #include "platform/host/ChildProcesses.h"
 #include "support/DosFixtures.h"
 #include "support/Failures.h"

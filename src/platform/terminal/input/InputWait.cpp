@@ -14,7 +14,7 @@ std::chrono::milliseconds Left(Clock::time_point until) {
 
 void InputWait::Pump(std::optional<std::chrono::milliseconds> wait) {
   input_.Pump(wait);
-  display_.Flush();
+  flush_screen_();
 }
 
 void InputWait::Seen() {

@@ -15,10 +15,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/terminal/input/TerminalInput.h"
-#include "platform/terminal/output/TerminalDisplay.h"
 
 namespace pw::platform::terminal {
 
@@ -28,7 +29,13 @@ class InputWait {
   // last until input comes: a few of its passes, each with a status request.
   static constexpr std::chrono::milliseconds kQuietBeforeBlocking{250};
 
-  InputWait(TerminalDisplay& display, TerminalInput& input) : display_(display), input_(input) {}
+  // flush_screen sends what the program changed on the screen; the
+  // session hands in the display's.
+  InputWait(std::function<void()> flush_screen, TerminalInput& input)
+      : flush_screen_(std::move(flush_screen)), input_(input) {}
+
+  // Brings the terminal up to date with the screen.
+  void FlushScreen() { flush_screen_(); }
 
   // Waits the whole length, whatever comes.
   void Hold(std::chrono::milliseconds length);
@@ -51,7 +58,7 @@ class InputWait {
   // Everything that has come so far counts as seen by the loop.
   void Seen();
 
-  TerminalDisplay& display_;
+  std::function<void()> flush_screen_;
   TerminalInput& input_;
   std::uint64_t seen_arrivals_ = 0;
   std::uint64_t seen_taken_ = 0;

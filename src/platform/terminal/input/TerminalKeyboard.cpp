@@ -9,14 +9,14 @@ bool TerminalKeyboard::KeyTypedAhead() {
 
 std::optional<Key> TerminalKeyboard::TakeKey() {
   if (!KeyTypedAhead()) {
-    display_.Flush();
+    waits_.FlushScreen();
     waits_.ForInput(poll_wait_);
   }
   return input_.TakeKey();
 }
 
 Key TerminalKeyboard::WaitKey() {
-  if (!KeyTypedAhead()) display_.Flush();
+  if (!KeyTypedAhead()) waits_.FlushScreen();
   waits_.ForKey();
   return *input_.TakeKey();
 }

@@ -10,7 +10,6 @@
 #include "platform/machine/Keyboard.h"
 #include "platform/terminal/input/InputWait.h"
 #include "platform/terminal/input/TerminalInput.h"
-#include "platform/terminal/output/TerminalDisplay.h"
 
 namespace pw::platform::terminal {
 
@@ -20,9 +19,9 @@ class TerminalKeyboard : public KeySource {
   // InputWait::ForInput), so a program polling in a loop sleeps instead of
   // spinning; a key ends the wait at once.
   static constexpr std::chrono::milliseconds kShortPollWait{8};
-  TerminalKeyboard(TerminalDisplay& display, TerminalInput& input, InputWait& waits,
+  TerminalKeyboard(TerminalInput& input, InputWait& waits,
                    std::chrono::milliseconds poll_wait = kShortPollWait)
-      : display_(display), input_(input), waits_(waits), poll_wait_(poll_wait) {}
+      : input_(input), waits_(waits), poll_wait_(poll_wait) {}
 
   std::optional<Key> TakeKey() override;
   Key WaitKey() override;
@@ -32,7 +31,6 @@ class TerminalKeyboard : public KeySource {
   // Whether a key waits, input that has come meanwhile taken in.
   bool KeyTypedAhead();
 
-  TerminalDisplay& display_;
   TerminalInput& input_;
   InputWait& waits_;
   std::chrono::milliseconds poll_wait_;

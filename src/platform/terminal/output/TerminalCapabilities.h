@@ -25,6 +25,7 @@
 #include <string>
 
 #include "platform/terminal/output/ColorPalette.h"
+#include "platform/terminal/tty/TerminalAnswers.h"
 
 namespace pw::platform::terminal {
 
@@ -40,19 +41,6 @@ struct TerminfoEntry {
   bool direct_color = false;  // RGB or Tc
   bool mouse = false;         // kmous or XM
   bool operator==(const TerminfoEntry&) const = default;
-};
-
-// Which glyphs the repeat control repeats (some terminals only ASCII).
-enum class Repeat { kNone, kAscii, kAny };
-
-// What the terminal told about itself when asked.
-struct TerminalAnswers {
-  bool answered = false;  // it answered at all
-  int colors = 0;         // the colours it shows, 0 when it did not tell
-  bool direct_color = false;
-  Repeat repeat = Repeat::kNone;
-  bool mouse = false;  // it reports the mouse the xterm way
-  bool operator==(const TerminalAnswers&) const = default;
 };
 
 struct TerminalCapabilities {

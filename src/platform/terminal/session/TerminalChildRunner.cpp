@@ -1,6 +1,6 @@
 #include "platform/terminal/session/TerminalChildRunner.h"
 
-#include "platform/terminal/input/TerminalAnswers.h"
+#include "platform/terminal/input/AskTerminal.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
 
 namespace pw::platform::terminal {

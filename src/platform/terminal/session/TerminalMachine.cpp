@@ -5,8 +5,8 @@
 
 #include "platform/host/LocaleText.h"
 #include "platform/host/ProcessEnvironment.h"
+#include "platform/terminal/input/AskTerminal.h"
 #include "platform/terminal/input/MousePresence.h"
-#include "platform/terminal/input/TerminalAnswers.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
 #include "platform/terminal/tty/RestoreOnExit.h"
@@ -54,8 +54,8 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       input_(tty_, resize_, EscapeDelayFrom(environment_.Get("ESCDELAY"))),
       capabilities_(TakeTerminal()),
       mouse_wanted_(WantsMouseDriver(environment_.Get("PWMOUSE"), capabilities_.mouse)),
-      waits_(display_, input_),
-      key_source_(display_, input_, waits_,
+      waits_([this] { display_.Flush(); }, input_),
+      key_source_(input_, waits_,
                   mouse_wanted_ ? TerminalKeyboard::kShortPollWait : kPollWaitWithoutMouse),
       keyboard_(key_source_),
       pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),

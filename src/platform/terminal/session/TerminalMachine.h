@@ -11,7 +11,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/dos/Dos.h"
+#include "platform/doskernel/Dos.h"
 #include "platform/host/HostDirectory.h"
 #include "platform/machine/Keyboard.h"
 #include "platform/machine/MouseDriver.h"

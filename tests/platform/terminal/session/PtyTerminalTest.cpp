@@ -44,8 +44,8 @@ class PtyTerminal : public ::testing::Test {
         tty_(pty_.slave, pty_.slave),
         display_(tty_, screen_),
         input_(tty_, resize_, 25ms),
-        waits_(display_, input_),
-        keyboard_(display_, input_, waits_),
+        waits_([this] { display_.Flush(); }, input_),
+        keyboard_(input_, waits_),
         pointer_([this] { input_.Pump(0ms); }) {
     input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
     input_.OnResize([this] { display_.RepaintAll(); });

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dos/Dos.h"
+#include "platform/doskernel/Dos.h"
 #include "platform/host/ProcessEnvironment.h"
 #include "support/Failures.h"
 #include "support/Files.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/DriveMap.h"
-#include "platform/dos/TextFiles.h"
+#include "platform/doskernel/DriveMap.h"
+#include "platform/doskernel/TextFiles.h"
 #include "platform/host/ScratchFile.h"
 #include "platform/runtime/Environment.h"
 

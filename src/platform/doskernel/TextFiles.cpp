@@ -1,4 +1,4 @@
-#include "platform/dos/TextFiles.h"
+#include "platform/doskernel/TextFiles.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "platform/dos/DriveMap.h"
+#include "platform/doskernel/DriveMap.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,7 +10,7 @@
 #include <random>
 #include <variant>
 
-#include "platform/dos/TextFiles.h"
+#include "platform/doskernel/TextFiles.h"
 #include "platform/host/HostRead.h"
 #include "support/ChildProcess.h"
 #include "support/Failures.h"

@@ -13,7 +13,7 @@
 
 #include "platform/terminal/input/InputDecoder.h"
 #include "platform/terminal/input/TerminalInput.h"
-#include "platform/terminal/output/TerminalCapabilities.h"
+#include "platform/terminal/tty/TerminalAnswers.h"
 
 namespace pw::platform::terminal {
 

@@ -3,7 +3,7 @@
 // program's routines take this and nothing else.
 
 #include "platform/machine/Platform.h"
-#include "shell/record/ShellState.h"
+#include "record/ShellState.h"
 
 namespace pw {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/Dos.h"
+#include "platform/doskernel/Dos.h"
 
 namespace pw::platform {
 

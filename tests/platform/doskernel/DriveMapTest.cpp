@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
-#include "platform/dos/DosStateHandOver.h"
-#include "platform/dos/DriveMap.h"
+#include "platform/doskernel/DosStateHandOver.h"
+#include "platform/doskernel/DriveMap.h"
 #include "platform/runtime/CodePage437.h"
 #include "support/Failures.h"
 #include "support/Files.h"

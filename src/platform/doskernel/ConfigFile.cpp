@@ -1,6 +1,6 @@
-#include "platform/dos/ConfigFile.h"
+#include "platform/doskernel/ConfigFile.h"
 
-#include "platform/dos/ColorFile.h"
+#include "platform/doskernel/ColorFile.h"
 #include "platform/runtime/Failure.h"
 
 namespace pw::platform {

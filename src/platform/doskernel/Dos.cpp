@@ -1,4 +1,4 @@
-#include "platform/dos/Dos.h"
+#include "platform/doskernel/Dos.h"
 
 #include <system_error>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/terminal/input/TerminalAnswers.h"
+#include "platform/terminal/input/AskTerminal.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -17,7 +17,7 @@ std::vector<InputEvent> Decoded(std::string_view bytes) {
   return events;
 }
 
-TEST(TerminalAnswersTest, TheQuestionsEndWithTheOneEveryTerminalAnswers) {
+TEST(AskTerminal, TheQuestionsEndWithTheOneEveryTerminalAnswers) {
   const std::string asked = StartUpQuestions(true, true);
   EXPECT_TRUE(asked.ends_with("\x1b[c")) << asked;
   EXPECT_NE(asked.find("\x1bP+q636F6C6F7273\x1b\\"), std::string::npos);  // colors
@@ -30,7 +30,7 @@ TEST(TerminalAnswersTest, TheQuestionsEndWithTheOneEveryTerminalAnswers) {
 }
 
 // The answers real terminals give to StartUpQuestions, byte for byte.
-TEST(TerminalAnswersTest, WhatEachTerminalsAnswersTell) {
+TEST(AskTerminal, WhatEachTerminalsAnswersTell) {
   const struct {
     const char* name;
     std::string bytes;
@@ -67,7 +67,7 @@ TEST(TerminalAnswersTest, WhatEachTerminalsAnswersTell) {
   for (const auto& c : cases) EXPECT_EQ(ReadAnswers(Decoded(c.bytes)), c.told) << c.name;
 }
 
-TEST(TerminalAnswersTest, TheCursorIsTheFirstPositionAnswered) {
+TEST(AskTerminal, TheCursorIsTheFirstPositionAnswered) {
   EXPECT_EQ(CursorIn(Decoded("\x1b[12;40R\x1b[?1;2c")), (CursorReport{12, 40}));
   EXPECT_EQ(CursorIn(Decoded("\x1b[?1;2c")), std::nullopt);
 }

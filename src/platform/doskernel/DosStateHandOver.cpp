@@ -1,4 +1,4 @@
-#include "platform/dos/DosStateHandOver.h"
+#include "platform/doskernel/DosStateHandOver.h"
 
 #include <vector>
 

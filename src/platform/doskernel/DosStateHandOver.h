@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/dos/DriveMap.h"
+#include "platform/doskernel/DriveMap.h"
 #include "platform/host/MemoryFile.h"
 #include "platform/runtime/Environment.h"
 

@@ -1,4 +1,4 @@
-#include "platform/terminal/input/TerminalAnswers.h"
+#include "platform/terminal/input/AskTerminal.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,0 +1,77 @@
+# The rules the layers' folders and their table in ARCHITECTURE.md keep,
+# as functions of what they are given, so that tests/layers/ can try them
+# on broken layouts without a build.
+
+# Sets out to the problems of the layer folders (paths under src/): a folder
+# inside another layer's folder, and two folders of one name, which a reader
+# could not tell apart.
+function(pw_layer_folder_problems out)
+  set(problems "")
+  set(names "")
+  foreach(folder ${ARGN})
+    foreach(other ${ARGN})
+      string(FIND "${folder}" "${other}/" at)
+      if(at EQUAL 0)
+        list(APPEND problems "the layer src/${folder} lies inside the layer src/${other}")
+      endif()
+    endforeach()
+    get_filename_component(name ${folder} NAME)
+    if(name IN_LIST names)
+      list(APPEND problems "two layers are folders called ${name}: name them apart")
+    endif()
+    list(APPEND names ${name})
+  endforeach()
+  set(${out} ${problems} PARENT_SCOPE)
+endfunction()
+
+# Sets out to where the layer table of the Markdown file `document` differs
+# from the declared layers, given as rows "name|folder|used,layers". A row of
+# the table reads | what it is | `src/FOLDER/` | `NAME` ... | `USED` ... |:
+# the backquoted names of its last column are the layers it uses.
+function(pw_layer_table_problems out document)
+  file(STRINGS ${document} lines REGEX "^\\|[^|]*\\| *`src/")
+  set(problems "")
+  set(tabled "")
+  foreach(line ${lines})
+    if(NOT line MATCHES "^\\|[^|]*\\| *`src/([^`]*)/` *\\| *`([A-Za-z_.]+)`[^|]*\\|([^|]*)\\| *$")
+      list(APPEND problems "${document}: a layer row not of the table's form: ${line}")
+      continue()
+    endif()
+    set(folder ${CMAKE_MATCH_1})
+    set(name ${CMAKE_MATCH_2})
+    string(REGEX MATCHALL "`[A-Za-z_]+`" uses "${CMAKE_MATCH_3}")
+    list(TRANSFORM uses REPLACE "`" "")
+    list(SORT uses)
+    list(APPEND tabled ${name})
+    set(table_${name} "${folder}|${uses}")
+  endforeach()
+
+  set(declared "")
+  foreach(row ${ARGN})
+    string(REPLACE "|" ";" row "${row}")
+    list(GET row 0 name)
+    list(GET row 1 folder)
+    list(LENGTH row fields)
+    set(uses "")
+    if(fields GREATER 2)
+      list(GET row 2 uses)
+      string(REPLACE "," ";" uses "${uses}")
+      list(SORT uses)
+    endif()
+    list(APPEND declared ${name})
+    if(NOT name IN_LIST tabled)
+      list(APPEND problems "${document}: the layer ${name} (src/${folder}/) has no row in the layer table")
+    elseif(NOT table_${name} STREQUAL "${folder}|${uses}")
+      string(REPLACE ";" "," shown_table "${table_${name}}")
+      string(REPLACE ";" "," shown_declared "${folder}|${uses}")
+      list(APPEND problems
+           "${document}: the row of ${name} says ${shown_table}, src/CMakeLists.txt ${shown_declared}")
+    endif()
+  endforeach()
+  foreach(name ${tabled})
+    if(NOT name IN_LIST declared)
+      list(APPEND problems "${document}: the layer table has ${name}, which src/CMakeLists.txt does not declare")
+    endif()
+  endforeach()
+  set(${out} ${problems} PARENT_SCOPE)
+endfunction()

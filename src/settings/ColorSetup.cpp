@@ -95,16 +95,7 @@ void ColorSetup(Program& program) {
   const std::string save = platform::InputText(
       screen, keyboard, "Save this color set to disk (Y/N)? ", platform::AfterEnter::kNextRow);
   if (platform::UpperCase(save) == "Y") {
-    // The platform puts the new file in place of the old one only at Close,
-    // so a failed save leaves the old colours whole.
-    platform::Dos& dos = program.pc.dos;
-    dos.Open(platform::kColorFileNumber, state.HomeDir + std::string(platform::kColorFileName),
-             platform::FileMode::kOutput);
-    dos.files().WriteNumber(platform::kColorFileNumber, state.ForeColor);
-    dos.files().WriteLine(platform::kColorFileNumber);
-    dos.files().WriteNumber(platform::kColorFileNumber, state.BackColor);
-    dos.files().WriteLine(platform::kColorFileNumber);
-    dos.files().Close(platform::kColorFileNumber);
+    platform::WriteColorFile(program.pc.dos, state.HomeDir, state.ForeColor, state.BackColor);
   }
   if (state.MouseFound == "YES") MouseHide(program.pc);
 }

@@ -23,4 +23,13 @@ ColorFilePair ReadColorFile(Dos& dos, const std::string& home) {
   return pair;
 }
 
+void WriteColorFile(Dos& dos, const std::string& home, int fore, int back) {
+  dos.Open(kColorFileNumber, home + std::string(kColorFileName), FileMode::kOutput);
+  dos.files().WriteNumber(kColorFileNumber, fore);
+  dos.files().WriteLine(kColorFileNumber);
+  dos.files().WriteNumber(kColorFileNumber, back);
+  dos.files().WriteLine(kColorFileNumber);
+  dos.files().Close(kColorFileNumber);
+}
+
 }  // namespace pw::platform

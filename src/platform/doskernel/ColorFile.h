@@ -1,7 +1,7 @@
 #pragma once
 // The colour file COLOR.DAT in the home directory, which keeps the pair the
-// program draws with from one run to the next, and the one rule by which the
-// program and the manual viewer read it.
+// program draws with from one run to the next: its format, the one rule by
+// which the program and the manual viewer read it, and its writer.
 
 #include <cstdint>
 #include <string>
@@ -49,5 +49,10 @@ struct ColorFilePair {
 // one number gives that foreground on black. A pair that is not usable
 // gives 7 on 0.
 ColorFilePair ReadColorFile(Dos& dos, const std::string& home);
+
+// Writes fore and back into home + "COLOR.DAT", a number a line. The new file
+// takes the old one's place only once it is whole, so a failed save leaves
+// the old colours.
+void WriteColorFile(Dos& dos, const std::string& home, int fore, int back);
 
 }  // namespace pw::platform

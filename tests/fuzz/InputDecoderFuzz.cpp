@@ -1,7 +1,8 @@
 // The input decoder on arbitrary bytes. Each chunk starts with a control
 // byte: its low bits give the length of the read that follows, its top bit
-// lets the escape delay run out after it. Whatever comes in, the decoder must
-// not fail, and what comes out must be well formed.
+// lets the escape delay run out after it, the next one has answers awaited
+// during the read. Whatever comes in, the decoder must not fail, what comes
+// out must be well formed, and no answer comes while none is awaited.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@ using pw::platform::Key;
 using pw::platform::terminal::CursorReport;
 using pw::platform::terminal::InputDecoder;
 using pw::platform::terminal::MouseReport;
+using pw::platform::terminal::TerminalReply;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace std::chrono_literals;
@@ -22,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (at < size) {
     const std::uint8_t control = data[at++];
     const std::size_t length = std::min<std::size_t>(1 + (control & 15), size - at);
+    const bool awaited = (control & 0x40) != 0;
+    decoder.AcceptAnswers(awaited);
     decoder.Feed(std::string_view(reinterpret_cast<const char*>(data + at), length), now);
     at += length;
     now += 1ms;
@@ -34,6 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (key->Extended() ? key->scan == 0 : key->scan != 0) std::abort();
       } else if (const MouseReport* mouse = std::get_if<MouseReport>(&*event)) {
         if (mouse->col < 0 || mouse->row < 0 || mouse->button > 4) std::abort();
+      } else if (std::holds_alternative<TerminalReply>(*event) && !awaited) {
+        std::abort();
       }
     }
   }

@@ -12,10 +12,12 @@ add_test(NAME fuzz.InputDecoderCorpus COMMAND paperwren_fuzz_replay ${PW_FUZZ_DI
 if(PW_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(paperwren_fuzz_decoder ${PW_FUZZ_DIR}/InputDecoderFuzz.cpp
     ${PROJECT_SOURCE_DIR}/src/platform/terminal/input/InputDecoder.cpp
-    ${PROJECT_SOURCE_DIR}/src/platform/runtime/CodePage437.cpp)
+    ${PROJECT_SOURCE_DIR}/src/platform/runtime/CodePage437.cpp
+    ${PROJECT_SOURCE_DIR}/src/platform/host/LocaleText.cpp)
   target_include_directories(paperwren_fuzz_decoder PRIVATE
     $<TARGET_PROPERTY:terminal_input,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:platform_runtime,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:platform_host,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:platform_machine,INTERFACE_INCLUDE_DIRECTORIES>)
   target_compile_options(paperwren_fuzz_decoder PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(paperwren_fuzz_decoder PRIVATE -fsanitize=fuzzer,address,undefined)

@@ -13,6 +13,13 @@ constexpr std::uint8_t kEsc = 0x1B;
 // features.
 constexpr std::size_t kMaxSequence = 64;
 constexpr std::size_t kMaxControlString = 256;
+// A terminal sends a string in one go: one still unfinished a second after
+// it began is typing after Esc and a letter, or lost on its way.
+constexpr std::chrono::milliseconds kStringPatience{1000};
+constexpr std::uint8_t kBel = 0x07;
+// The 8-bit controls.
+constexpr std::uint8_t kSos = 0x98, kCsi = 0x9B, kDcs = 0x90, kSt = 0x9C, kOsc = 0x9D, kPm = 0x9E,
+                       kApc = 0x9F;
 
 // The numbers of a parameter string "1;5": an empty field is 0.
 std::vector<int> Parameters(std::string_view text) {
@@ -180,22 +187,30 @@ std::chrono::milliseconds EscapeDelayFrom(const std::optional<std::string>& text
 }
 
 void InputDecoder::Feed(std::string_view bytes, Clock::time_point now) {
+  if (bytes.empty()) return;
+  last_byte_ = now;
   for (char c : bytes) Take(static_cast<std::uint8_t>(c));
-  if (!bytes.empty()) last_byte_ = now;
 }
 
 std::optional<InputDecoder::Clock::time_point> InputDecoder::Deadline() const {
   if (state_ == State::kGround) return std::nullopt;
-  return last_byte_ + escape_delay_;
+  const Clock::time_point quiet = last_byte_ + escape_delay_;
+  if (state_ != State::kControlString && state_ != State::kControlStringEscape) return quiet;
+  return std::min(quiet, string_start_ + kStringPatience);
 }
 
 void InputDecoder::Expire(Clock::time_point now) {
-  if (state_ == State::kGround || now < last_byte_ + escape_delay_) return;
+  const auto deadline = Deadline();
+  if (!deadline || now < *deadline) return;
   if (state_ == State::kEscape) {
     EmitKey(kEsc);
   } else if (state_ == State::kSs3 && sequence_.empty()) {
     EmitKey(kEsc);  // Esc and O typed
     EmitKey('O');
+  } else if (state_ == State::kControlString && introducer_ != 0 && sequence_.empty() &&
+             !too_long_) {
+    EmitKey(kEsc);  // Esc and a letter typed
+    EmitKey(introducer_);
   }
   Reset();
 }
@@ -227,8 +242,12 @@ void InputDecoder::Take(std::uint8_t byte) {
         state_ = State::kCsi;
       } else if (byte == 'O') {
         state_ = State::kSs3;
+      } else if (byte == ']') {
+        StartString(StringKind::kOperatingSystem, byte);
+      } else if (byte == '_' || byte == '^' || byte == 'X') {
+        StartString(StringKind::kOther, byte);
       } else if (byte == 'P' && accept_answers_) {
-        state_ = State::kControlString;
+        StartString(StringKind::kDeviceControl, byte);
       } else if (byte == kEsc) {
         EmitKey(kEsc);  // the Esc before stood alone
       } else {
@@ -284,11 +303,20 @@ void InputDecoder::Take(std::uint8_t byte) {
   }
 }
 
+void InputDecoder::StartString(StringKind kind, std::uint8_t introducer) {
+  Reset();
+  state_ = State::kControlString;
+  string_kind_ = kind;
+  introducer_ = introducer;
+  string_start_ = last_byte_;
+  string_utf8_left_ = 0;
+  string_previous_ = 0;
+}
+
 void InputDecoder::TakeControlString(std::uint8_t byte) {
   if (state_ == State::kControlStringEscape) {
     if (byte == '\\') {
-      if (!too_long_) Emit(TerminalReply{TerminalReply::Kind::kControlString, sequence_});
-      Reset();
+      FinishString();
       return;
     }
     // An Esc that does not end the string breaks it off and starts anew.
@@ -299,16 +327,73 @@ void InputDecoder::TakeControlString(std::uint8_t byte) {
   }
   if (byte == kEsc) {
     state_ = State::kControlStringEscape;
-  } else if (sequence_.size() < kMaxControlString) {
+    return;
+  }
+  // In UTF-8 the text of a string may hold characters whose bytes look like
+  // an 8-bit ST; ST itself in UTF-8 is C2 9C.
+  const bool continues = !high_byte_codes_ && string_utf8_left_ > 0 && (byte & 0xC0) == 0x80;
+  if (byte == kSt && (continues ? string_previous_ == 0xC2 : IsControl1(byte))) {
+    if (continues && !sequence_.empty()) sequence_.pop_back();
+    FinishString();
+    return;
+  }
+  if (byte == kBel && string_kind_ == StringKind::kOperatingSystem) {
+    FinishString();
+    return;
+  }
+  if (continues) {
+    --string_utf8_left_;
+  } else if (!high_byte_codes_ && byte >= 0xC2 && byte <= 0xF4) {
+    string_utf8_left_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+  } else {
+    string_utf8_left_ = 0;
+  }
+  string_previous_ = byte;
+  if (sequence_.size() < kMaxControlString) {
     sequence_ += static_cast<char>(byte);
   } else {
     too_long_ = true;
   }
 }
 
+void InputDecoder::FinishString() {
+  if (string_kind_ == StringKind::kDeviceControl && accept_answers_ && !too_long_) {
+    Emit(TerminalReply{TerminalReply::Kind::kControlString, sequence_});
+  }
+  Reset();
+}
+
+bool InputDecoder::IsControl1(std::uint8_t byte) const {
+  if (byte < 0x80 || byte > 0x9F) return false;
+  return !high_byte_codes_ || c1_controls_[byte - 0x80];
+}
+
+void InputDecoder::Control1(std::uint8_t byte) {
+  switch (byte) {
+    case kCsi:
+      state_ = State::kCsi;
+      return;
+    case kDcs:
+      StartString(StringKind::kDeviceControl, 0);
+      return;
+    case kOsc:
+      StartString(StringKind::kOperatingSystem, 0);
+      return;
+    case kSos:
+    case kPm:
+    case kApc:
+      StartString(StringKind::kOther, 0);
+      return;
+    default:
+      return;  // the other C1 controls, and ST alone, mean nothing here
+  }
+}
+
 void InputDecoder::Ground(std::uint8_t byte) {
   if (byte == kEsc) {
     state_ = State::kEscape;
+  } else if (IsControl1(byte)) {
+    Control1(byte);
   } else if (byte == '\r') {
     EmitKey(13);
   } else if (byte == 0x7F || byte == 0x08) {
@@ -335,6 +420,7 @@ void InputDecoder::UseCharset(const LocaleText& charset) {
   high_byte_codes_.emplace();
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     const auto c = charset.DecodeByte(static_cast<std::uint8_t>(byte));
+    if (byte <= 0x9F) c1_controls_[byte - 0x80] = !c || *c == static_cast<char32_t>(byte);
     const auto code = c ? CodeOf(*c) : std::nullopt;
     // As in UTF-8, only characters above 127 are taken.
     (*high_byte_codes_)[byte - 0x80] = code && *code >= 128 ? *code : 0;
@@ -345,6 +431,10 @@ void InputDecoder::FinishUtf8() {
   const auto decoded = NextUtf8(sequence_);
   Reset();
   if (!decoded) return;
+  if (decoded->code >= 0x80 && decoded->code <= 0x9F) {
+    Control1(static_cast<std::uint8_t>(decoded->code));
+    return;
+  }
   // Only characters above 127 are taken: the glyphs that stand for the
   // control codes would otherwise act as Enter, Tab or Esc.
   const auto code = CodeOf(decoded->code);

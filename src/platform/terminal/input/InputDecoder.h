@@ -15,11 +15,30 @@
 // its keys.
 //
 // The terminal's answers to the program's questions (the cursor position in
-// its plain form, the device attributes, control strings) are told apart
-// from keys only while answers are awaited: outside that time the same
+// its plain form, the device attributes, device control strings) are told
+// apart from keys only while answers are awaited: outside that time the same
 // bytes are a function key with modifiers, Esc and P, or swallowed.
+//
+// The strings a terminal sends unasked, or late, to whichever program runs
+// (operating system commands, such as the colour another program asked for,
+// application program commands, privacy messages, start of string) are
+// swallowed whole at any time, up to the string terminator (Esc \, or BEL
+// after an operating system command). A string that does not end is given
+// up as any unfinished sequence, when the reader has waited in vain past its
+// deadline: the escape delay after its last byte, and at most a second after
+// it began. Its bytes stay swallowed and what follows counts again; Esc and
+// the letter that opens a string, with nothing after them, are those two
+// keys.
+//
+// The 8-bit forms of the controls (CSI, DCS, OSC, PM, APC, SOS and ST), raw
+// or in UTF-8, are read as their 7-bit forms. A raw byte from 128 to 159 is
+// such a control where the character set has no character there: always in
+// UTF-8, where it begins no character, in the C locale and in the ISO 8859
+// sets; where the set has a character there (KOI8-R, the Windows code
+// pages), the byte is that character, as typed.
 
 #include <array>
+#include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -54,7 +73,7 @@ struct CursorReport {
 
 // Another answer of the terminal: the primary device attributes "CSI ? ...
 // c", the secondary "CSI > ... c" (text: the parameters), or a device
-// control string "ESC P ... ESC \" (text: what stands between).
+// control string "DCS ... ST" (text: what stands between).
 struct TerminalReply {
   enum class Kind { kPrimaryAttributes, kSecondaryAttributes, kControlString };
   Kind kind = Kind::kPrimaryAttributes;
@@ -115,7 +134,15 @@ class InputDecoder {
   void EmitScan(std::uint8_t scan) { Emit(Key{0, scan}); }
   // The key of a sequence, with its modifiers.
   void EmitSequenceKey(std::uint8_t scan, int modifiers);
+  // What the strings a terminal sends are taken for.
+  enum class StringKind { kDeviceControl, kOperatingSystem, kOther };
+  // A C1 control, from its 8-bit form.
+  void Control1(std::uint8_t byte);
+  bool IsControl1(std::uint8_t byte) const;
+  // introducer: the letter after Esc, 0 for the 8-bit form.
+  void StartString(StringKind kind, std::uint8_t introducer);
   void TakeControlString(std::uint8_t byte);
+  void FinishString();
   void Reset();
 
   std::chrono::milliseconds escape_delay_;
@@ -124,8 +151,17 @@ class InputDecoder {
   bool too_long_ = false;
   bool accept_answers_ = false;
   std::size_t utf8_expected_ = 0;
-  // Outside UTF-8: the code of each byte of 128 or more, 0 for none.
+  StringKind string_kind_ = StringKind::kOther;
+  std::uint8_t introducer_ = 0;
+  Clock::time_point string_start_{};
+  // In UTF-8: the bytes still to come of a character inside a string, and
+  // the byte before.
+  std::size_t string_utf8_left_ = 0;
+  std::uint8_t string_previous_ = 0;
+  // Outside UTF-8: the code of each byte of 128 or more, 0 for none, and
+  // which bytes from 128 to 159 are C1 controls.
   std::optional<std::array<std::uint8_t, 128>> high_byte_codes_;
+  std::bitset<32> c1_controls_;
   Clock::time_point last_byte_{};
   std::deque<InputEvent> events_;
 };

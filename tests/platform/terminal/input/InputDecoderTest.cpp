@@ -149,6 +149,59 @@ const std::vector<DecoderCase>& Cases() {
       {"dec cursor report",
        {"\x1b[?12;40R\x1b[?3;7;1R"},
        {CursorReport{12, 40}, CursorReport{3, 7}}},
+      // Strings a terminal sends unasked are swallowed whole, whatever
+      // they hold; what follows them counts.
+      {"osc ended by st", {"\x1b]11;rgb:ffff/ffff/ffff\x1b\\1"}, {Char('1')}},
+      {"osc ended by bel",
+       {"\x1b]10;rgb:0000/0000/0000\x07"
+        "2"},
+       {Char('2')}},
+      {"apc pm sos", {"\x1b_Gi=31;OK\x1b\\\x1b^note 6\x1b\\\x1bXstart 7\x1b\\x"}, {Char('x')}},
+      {"bel ends no other string",
+       {"\x1b_a\x07"
+        "1\x1b\\y"},
+       {Char('y')}},
+      {"esc breaks off a string", {"\x1b]11;?\x1b[A"}, {Ext(scan::kUp)}},
+      {"utf-8 text in a string is no st",
+       {"\x1b]2;\xc5\x9c\xc3\xa9\x1b\\"
+        "e"},
+       {Char('e')}},
+      // The 8-bit controls, raw or in UTF-8, as their 7-bit forms.
+      {"8-bit strings",
+       {"\x9d"
+        "11;rgb:1/2/3\x9c\x9f"
+        "1\x9c\x9e"
+        "2\x9c\x98"
+        "3\x9c\x90"
+        ">|x 4\x9c"
+        "z"},
+       {Char('z')}},
+      {"8-bit osc ended by bel",
+       {"\x9d"
+        "4;1;rgb:0/0/0\x07"
+        "5"},
+       {Char('5')}},
+      {"8-bit csi",
+       {"\x9b"
+        "A\x9b"
+        "1;5D\x9b?62c\x9b"
+        "12;40R"},
+       {Ext(scan::kUp), Ext(115)}},
+      {"c1 controls in utf-8",
+       {"\xc2\x9b"
+        "B\xc2\x9d"
+        "11;x\xc2\x9c\xc2\x9f"
+        "7\x9c"
+        "q"},
+       {Ext(scan::kDown), Char('q')}},
+      {"st alone and other c1 controls mean nothing",
+       {"\x9c\xc2\x9c\x85\xc2\x8d"
+        "f"},
+       {Char('f')}},
+      {"esc ] alone at the delay", {"\x1b]"}, {Char(27), Char(']')}, true},
+      {"esc X alone at the delay", {"\x1bX"}, {Char(27), Char('X')}, true},
+      {"8-bit osc alone at the delay", {"\x9d"}, {}, true},
+      {"unfinished string dropped at the delay", {"\x1b]11;rgb:ff"}, {}, true},
   };
   return cases;
 }
@@ -182,6 +235,22 @@ TEST(InputDecoderTest, CharactersAreTakenInTheLocalesCharacterSet) {
       {"ISO-8859-1", "\xE9\xFC\xF1\xC4", {Char(0x82), Char(0x81), Char(0xA4), Char(0x8E)}},
       {"ISO-8859-1", "\xC9\xB0", {Char(0x90), Char(0xF8)}},
       {"ISO-8859-1", "\xD7\x9B\x1b[A", {Ext(scan::kUp)}},  // no times sign, no C1 control
+      // Where the set has no character from 128 to 159, those bytes are
+      // the C1 controls; where it has, they are characters.
+      {"ISO-8859-1",
+       "\x9b"
+       "A\x9d"
+       "11;x\x9c\xE9",
+       {Ext(scan::kUp), Char(0x82)}},
+      {"ANSI_X3.4-1968",
+       "\x9b?62c\x9f"
+       "1\x9c"
+       "a",
+       {Char('a')}},
+      {"KOI8-R",
+       "\x9c\x9b"
+       "A",
+       {Char(0xF8), Char(0xF5), Char('A')}},  // degree sign, bottom half integral
       {"ISO-8859-15",
        "\xA4"
        "e",
@@ -222,6 +291,72 @@ TEST(InputDecoderTest, AnswersOnlyWhileAwaited) {
   EXPECT_EQ(Drain(decoder), expected);
   for (char byte : answers) decoder.Feed(std::string(1, byte), Clock::time_point{});
   EXPECT_EQ(Drain(decoder), expected);
+}
+
+// While answers are awaited the 8-bit forms are answers too; outside that
+// time the same bytes give nothing at all.
+TEST(InputDecoderTest, EightBitAnswersAreReadAsTheSevenBitOnes) {
+  using Kind = TerminalReply::Kind;
+  const std::string answers =
+      "\x9b"
+      "2;3R\x9b>41;390;0c\x90>|XTerm(390)\x9c\xc2\x90"
+      "1+r524742\xc2\x9c\x9d"
+      "11;rgb:0/0/0\x9c\x1b]10;rgb:f/f/f\x07\x9b?64;1c";
+  const std::vector<InputEvent> expected = {CursorReport{2, 3},
+                                            TerminalReply{Kind::kSecondaryAttributes, "41;390;0"},
+                                            TerminalReply{Kind::kControlString, ">|XTerm(390)"},
+                                            TerminalReply{Kind::kControlString, "1+r524742"},
+                                            TerminalReply{Kind::kPrimaryAttributes, "64;1"}};
+  for (const bool awaited : {true, false}) {
+    InputDecoder decoder(25ms);
+    decoder.AcceptAnswers(awaited);
+    decoder.Feed(answers, Clock::time_point{});
+    EXPECT_EQ(Drain(decoder), awaited ? expected : std::vector<InputEvent>{}) << awaited;
+    for (char byte : answers) decoder.Feed(std::string(1, byte), Clock::time_point{});
+    EXPECT_EQ(Drain(decoder), awaited ? expected : std::vector<InputEvent>{}) << awaited;
+  }
+}
+
+// A string split across reads is whole while its bytes keep coming; one
+// that stops for the escape delay, or goes on for a second, is given up
+// and the keys after it count.
+TEST(InputDecoderTest, StringThatDoesNotEndIsGivenUp) {
+  const Clock::time_point start{};
+  {
+    InputDecoder decoder(25ms);
+    decoder.Feed("\x1b]11;rgb:ff", start);
+    decoder.Feed("ff/0/0\x1b", start + 20ms);
+    decoder.Expire(start + 44ms);
+    decoder.Feed("\\5", start + 40ms);
+    EXPECT_EQ(Drain(decoder), std::vector<InputEvent>{Char('5')});
+  }
+  {
+    InputDecoder decoder(25ms);
+    decoder.Feed("\x1b]11;rgb:ff", start);
+    ASSERT_EQ(decoder.Deadline(), start + 25ms);
+    decoder.Expire(start + 25ms);
+    decoder.Feed("ff/0/0\x1b\\5", start + 30ms);
+    EXPECT_EQ(Drain(decoder),
+              (std::vector<InputEvent>{Char('f'), Char('f'), Char('/'), Char('0'), Char('/'),
+                                       Char('0'), Char(27), Char('\\'), Char('5')}));
+  }
+  {
+    // Typing after Esc and ] with a long escape delay: a second at most.
+    InputDecoder decoder(5s);
+    decoder.Feed("\x1b]", start);
+    decoder.Feed("ab", start + 400ms);
+    decoder.Feed("c", start + 800ms);
+    ASSERT_EQ(decoder.Deadline(), start + 1s);
+    decoder.Expire(start + 999ms);
+    decoder.Feed("d", start + 999ms);
+    decoder.Expire(start + 1s);
+    EXPECT_FALSE(decoder.Deadline());
+    decoder.Feed("1", start + 1100ms);
+    EXPECT_EQ(Drain(decoder), std::vector<InputEvent>{Char('1')});
+    decoder.Feed("\x1b^", start + 2s);
+    decoder.Expire(start + 3s);
+    EXPECT_EQ(Drain(decoder), (std::vector<InputEvent>{Char(27), Char('^')}));
+  }
 }
 
 TEST(InputDecoderTest, LoneEscWaitsForTheDelay) {

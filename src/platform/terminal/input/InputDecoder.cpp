@@ -246,7 +246,7 @@ void InputDecoder::Take(std::uint8_t byte) {
         StartString(StringKind::kOperatingSystem, byte);
       } else if (byte == '_' || byte == '^' || byte == 'X') {
         StartString(StringKind::kOther, byte);
-      } else if (byte == 'P' && accept_answers_) {
+      } else if (byte == 'P') {
         StartString(StringKind::kDeviceControl, byte);
       } else if (byte == kEsc) {
         EmitKey(kEsc);  // the Esc before stood alone

@@ -17,13 +17,14 @@
 // The terminal's answers to the program's questions (the cursor position in
 // its plain form, the device attributes, device control strings) are told
 // apart from keys only while answers are awaited: outside that time the same
-// bytes are a function key with modifiers, Esc and P, or swallowed.
+// bytes are a function key with modifiers, or swallowed.
 //
-// The strings a terminal sends unasked, or late, to whichever program runs
-// (operating system commands, such as the colour another program asked for,
-// application program commands, privacy messages, start of string) are
-// swallowed whole at any time, up to the string terminator (Esc \, or BEL
-// after an operating system command). A string that does not end is given
+// The strings a terminal sends, asked or unasked, or late, to whichever
+// program runs (device control strings, operating system commands such as
+// the colour another program asked for, application program commands,
+// privacy messages, start of string) are swallowed whole at any time, up to
+// the string terminator (Esc \, or BEL after an operating system command).
+// A string that does not end is given
 // up as any unfinished sequence, when the reader has waited in vain past its
 // deadline: the escape delay after its last byte, and at most a second after
 // it began. Its bytes stay swallowed and what follows counts again; Esc and

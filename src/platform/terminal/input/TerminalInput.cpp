@@ -9,7 +9,7 @@ namespace {
 // A generous bound for type-ahead; as in the PC's keyboard buffer, keys
 // typed into a full buffer are lost.
 constexpr std::size_t kMaxBufferedKeys = 4096;
-// Reads taken to empty the terminal of what has been typed.
+// Reads taken to empty the terminal of what has come.
 constexpr int kMaxDiscardReads = 64;
 
 }  // namespace
@@ -70,6 +70,13 @@ void TerminalInput::DiscardKeys() {
 
 std::optional<std::vector<InputEvent>> TerminalInput::Ask(std::string_view questions,
                                                           std::chrono::milliseconds timeout) {
+  // What came before the questions answers none of them: a report another
+  // program asked for, come late, must not end the round before its own
+  // answers come.
+  for (int read = 0; read < kMaxDiscardReads && tty_.Wait(std::chrono::milliseconds(0)).input;
+       ++read) {
+    Pump(std::chrono::milliseconds(0));
+  }
   answers_.clear();
   asking_ = true;
   decoder_.AcceptAnswers(true);

@@ -53,7 +53,8 @@ class TerminalInput {
   // primary device attributes, which every terminal answers, and waits up
   // to timeout for that answer. Gives the answers in the order they came,
   // the primary device attributes last, or nothing when those did not come
-  // in time. Keys and mouse reports coming meanwhile are kept as usual.
+  // in time. What has come before the questions are sent is read first, as
+  // no answer. Keys and mouse reports coming meanwhile are kept as usual.
   std::optional<std::vector<InputEvent>> Ask(std::string_view questions,
                                              std::chrono::milliseconds timeout);
 

@@ -102,7 +102,8 @@ const std::vector<DecoderCase>& Cases() {
       {"shift tab", {"\x1b[Z"}, {Ext(15)}},
       {"esc with letters",
        {"\x1bq\x1bW\x1bP"},
-       {Char(27), Char('q'), Char(27), Char('W'), Char(27), Char('P')}},
+       {Char(27), Char('q'), Char(27), Char('W'), Char(27), Char('P')},
+       true},
       {"esc with a digit enter or other key",
        {"\x1b"
         "1\x1b\r\x1b\n\x1b \x1b\x7f\x1b\xc3\xa9"},
@@ -271,7 +272,7 @@ TEST(InputDecoderTest, CharactersAreTakenInTheLocalesCharacterSet) {
 
 TEST(InputDecoderTest, AnswersOnlyWhileAwaited) {
   InputDecoder decoder(25ms);
-  decoder.Feed("\x1b[1;4R\x1b[12;40R\x1b[?1;2c", Clock::time_point{});
+  decoder.Feed("\x1b[1;4R\x1b[12;40R\x1bP>|XTerm(379)\x1b\\\x1b[?1;2c", Clock::time_point{});
   EXPECT_EQ(Drain(decoder), std::vector<InputEvent>{Ext(106)});  // Alt+Shift+F3, then swallowed
 
   using Kind = TerminalReply::Kind;

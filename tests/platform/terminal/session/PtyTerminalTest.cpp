@@ -134,10 +134,16 @@ TEST_F(PtyTerminal, MouseReportsReachThePointerAndNoKeys) {
   EXPECT_EQ(keyboard_.TakeKey(), std::nullopt);
 }
 
+// What came before the questions is no answer: there a key stays a key,
+// and the late answer to another program's question ends no round.
 TEST_F(PtyTerminal, QuestionsAreAnsweredUpToThePrimaryAttributesWithKeysKeptAndATimeout) {
-  Type("k\x1b[7;33Rm\x1b[?1;2c");
+  Type("\x9b?62c\x1b[?64;1c\x1b]11;rgb:0/0/0\x1b\\k");
+  std::thread terminal([this] {
+    EXPECT_EQ(Sent(), "\x1b[6n\x1b[c");
+    Type("\x1b[7;33Rm\x1b[?1;2c");
+  });
   const auto answers = input_.Ask("\x1b[6n\x1b[c", 2s);
-  EXPECT_EQ(Sent(), "\x1b[6n\x1b[c");
+  terminal.join();
   EXPECT_EQ(answers, (std::vector<InputEvent>{
                          CursorReport{7, 33},
                          TerminalReply{TerminalReply::Kind::kPrimaryAttributes, "1;2"}}));

@@ -224,25 +224,26 @@ TEST(EndToEndChildTest, ListingStaysThroughResizesAndAStop) {
 }
 
 // A click acts on its press; some terminals send the release well after
-// it, once the child has started. Nothing of it shows on the listing or
-// is typed into the DOS shell.
+// it, and a deliberate click is held for most of a second. Nothing of it
+// shows on the listing or is typed into the DOS shell: the release comes
+// as VTE sends it, after the program has turned reporting off as well.
 TEST(EndToEndChildTest, LateReleaseOfTheClickReachesNoChild) {
   TempDir dir;
   std::ofstream(dir.path() / "alpha.txt") << "a";
   TmuxPane pane(dir.path(), true);
   ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
-  const auto click_late = [&](int row) {
+  const auto click_held = [&](int row, std::chrono::milliseconds held) {
     pane.Send(Sgr(20, row, true));
-    std::this_thread::sleep_for(150ms);
+    std::this_thread::sleep_for(held);
     pane.Send(Sgr(20, row, false));
   };
-  click_late(4);  // Display directory
+  click_held(4, 150ms);  // Display directory
   ASSERT_TRUE(pane.Shows("Press Any Key . . .")) << pane.Text();
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(pane.Text().find(";21;5"), std::string::npos) << pane.Text();
   pane.Send("x");
   ASSERT_TRUE(pane.Shows("Quit program")) << pane.Text();
-  click_late(9);  // Shell to DOS
+  click_held(9, 800ms);  // Shell to DOS
   ASSERT_TRUE(pane.Shows("Enter Exit to return")) << pane.Text();
   pane.Send("echo \"[$((6 * 7))]\"\r");
   // Only the output says 42; a slow shell prints its prompt before it.

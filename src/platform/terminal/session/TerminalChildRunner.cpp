@@ -6,9 +6,10 @@
 namespace pw::platform::terminal {
 namespace {
 
-// How long the release of the button that started a child may take; some
-// terminals send it well after the press.
-constexpr std::chrono::milliseconds kReleaseWait{300};
+// How long the release of the button that started a child is awaited while
+// the terminal reports it still held: a deliberate click is often held for
+// most of a second, and some terminals send the release well after it.
+constexpr std::chrono::milliseconds kReleaseWait{3000};
 // Reports on their way when mouse reporting goes off come within this
 // quiet time; at most this many rounds of them are read. Only a mouse used
 // within the last moment can have reports on their way.

@@ -5,7 +5,7 @@
 // colours, with the terminal's original settings, the cursor shown and no
 // mouse reporting; the colours it sets itself are its own. Nothing of the
 // program's input reaches it: the release of a button still held (the click
-// that started the child) is awaited a moment, and the mouse reports still
+// that started the child) is awaited, and the mouse reports still
 // on their way once reporting is off are read and dropped while the input
 // is still raw, so that none is echoed or typed (up to the answer to a
 // question asked after it, from a terminal that answers). Afterwards the

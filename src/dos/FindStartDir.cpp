@@ -33,8 +33,16 @@ void FindStartDir(Program& program) {
 
   constexpr std::size_t kHeaderWords = 32;  // " Directory of " and the drive
   pc.dos.files().OpenInput(1, listing.file.fd(), platform::kLongestHostPath + kHeaderWords);
-  std::string ListingLine = pc.dos.files().ReadLine(1);
-  while (ListingLine.find(':') == std::string::npos) ListingLine = pc.dos.files().ReadLine(1);
+  std::string ListingLine;
+  try {
+    ListingLine = pc.dos.files().ReadLine(1);
+    while (ListingLine.find(':') == std::string::npos) ListingLine = pc.dos.files().ReadLine(1);
+  } catch (platform::Failure& failure) {
+    // An interpreter that did nothing wrote no listing: the failure says
+    // why, once the program has ended.
+    failure.SetDetail(state.InterpreterTrouble);
+    throw;
+  }
   const int ColonPos = static_cast<int>(ListingLine.find(':')) + 1;
   pc.screen.WriteNumber(ColonPos);
   pc.screen.WriteLine();

@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "paperwren: %s\n", too_low->c_str());
     return 1;
   }
-  std::string fatal_report;
+  pw::FatalEnd fatal_end;
   int status = 0;
   try {
     pw::platform::terminal::TerminalMachine machine(STDIN_FILENO, STDOUT_FILENO);
-    status = pw::RunProgram(machine.platform(), &fatal_report);
+    status = pw::RunProgram(machine.platform(), &fatal_end);
   } catch (const std::exception& failure) {
     // A resource the host would not give (descriptors, memory, processes):
     // the terminal is back by now, and one line says what ran out.
@@ -55,10 +55,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The report stood on the alternate screen, which is gone with the
-  // terminal given back; written again, it stays readable in the shell.
-  if (!fatal_report.empty()) {
+  // terminal given back; written again, it stays readable in the shell,
+  // with what the host told of the failure.
+  if (!fatal_end.report.empty()) {
     const pw::platform::LocaleText charset;
-    std::fprintf(stderr, "%s\n", charset.FromUtf8(pw::platform::Cp437ToUtf8(fatal_report)).c_str());
+    std::fprintf(stderr, "%s\n",
+                 charset.FromUtf8(pw::platform::Cp437ToUtf8(fatal_end.report)).c_str());
+    if (!fatal_end.detail.empty()) {
+      std::fprintf(stderr, "paperwren: %s\n", charset.FromUtf8(fatal_end.detail).c_str());
+    }
   }
   return status;
 }

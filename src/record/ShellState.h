@@ -43,6 +43,9 @@ struct ShellState {
   std::int16_t ConfigFailed = 0;
   // Said once, on the first menu screen's help line, then emptied.
   std::string StartMessage;
+  // Why the command interpreter's last run did nothing, in UTF-8 (it ended
+  // as a shell ends that cannot run a program); empty after one that ran.
+  std::string InterpreterTrouble;
 };
 
 // The way back to the menu that most commands take: it reopens on the File

@@ -5,7 +5,7 @@
 
 namespace pw {
 
-int RunProgram(platform::Platform& pc, std::string* fatal_report) {
+int RunProgram(platform::Platform& pc, FatalEnd* fatal_end) {
   Program program(pc);
   try {
     StartUp(program);
@@ -15,7 +15,7 @@ int RunProgram(platform::Platform& pc, std::string* fatal_report) {
   } catch (const platform::Failure& failure) {
     // No trap handled it: the fatal error report, then the end.
     FatalReport(pc, failure);
-    if (fatal_report) *fatal_report = FatalReportLine(failure);
+    if (fatal_end) *fatal_end = {FatalReportLine(failure), failure.Detail()};
     return 1;
   }
 }

@@ -81,13 +81,39 @@ TEST(RunCommand, StartFailuresReadAsDosWouldReportThem) {
   }
 }
 
-TEST(RunCommand, ComspecThatNamesNoInterpreter) {
-  for (const std::string comspec : {"C:\\no\\such\\interpreter", "Q:\\PWCMD"}) {
+// An interpreter that cannot be started fails as DOS fails, and the
+// failure keeps, for the user after the end, which one and why.
+TEST(RunCommand, ComspecThatCannotBeStartedIsNamedWithTheReason) {
+  test::TempDir tools;
+  fs::create_directory(tools.path() / "directory");
+  test::WriteBytes(tools.path() / "not-runnable", "#!/bin/sh\n");
+  test::WriteBytes(tools.path() / "no-shell", "#!/no/such/shell\n", true);
+  const auto named = [&](const std::string& file) {
+    const fs::path host = tools.path() / file;
+    return "COMSPEC " + test::DosPathOf(host) + " (" + host.string() + ") could not be started: ";
+  };
+  const struct {
+    std::string comspec;
+    std::string detail;
+  } cases[] = {
+      {test::DosPathOf(tools.path() / "directory"), named("directory") + "Is a directory"},
+      {test::DosPathOf(tools.path() / "not-runnable"), named("not-runnable") + "Permission denied"},
+      {test::DosPathOf(tools.path() / "no-shell"), named("no-shell") + "No such file or directory"},
+      {test::DosPathOf(tools.path() / "none"), named("none") + "No such file or directory"},
+      {"Q:\\PWCMD", "COMSPEC Q:\\PWCMD could not be started: there is no drive Q:"},
+  };
+  for (const auto& c : cases) {
     platform::Environment environment = test::TestEnvironment();
-    environment.Set("COMSPEC", comspec);
+    environment.Set("COMSPEC", c.comspec);
     test::TestMachine t(false, environment);
     Program program(t.machine.platform());
-    EXPECT_EQ(FailureOf(program, "dir"), "Illegal function call") << comspec;
+    try {
+      RunCommand(program, "dir");
+      ADD_FAILURE() << c.comspec << " ran";
+    } catch (const platform::Failure& failure) {
+      EXPECT_EQ(failure.Message(), "Illegal function call") << c.comspec;
+      EXPECT_EQ(failure.Detail(), c.detail);
+    }
   }
 }
 

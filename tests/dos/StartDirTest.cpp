@@ -141,6 +141,39 @@ TEST(FindStartDir, HeaderIsTheFirstLineWithAColon) {
   }
 }
 
+// An interpreter that ends as a shell ends when it cannot run what it was
+// given writes no listing: the failure is that of an empty listing, and it
+// keeps which interpreter did nothing.
+TEST(FindStartDir, InterpreterThatDidNothingIsNamed) {
+  const struct {
+    const char* status;
+    std::string reason;  // empty: nothing to add
+  } cases[] = {
+      {"127", "it ended with status 127 (command not found)"},
+      {"126", "it ended with status 126 (command not executable)"},
+      {"1", ""},
+  };
+  for (const auto& c : cases) {
+    test::TempDir tools;
+    const fs::path script = tools.path() / "interpreter";
+    test::WriteBytes(script, std::string("#!/bin/sh\nexit ") + c.status + "\n", true);
+    platform::Environment environment = test::TestEnvironment();
+    environment.Set("COMSPEC", test::DosPathOf(script));
+    test::TestMachine t(false, environment);
+    Program program(t.machine.platform());
+    try {
+      FindStartDir(program);
+      ADD_FAILURE() << "no failure";
+    } catch (const platform::Failure& failure) {
+      EXPECT_EQ(failure.Message(), "Input past end of file") << c.status;
+      EXPECT_EQ(failure.Detail(), c.reason.empty() ? ""
+                                                   : "COMSPEC " + test::DosPathOf(script) + " (" +
+                                                         script.string() +
+                                                         ") could not be started: " + c.reason);
+    }
+  }
+}
+
 // The header is all the listing is read for: it asks for the listing file
 // alone, so that a start directory of any size lists at once.
 TEST(FindStartDir, ListsTheListingFileAlone) {

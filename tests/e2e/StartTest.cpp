@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -24,6 +25,7 @@
 #include "platform/terminal/output/TerminalGlyphs.h"
 #include "platform/terminal/output/TerminfoReader.h"
 #include "shell/RunProgram.h"
+#include "support/Files.h"
 #include "support/Processes.h"
 #include "support/TestMachine.h"
 #include "support/Waits.h"
@@ -87,6 +89,35 @@ TEST(EndToEndStartTest, ComspecNamingTheProgramStartsNoCopy) {
   EXPECT_EQ(pane.Text().find("COMSPEC names Paperwren itself in module RERODIZO"), 0u)
       << pane.Text();
   EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+}
+
+// A COMSPEC that cannot be started ends start-up in the report, as DOS
+// would; once the terminal is given back, standard error has the report
+// again and one line that says which COMSPEC and why.
+TEST(EndToEndStartTest, ComspecThatCannotBeStartedIsNamedAfterTheReport) {
+  TempDir dir;
+  TempDir own;
+  const std::filesystem::path comspec = own.path() / "interpreter";
+  std::filesystem::create_directory(comspec);
+  const std::filesystem::path errors = own.path() / "errors";
+  TmuxPane pane(dir.path(), false, 80, 25, {"COMSPEC=" + DosPathOf(comspec)},
+                "sh -c " + Quoted("exec \"$@\" 2>" + Quoted(errors.string())) + " sh");
+  ASSERT_TRUE(pane.Shows("Hit any key to return to system")) << pane.Text();
+  EXPECT_EQ(pane.Text().find("Illegal function call in module RERODIZO at address "), 0u)
+      << pane.Text();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // keys of the report's first moment go
+  pane.Send(" ");
+  ASSERT_TRUE(pane.Ended(1)) << pane.Text();
+  EXPECT_NE(pane.Text().find("[modes restored]"), std::string::npos) << pane.Text();
+  const std::string said = ReadBytes(errors).value_or("");
+  EXPECT_TRUE(std::regex_match(
+      said,
+      std::regex("Illegal function call in module RERODIZO at address [0-9A-F]{4}:[0-9A-F]{4}\n"
+                 "paperwren: COMSPEC [^\n]* could not be started: Is a directory\n")))
+      << said;
+  EXPECT_NE(said.find("COMSPEC " + DosPathOf(comspec) + " (" + comspec.string() + ")"),
+            std::string::npos)
+      << said;
 }
 
 // Started in a directory removed just before, the program starts in the one

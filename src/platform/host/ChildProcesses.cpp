@@ -215,6 +215,11 @@ pid_t StartChild(const ChildSpec& child, int in_fd, int out_fd, int err_fd) {
                                 argv.data(), envp.data());
   if (error == 0) List(pid);
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  // The system refuses a directory as it refuses a file it may not run.
+  std::error_code unknown;
+  if (error == EACCES && std::filesystem::is_directory(child.program, unknown)) {
+    throw StartError(EISDIR);
+  }
   if (error != 0) throw StartError(error);
   return pid;
 }

@@ -9,6 +9,7 @@
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace pw::platform {
 
@@ -22,9 +23,14 @@ class Failure : public std::runtime_error {
   const std::string& Message() const { return message_; }
   std::uint16_t Segment() const { return segment_; }
   std::uint16_t Offset() const { return offset_; }
+  // What the host told of the failure, in UTF-8, for the user once the
+  // program has ended and its screen is gone; empty when it adds nothing.
+  const std::string& Detail() const { return detail_; }
+  void SetDetail(std::string detail) { detail_ = std::move(detail); }
 
  private:
   std::string message_;
+  std::string detail_;
   std::uint16_t segment_;
   std::uint16_t offset_;
 };

@@ -211,15 +211,15 @@ TEST(EndToEndChildTest, ListingStaysThroughResizesAndAStop) {
   ASSERT_TRUE(WaitFor([&] { return !Stopped(pane.ProgramPid()); }));
   std::this_thread::sleep_for(300ms);
   EXPECT_TRUE(listed()) << pane.Text();
-  // Too small, the notice takes the listing's place; large again, the
-  // program's own screen stands there, the prompt still waiting.
+  // Too small, nothing is painted over what the terminal keeps of the
+  // listing; the notice comes with the program's own screen, at the key.
   pane.Resize(50, 15);
-  ASSERT_TRUE(pane.Shows("(it is 50 x 15)")) << pane.Text();
-  pane.Resize(80, 25);
-  EXPECT_TRUE(WaitFor([&] { return pane.Text().find("Make the window") == std::string::npos; }))
-      << pane.Text();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(pane.Text().find("Make the window"), std::string::npos) << pane.Text();
   EXPECT_NE(pane.Text().find("Press Any Key . . ."), std::string::npos) << pane.Text();
   pane.Send("x");
+  ASSERT_TRUE(pane.Shows("(it is 50 x 15)")) << pane.Text();
+  pane.Resize(80, 25);
   EXPECT_TRUE(PaneComesToShow(pane, menu->screen()));
 }
 

@@ -50,13 +50,13 @@ TEST(EndToEndSizeTest, SmallWindowWaitsUntilItIsLargeEnough) {
   EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
 }
 
-// Most terminals open at 80 x 24: the notice says in one line what to do,
+// A window too short for the menu: the notice says in one line what to do,
 // and Ctrl+C leaves with the terminal given back.
 TEST(EndToEndSizeTest, CtrlCLeavesFromTheNotice) {
   TempDir dir;
-  TmuxPane pane(dir.path(), true, 80, 24);
+  TmuxPane pane(dir.path(), true, 80, 15);
   ASSERT_TRUE(
-      pane.Shows("Make the window at least 80 x 25 (it is 80 x 24), or press Ctrl-C to leave.\n"))
+      pane.Shows("Make the window at least 80 x 25 (it is 80 x 15), or press Ctrl-C to leave.\n"))
       << pane.Text();
   pane.Send("\x03");
   ASSERT_TRUE(pane.Ended(128 + SIGINT)) << pane.Text();

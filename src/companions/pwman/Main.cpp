@@ -95,7 +95,7 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
       environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
   display.UseCapabilities(terminal);
   // Ctrl+C at the notice of a window too small leaves the viewer.
-  bool leave = !EnsureWindowSize(tty, resize);
+  bool leave = !EnsureWindowSize(tty, resize, LargeEnough);
   if (WantsMouseDriver(environment.Get("PWMOUSE"), terminal.mouse)) {
     modes.PushSequences(kMouseReportingOn, kMouseReportingOff);
   }
@@ -104,7 +104,7 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
     if (report.action == MouseReport::Action::kWheelDown) viewer.Wheel(1);
   });
   input.OnResize([&] {
-    if (WaitForWindowSize(tty, resize)) {
+    if (WaitForWindowSize(tty, resize, LargeEnough)) {
       display.RepaintAll();
     } else {
       leave = true;

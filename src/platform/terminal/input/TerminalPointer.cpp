@@ -10,7 +10,7 @@ bool TerminalPointer::OnScreen() const {
 
 void TerminalPointer::Apply(const MouseReport& report) {
   col_ = report.col;
-  row_ = report.row;
+  row_ = rows_.ScreenRow(report.row + 1) - 1;
   switch (report.action) {
     case MouseReport::Action::kPress:
       if (!OnScreen()) break;

@@ -6,20 +6,24 @@
 // pointer is shown does not act on a later screen. Outside the 80x25 cells
 // of a larger window a press is no press: the pointer shows at the nearest
 // cell, and a button held there reads up, so that nothing beside the screen
-// acts on what is on it.
+// acts on what is on it. The rows reported are the window's: the map of
+// the screen's rows on the window tells which screen row each one shows.
 
 #include <cstdint>
 #include <functional>
 
 #include "platform/machine/MouseDriver.h"
 #include "platform/terminal/input/InputDecoder.h"
+#include "platform/terminal/tty/RowMap.h"
 
 namespace pw::platform::terminal {
 
 class TerminalPointer : public PointerSource {
  public:
-  // read_input takes in whatever the terminal has sent so far.
-  explicit TerminalPointer(std::function<void()> read_input) : read_input_(std::move(read_input)) {}
+  // read_input takes in whatever the terminal has sent so far; rows is the
+  // map the screen is drawn by.
+  TerminalPointer(std::function<void()> read_input, const RowMap& rows)
+      : read_input_(std::move(read_input)), rows_(rows) {}
 
   void Apply(const MouseReport& report);
   MouseSample Sample() override;
@@ -33,6 +37,7 @@ class TerminalPointer : public PointerSource {
   bool OnScreen() const;
 
   std::function<void()> read_input_;
+  const RowMap& rows_;
   int col_ = MouseSample{}.col;
   int row_ = MouseSample{}.row;
   std::uint16_t held_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/CodePage437.h"
+#include "platform/terminal/output/RowChoice.h"
 
 namespace pw::platform::terminal {
 namespace {
@@ -52,6 +53,25 @@ void Renderer::ForgetTerminal() {
   ForgetCells();
   other_output_ = true;
   clear_first_ = Clear::kNone;
+  rows_ = RowMap();
+}
+
+bool Renderer::Fits(const Screen& screen, int rows, int cols) const {
+  if (cols > 0 && cols < Screen::kCols) return false;
+  return ChooseRows(screen, rows, rows_).has_value();
+}
+
+bool Renderer::OnWindow(int row) const {
+  return rows_.Shows(row) && (window_rows_ <= 0 || At(row) <= window_rows_);
+}
+
+void Renderer::Remap(const RowMap& chosen, std::array<ChangedSpan, Screen::kRows>& changes) {
+  if (chosen == rows_) return;
+  for (int row = 1; row <= Screen::kRows; ++row) {
+    if (chosen.Shows(row) && (!rows_.Shows(row) || rows_.WindowRow(row) != chosen.WindowRow(row)))
+      changes[row - 1] = ChangedSpan{1, Screen::kCols};
+  }
+  rows_ = chosen;
 }
 
 void Renderer::RepaintAll(Screen& screen) {
@@ -70,10 +90,11 @@ void Renderer::StartBlank() {
 
 bool Renderer::CoversUnknownCells(const std::array<ChangedSpan, Screen::kRows>& changes) const {
   for (int row = 1; row <= Screen::kRows; ++row) {
+    if (!OnWindow(row)) continue;
     const ChangedSpan span = changes[row - 1];
     for (int col = 1; col <= Screen::kCols; ++col) {
       const bool changed = span.first != 0 && col >= span.first && col <= span.last;
-      if (!changed && !sent_[row - 1][col - 1].known) return false;
+      if (!changed && !Sent(row, col).known) return false;
     }
   }
   return true;
@@ -94,7 +115,7 @@ void Renderer::LeaveStartBlankUnsent(const Screen& screen) {
 bool Renderer::CanRewriteGap(const Screen& screen, int row, int from, int to) const {
   if (to - from > kMaxRewrittenGap || !writer_.Attribute()) return false;
   for (int col = from; col < to; ++col) {
-    const SentCell& sent = sent_[row - 1][col - 1];
+    const SentCell& sent = Sent(row, col);
     if (!sent.known || sent.cell != screen.Visible(row, col) ||
         sent.cell.attr != *writer_.Attribute()) {
       return false;
@@ -106,7 +127,7 @@ bool Renderer::CanRewriteGap(const Screen& screen, int row, int from, int to) co
 void Renderer::SendCell(int row, int col, const Cell& cell) {
   writer_.SetAttribute(cell.attr);
   writer_.Put(glyphs_.Of(cell.ch), Screen::kCols);
-  sent_[row - 1][col - 1] = {cell, true};
+  Sent(row, col) = {cell, true};
 }
 
 int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
@@ -117,10 +138,10 @@ int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const C
   int count = 1;
   while (col + count <= end && screen.Visible(row, col + count) == cell) ++count;
   if (count < kMinErasedRun) return 0;
-  writer_.MoveTo(row, col);
+  writer_.MoveTo(At(row), col);
   writer_.SetAttribute(cell.attr);
   writer_.Erase(count);
-  for (int run = 0; run < count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  for (int run = 0; run < count; ++run) Sent(row, col + run) = {cell, true};
   return count;
 }
 
@@ -136,7 +157,7 @@ int Renderer::RepeatRun(const Screen& screen, int row, int col, int last, const 
   const std::size_t repeat_length = 3 + std::to_string(count).size();
   if (count * glyph.bytes.size() <= repeat_length) return 0;
   writer_.Repeat(count, Screen::kCols);
-  for (int run = 1; run <= count; ++run) sent_[row - 1][col + run - 1] = {cell, true};
+  for (int run = 1; run <= count; ++run) Sent(row, col + run) = {cell, true};
   return count;
 }
 
@@ -144,7 +165,7 @@ void Renderer::PaintOutside() {
   if (window_rows_ <= Screen::kRows && window_cols_ <= Screen::kCols) return;
   writer_.SetAttribute(Cell{}.attr);
   for (int row = 1; row <= window_rows_; ++row) {
-    const int first = row <= Screen::kRows ? Screen::kCols + 1 : 1;
+    const int first = row <= rows_.shown() ? Screen::kCols + 1 : 1;
     if (first > window_cols_) continue;
     writer_.Raw("\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H");
     writer_.Raw(std::string(static_cast<std::size_t>(window_cols_ - first + 1), ' '));
@@ -159,6 +180,19 @@ std::string Renderer::Render(Screen& screen) {
     writer_.Raw(kBackToAlternateScreen);
     clear_first_ = Clear::kToBlank;
     clear_is_sent_ = true;
+  }
+  too_small_ = false;
+  if (!other_output_) {
+    const std::optional<RowMap> chosen = window_cols_ > 0 && window_cols_ < Screen::kCols
+                                             ? std::nullopt
+                                             : ChooseRows(screen, window_rows_, rows_);
+    if (!chosen) {
+      // Nothing fits: the whole screen goes once it does.
+      too_small_ = true;
+      RepaintAll(screen);
+      return writer_.TakeOutput();
+    }
+    Remap(*chosen, changes);
   }
   if (clear_first_ != Clear::kNone) changes.fill(ChangedSpan{1, Screen::kCols});
   if (clear_first_ == Clear::kToBlank && !background_erase_) {
@@ -187,21 +221,22 @@ std::string Renderer::Render(Screen& screen) {
 
   for (int row = 1; row <= Screen::kRows; ++row) {
     const ChangedSpan span = changes[row - 1];
-    if (span.first == 0) continue;
+    if (span.first == 0 || !OnWindow(row)) continue;
+    const int at = At(row);
     for (int col = span.first; col <= span.last; ++col) {
       const Cell cell = screen.Visible(row, col);
-      const SentCell& sent = sent_[row - 1][col - 1];
+      const SentCell& sent = Sent(row, col);
       if (sent.known && LooksSame(sent.cell, cell, writer_.palette())) continue;
       if (const int erased = EraseRun(screen, row, col, span.last, cell); erased > 0) {
         col += erased - 1;
         continue;
       }
-      if (!writer_.CursorAt(row, col)) {
-        const int from = writer_.ColumnOn(row);
+      if (!writer_.CursorAt(at, col)) {
+        const int from = writer_.ColumnOn(at);
         if (from != 0 && from < col && CanRewriteGap(screen, row, from, col)) {
           for (int gap = from; gap < col; ++gap) SendCell(row, gap, screen.Visible(row, gap));
         } else {
-          writer_.MoveTo(row, col);
+          writer_.MoveTo(at, col);
         }
       }
       SendCell(row, col, cell);
@@ -209,7 +244,11 @@ std::string Renderer::Render(Screen& screen) {
     }
   }
 
-  writer_.MoveTo(screen.CursorRow(), screen.CursorCol());
+  // The cursor's row is always shown, but beside another program's output,
+  // where it may lie below the window's last row.
+  const int cursor_row = At(screen.CursorRow());
+  writer_.MoveTo(window_rows_ > 0 ? std::min(cursor_row, window_rows_) : cursor_row,
+                 screen.CursorCol());
   if (show_cursor) writer_.ShowCursor(true);
   return writer_.TakeOutput();
 }

@@ -2,7 +2,9 @@
 // Presents the Screen on a terminal: remembers what it last sent for every
 // cell and, at each flush, sends only the cells that differ, with short
 // cursor moves and colour changes. The 80x25 screen stands at the top left,
-// and the rest of a larger window is black. After each flush the terminal's
+// and the rest of a larger window is black; a window of 80 columns or more
+// but fewer than 25 rows shows the screen less the rows it lacks, rows that
+// carry nothing (see RowChoice). After each flush the terminal's
 // cursor stands at the screen's cursor, which the program puts on what is
 // active, so that screen readers and magnifiers follow it; it is shown
 // while a line is typed, or always when told so.
@@ -13,6 +15,7 @@
 #include "platform/machine/Screen.h"
 #include "platform/terminal/output/AnsiWriter.h"
 #include "platform/terminal/output/TerminalCapabilities.h"
+#include "platform/terminal/tty/RowMap.h"
 
 namespace pw::platform::terminal {
 
@@ -39,17 +42,31 @@ class Renderer {
 
   // The window's size in cells, when it is known: without background colour
   // erase, the cells of a larger window outside the screen are painted
-  // black with blanks at each clear.
+  // black with blanks at each clear. A shorter window shows the screen less
+  // rows that carry nothing.
   void UseWindowSize(int rows, int cols) {
     window_rows_ = rows;
     window_cols_ = cols;
   }
+  // Whether the screen as it stands can be shown in a window of this size
+  // (0 x 0: a size not known, taken as it is): 80 columns at least, and
+  // enough rows or rows enough to leave out.
+  bool Fits(const Screen& screen, int rows, int cols) const;
+  // Whether the last Render found the screen too large for the window: it
+  // sent nothing of the screen then, and the next Render sends all of it.
+  bool too_small() const { return too_small_; }
+  // Which window row shows each row of the screen. While another program's
+  // output stands, each row goes to the row of its number, as the other
+  // program's text does, and rows past the window's last are not drawn.
+  const RowMap& rows() const { return rows_; }
   // Whether the cursor shows wherever the program puts it, not only while a
   // line is typed.
   void ShowCursorAlways(bool always) { cursor_always_ = always; }
 
   // The bytes that bring the terminal up to date with the screen (empty when
-  // nothing visible changed).
+  // nothing visible changed), the rows as the map chosen for the window
+  // puts them. A row moved to another window row is compared with what that
+  // row holds, and only what differs is sent.
   std::string Render(Screen& screen);
 
   // Another program has written to the terminal: every cell is unknown, so
@@ -90,6 +107,16 @@ class Renderer {
     bool known = false;
   };
   void ForgetCells();
+  // The window row of a screen row.
+  int At(int row) const { return rows_.WindowRow(row); }
+  // Whether a screen row is drawn on the window: shown by the map, and not
+  // past the window's last row.
+  bool OnWindow(int row) const;
+  SentCell& Sent(int row, int col) { return sent_[At(row) - 1][col - 1]; }
+  const SentCell& Sent(int row, int col) const { return sent_[At(row) - 1][col - 1]; }
+  // Takes the rows chosen for the screen into use; the rows that come to
+  // stand on other window rows are compared whole.
+  void Remap(const RowMap& chosen, std::array<ChangedSpan, Screen::kRows>& changes);
   // Whether the changes cover every cell not known, so that nothing of
   // another program's output would be left.
   bool CoversUnknownCells(const std::array<ChangedSpan, Screen::kRows>& changes) const;
@@ -113,6 +140,9 @@ class Renderer {
   int window_rows_ = 0;
   int window_cols_ = 0;
   bool other_output_ = false;
+  bool too_small_ = false;
+  RowMap rows_;
+  // What each window row of the screen's width was last sent.
   std::array<std::array<SentCell, Screen::kCols>, Screen::kRows> sent_{};
   // kToBlank clears to the screen's starting blanks, light grey on black;
   // kToDefault to the terminal's own colours, where the terminal cannot

@@ -9,6 +9,16 @@ bool CursorAlwaysShown(const std::optional<std::string>& pwcursor) {
 }
 
 void TerminalDisplay::Flush() {
+  Send();
+  while (renderer_.too_small() && wait_for_fit_) {
+    wait_for_fit_();
+    const WindowSize window = tty_.Size();
+    renderer_.UseWindowSize(window.rows, window.cols);
+    Send();
+  }
+}
+
+void TerminalDisplay::Send() {
   const std::optional<CellPosition> kept =
       pausing_ && !screen_.Pointer() ? sent_pointer_ : std::nullopt;
   if (kept) screen_.SetPointer(kept);

@@ -22,6 +22,9 @@ class TerminalDisplay {
  public:
   TerminalDisplay(const Tty& tty, Screen& screen) : tty_(tty), screen_(screen) {}
 
+  // Sends the screen. A screen too large for the window is not sent: the
+  // handler told with OnTooSmall waits until the window fits it, and the
+  // screen is sent whole then.
   void Flush();
   // The flush that begins a pause. Until EndPause a pointer hidden since the
   // last flush stays drawn where it was, also through a repaint: the program
@@ -60,9 +63,20 @@ class TerminalDisplay {
   // Told true when another program's output comes to stand on the terminal
   // and false once the program has drawn its own screen whole again.
   void OnOtherOutput(std::function<void(bool shown)> told) { on_other_output_ = std::move(told); }
+  // Whether the screen as it stands fits a window of this size (see
+  // Renderer::Fits).
+  bool Fits(WindowSize size) const { return renderer_.Fits(screen_, size.rows, size.cols); }
+  // The wait for a window that fits the screen, run by a flush that finds
+  // the window too small; the screen goes whole after it.
+  void OnTooSmall(std::function<void()> wait_for_fit) { wait_for_fit_ = std::move(wait_for_fit); }
+  // Which window row shows each row of the screen.
+  const RowMap& rows() const { return renderer_.rows(); }
   Screen& screen() { return screen_; }
 
  private:
+  // One render of the screen, written to the terminal.
+  void Send();
+
   const Tty& tty_;
   Screen& screen_;
   Renderer renderer_;
@@ -70,6 +84,7 @@ class TerminalDisplay {
   bool pausing_ = false;
   std::optional<CellPosition> sent_pointer_;  // as of the last flush
   std::function<void(bool)> on_other_output_;
+  std::function<void()> wait_for_fit_;
 };
 
 }  // namespace pw::platform::terminal

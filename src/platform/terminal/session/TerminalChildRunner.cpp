@@ -95,6 +95,8 @@ void TerminalChildRunner::LearnCursor() {
   if (!answers_) return;
   const auto answers = input_.Ask(kCursorQuestion, kAnswerTimeout);
   const auto report = answers ? CursorIn(*answers) : std::nullopt;
+  // Beside the child's output each row stands on the window row of its
+  // number (see Renderer::rows): the terminal's row is the screen's.
   if (report) display_.screen().Locate(report->row, report->col);
 }
 

@@ -58,7 +58,7 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
       key_source_(input_, waits_,
                   mouse_wanted_ ? TerminalKeyboard::kShortPollWait : kPollWaitWithoutMouse),
       keyboard_(key_source_),
-      pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }),
+      pointer_([this] { input_.Pump(std::chrono::milliseconds(0)); }, display_.rows()),
       sound_(display_, waits_, tty_),
       dos_(environment_, start_.directory, start_.removed),
       printer_(MakeLpt1Printer(environment_)) {
@@ -76,16 +76,16 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     pointer_.Apply(report);
     if (mouse_driver_) mouse_driver_->Moved();
   });
-  // After a size change or a continue the screen is drawn again in full;
-  // while the window is too small the program waits for it here.
-  input_.OnResize([this] {
-    // The notice of a window too small clears the terminal: a child's
-    // output kept on it is gone then, and the screen is drawn again.
-    if (!LargeEnough(tty_.Size())) display_.OtherOutputGone();
-    if (!WaitForWindowSize(tty_, resize_)) LeaveOnRequest();
-    display_.RepaintAll();
+  // After a size change or a continue the screen is drawn again in full. A
+  // screen the window is too small for waits here, behind the notice, until
+  // the window fits it; a child's output on the terminal is left as it is,
+  // and the notice comes when the program draws its own screen again.
+  const FitsWindow fits = [this](WindowSize size) { return display_.Fits(size); };
+  display_.OnTooSmall([this, fits] {
+    if (!WaitForWindowSize(tty_, resize_, fits)) LeaveOnRequest();
   });
-  if (!EnsureWindowSize(tty_, resize_)) LeaveOnRequest();
+  input_.OnResize([this] { display_.RepaintAll(); });
+  if (!EnsureWindowSize(tty_, resize_, fits)) LeaveOnRequest();
   modes_.PushSequences({}, kColorsReset);
   children_->ReportingAbove(modes_.depth());
   if (mouse_wanted_) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);

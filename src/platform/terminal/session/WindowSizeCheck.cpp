@@ -58,9 +58,9 @@ bool LargeEnough(WindowSize size) {
   return size.cols >= Screen::kCols && size.rows >= Screen::kRows;
 }
 
-bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize) {
+bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits) {
   bool shown = false;
-  for (WindowSize size = tty.Size(); !LargeEnough(size); size = tty.Size()) {
+  for (WindowSize size = tty.Size(); !fits(size); size = tty.Size()) {
     // Drawn again after a size change or a continue, which may have
     // cleared it.
     if (!shown) tty.Write(SizeNotice(size));
@@ -77,19 +77,19 @@ bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize) {
   return true;
 }
 
-bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize) {
+bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits) {
   WindowSize size = tty.Size();
   if (LargeEnough(size)) return true;
   tty.Write("\x1b[8;" + std::to_string(std::max(size.rows, Screen::kRows)) + ";" +
             std::to_string(std::max(size.cols, Screen::kCols)) + "t");
   const auto until = std::chrono::steady_clock::now() + kResizeGrace;
-  while (!LargeEnough(size = tty.Size())) {
+  while (!fits(size = tty.Size())) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now());
     if (left.count() <= 0) break;
     resize.Wait(left);
   }
-  return WaitForWindowSize(tty, resize);
+  return WaitForWindowSize(tty, resize, fits);
 }
 
 }  // namespace pw::platform::terminal

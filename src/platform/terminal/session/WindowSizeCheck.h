@@ -1,8 +1,11 @@
 #pragma once
-// The screen needs a window of at least 80 x 25 cells. A smaller window is
-// asked to grow; if it stays small, a notice in its place tells the user to
-// make it larger or to leave, until the window is large enough.
+// The screen is made for a window of 80 x 25 cells. A smaller window is
+// asked to grow; a window of 80 columns but fewer rows still shows a screen
+// that has rows to spare (see Renderer), and where the screen does not fit,
+// a notice in its place tells the user to make the window larger or to
+// leave, until it fits.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,18 +15,24 @@
 
 namespace pw::platform::terminal {
 
+// Whether the window holds the whole 80 x 25 screen.
 bool LargeEnough(WindowSize size);
+// Whether what is to be shown fits a window of a size.
+using FitsWindow = std::function<bool(WindowSize)>;
 // The words of text in lines of at most width columns (any width when it is
 // 0 or less), broken only at blanks but for a word wider than a line.
 std::vector<std::string> WrapWords(std::string_view text, int width);
 // The notice that stands in place of the screen while the window is too
 // small: the screen cleared, then the notice wrapped to the window's width.
 std::string SizeNotice(WindowSize size);
-// Shows the notice until the window is large enough: true then. Keys typed
-// meanwhile are thrown away, since they would act on a screen the user
-// cannot see; Ctrl+C gives false, for the caller to end the program.
-bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize);
-// At the start: asks a small window to grow, then waits as above.
-bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize);
+// Shows the notice until the window fits: true then. Keys typed meanwhile
+// are thrown away, since they would act on a screen the user cannot see;
+// Ctrl+C gives false, for the caller to end the program.
+bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits);
+// At the start: asks a window smaller than 80 x 25 to grow. One that fits
+// is used as it is meanwhile (a terminal that grows tells so by a size
+// change); one that does not is given a moment to grow, then waited for as
+// above.
+bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits);
 
 }  // namespace pw::platform::terminal

@@ -11,6 +11,7 @@ namespace {
 constexpr auto kPress = MouseReport::Action::kPress;
 constexpr auto kRelease = MouseReport::Action::kRelease;
 constexpr auto kMotion = MouseReport::Action::kMotion;
+const RowMap kEveryRow;
 
 struct PointerCase {
   const char* name;
@@ -52,7 +53,7 @@ TEST(TerminalPointerTest, SamplesPositionButtonsAndQuickClicks) {
        {100, 6, 0}},
   };
   for (const PointerCase& c : cases) {
-    TerminalPointer pointer([] {});
+    TerminalPointer pointer([] {}, kEveryRow);
     for (const auto& report : c.reports) pointer.Apply(report);
     const MouseSample first = pointer.Sample();
     const MouseSample second = pointer.Sample();
@@ -65,10 +66,33 @@ TEST(TerminalPointerTest, SamplesPositionButtonsAndQuickClicks) {
   }
 }
 
+// In a window shorter than the screen the rows reported are the window's:
+// the map tells which screen row each shows, and below the last row shown
+// the pointer is off the screen.
+TEST(TerminalPointerTest, WindowRowsAreReadThroughTheMap) {
+  std::array<bool, Screen::kRows> left_out{};
+  left_out[12] = left_out[13] = true;  // rows 13 and 14
+  const RowMap rows(left_out);
+  TerminalPointer pointer([] {}, rows);
+  pointer.Apply({kPress, 1, 20, 13});  // window row 14 shows row 16
+  pointer.Apply({kRelease, 1, 20, 13});
+  MouseSample sample = pointer.Sample();
+  EXPECT_EQ(std::tie(sample.col, sample.row, sample.buttons),
+            std::make_tuple(20, 15, std::uint16_t{1}));
+  pointer.Apply({kPress, 1, 20, 5});  // above the rows left out
+  sample = pointer.Sample();
+  EXPECT_EQ(std::tie(sample.col, sample.row, sample.buttons),
+            std::make_tuple(20, 5, std::uint16_t{1}));
+  pointer.Apply({kRelease, 1, 20, 5});
+  pointer.Apply({kPress, 1, 20, 23});  // window row 24, below the 23 rows shown
+  sample = pointer.Sample();
+  EXPECT_EQ(std::tie(sample.row, sample.buttons), std::make_tuple(25, std::uint16_t{0}));
+}
+
 // Between two samples a button let go and pressed again reads held in the
 // second; the release count tells that it is a new press.
 TEST(TerminalPointerTest, ReleasesAreCountedBetweenSamples) {
-  TerminalPointer pointer([] {});
+  TerminalPointer pointer([] {}, kEveryRow);
   pointer.Apply({kPress, 1, 5, 6});
   EXPECT_EQ(pointer.Sample().buttons, 1);
   EXPECT_EQ(pointer.TakeReleases(), 0);
@@ -82,10 +106,12 @@ TEST(TerminalPointerTest, ReleasesAreCountedBetweenSamples) {
 TEST(TerminalPointerTest, ReadsTheTerminalBeforeEachSample) {
   TerminalPointer* self = nullptr;
   int reads = 0;
-  TerminalPointer pointer([&] {
-    ++reads;
-    self->Apply({kPress, 1, 40, 12});
-  });
+  TerminalPointer pointer(
+      [&] {
+        ++reads;
+        self->Apply({kPress, 1, 40, 12});
+      },
+      kEveryRow);
   self = &pointer;
   const MouseSample sample = pointer.Sample();
   EXPECT_EQ(reads, 1);
@@ -99,10 +125,12 @@ TEST(TerminalPointerTest, ReadsTheTerminalBeforeEachSample) {
 TEST(TerminalPointerTest, HidingThePointerForgetsClicksNotYetSampled) {
   std::vector<MouseReport> pending;
   TerminalPointer* self = nullptr;
-  TerminalPointer pointer([&] {
-    for (const auto& report : pending) self->Apply(report);
-    pending.clear();
-  });
+  TerminalPointer pointer(
+      [&] {
+        for (const auto& report : pending) self->Apply(report);
+        pending.clear();
+      },
+      kEveryRow);
   self = &pointer;
   Screen screen;
   MouseDriver driver(pointer, screen);

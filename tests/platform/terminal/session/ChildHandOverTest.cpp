@@ -22,7 +22,7 @@ struct Backend {
         modes(tty.in_fd(), tty.out_fd()),
         display(tty, screen),
         input(tty, resize, 25ms),
-        pointer([this] { input.Pump(0ms); }),
+        pointer([this] { input.Pump(0ms); }, display.rows()),
         children(display, input, pointer, tty, modes, 1, answers) {
     modes.PushSequences("<alt>", "</alt>");
     modes.PushSettings(tty.Raw(), tty.original());
@@ -157,7 +157,7 @@ TEST(WindowSizeCheckTest, SmallWindowIsAskedToGrowThenToldWhatToDo) {
     terminal.SetSize(100, 30);
     ::kill(::getpid(), SIGWINCH);
   });
-  EXPECT_TRUE(EnsureWindowSize(tty, resize));
+  EXPECT_TRUE(EnsureWindowSize(tty, resize, LargeEnough));
   user.join();
   EXPECT_NE(terminal.Received().find("\x1b[8;25;80t"), std::string::npos) << terminal.Received();
   EXPECT_TRUE(typed_read);
@@ -175,7 +175,7 @@ TEST(WindowSizeCheckTest, CtrlCAtTheNoticeAsksToLeave) {
     ASSERT_TRUE(terminal.WaitFor("(it is 60 x 20)"));
     terminal.Type("x\x03");
   });
-  EXPECT_FALSE(WaitForWindowSize(tty, resize));
+  EXPECT_FALSE(WaitForWindowSize(tty, resize, LargeEnough));
   user.join();
 }
 

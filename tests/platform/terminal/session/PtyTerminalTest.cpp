@@ -46,7 +46,7 @@ class PtyTerminal : public ::testing::Test {
         input_(tty_, resize_, 25ms),
         waits_([this] { display_.Flush(); }, input_),
         keyboard_(input_, waits_),
-        pointer_([this] { input_.Pump(0ms); }) {
+        pointer_([this] { input_.Pump(0ms); }, display_.rows()) {
     input_.OnMouse([this](const MouseReport& report) { pointer_.Apply(report); });
     input_.OnResize([this] { display_.RepaintAll(); });
     screen_.SetBell([this] { display_.Bell(); });

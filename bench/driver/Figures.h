@@ -58,11 +58,13 @@ struct Settings {
 };
 
 // How a program is started: PWMOUSE, more settings for its environment,
-// and where (empty: a fresh scratch directory for each run).
+// where (empty: a fresh scratch directory for each run), and in a terminal
+// of how many rows.
 struct RunSetup {
   std::string mouse = "off";
   std::vector<std::string> settings;  // NAME=value
   std::string directory;
+  int rows = 25;
 };
 
 // The clean environment every program is started with.
@@ -145,6 +147,8 @@ Figures MeasurePaperwren(const Settings& settings, bool mouse);
 Figures MeasurePaperwrenPalette(const Settings& settings, const std::vector<std::string>& palette);
 // The first screen alone, started in `directory`.
 Figures MeasurePaperwrenStart(const Settings& settings, const std::string& directory);
+// The first screen alone, in a terminal of 80 columns and `rows` rows.
+Figures MeasurePaperwrenRows(const Settings& settings, int rows);
 // A terminal multiplexer as the timed runs start it in the pseudo-terminal:
 // its command line before the program's and the settings it needs. It
 // ends, and the program with it, when the session's terminal goes.
@@ -165,7 +169,9 @@ Figures MeasureDialog(const Settings& settings);
 Figures MeasureDialogIn(const Settings& settings, const MultiplexerLaunch& multiplexer);
 Figures MeasureDialogStart(const Settings& settings, const std::string& directory);
 
-// The screens each program's runs wait for, and how dialog is started.
+// The screens each program's runs wait for, and how dialog is started. The
+// menu's help line stands on the terminal's last row, which in a terminal
+// shorter than 25 rows follows the rows of the screen left out.
 bool PaperwrenFirstScreen(const TerminalModel& screen);
 bool DialogFirstScreen(const TerminalModel& screen);
 std::vector<std::string> DialogCommand(const Settings& settings);

@@ -205,6 +205,7 @@ void MeasureRuns(const Settings& settings, const std::vector<std::string>& argv,
       launch.env =
           CleanEnvironment(directory, std::filesystem::path(argv[0]).parent_path().string(), setup);
       launch.cwd = directory;
+      launch.rows = setup.rows;
       PtySession session(launch);
       const auto shown = session.WaitFor(first_screen, settings.screen_limit, "the first screen");
       figures.startup_ms.push_back(MillisecondsOf(shown - session.Started()));

@@ -13,7 +13,7 @@ bool PaperwrenFirstScreen(const TerminalModel& screen) {
          screen.RowContains(5, "1.  Display directory of files") &&
          screen.RowContains(11, "7.  Quit program") &&
          screen.RowContains(16, "Paperwren, Version 4.0") &&
-         screen.RowContains(25, "Perform file and DOS operations") &&
+         screen.RowContains(screen.Rows(), "Perform file and DOS operations") &&
          screen.LookAt(5, 2) != screen.LookAt(6, 2) && screen.LookAt(6, 2) == screen.LookAt(7, 2);
 }
 
@@ -178,6 +178,14 @@ Figures MeasurePaperwrenIn(const Settings& settings, const MultiplexerLaunch& mu
   MeasureRuns(
       settings, argv, {"off", multiplexer.settings, {}}, PaperwrenFirstScreen,
       [&](PtySession& session) { MeasureListing(session, settings, figures); }, figures);
+  return figures;
+}
+
+Figures MeasurePaperwrenRows(const Settings& settings, int rows) {
+  Figures figures;
+  MeasureRuns(
+      settings, {settings.program}, {"off", kTerminalPalette, {}, rows}, PaperwrenFirstScreen,
+      [](PtySession&) {}, figures);
   return figures;
 }
 

@@ -113,6 +113,13 @@ void PrintTable(std::ostream& out, const Results& results) {
   };
   std::vector<Row> first_screen_ms =
       with_palettes(both(true, AtMost(30, "≤ 30"), AtMost(30, "≤ 30")), AtMost(30, "≤ 30"));
+  std::vector<Row> first_screen_bytes =
+      with_palettes(both(true, AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")), NoBound());
+  for (const ShortTerminalRun& run : results.short_terminals) {
+    const std::string name = "80x" + std::to_string(run.rows);
+    first_screen_ms.push_back({name, &run.paperwren, nullptr, AtMost(30, "≤ 30")});
+    first_screen_bytes.push_back({name, &run.paperwren, nullptr, AtMost(7000, "≤ 7000")});
+  }
   std::vector<Row> listing_memory;
   for (const BigDirectoryRun& big : results.big_directories) {
     const Bound bound = big.files <= 10000    ? AtMost(50, "≤ 50")
@@ -122,8 +129,6 @@ void PrintTable(std::ostream& out, const Results& results) {
     listing_memory.push_back({FilesRun(big.files), &big.paperwren, nullptr,
                               big.files >= 1000000 ? AtMost(65536, "≤ 65536") : NoBound()});
   }
-  std::vector<Row> first_screen_bytes =
-      with_palettes(both(true, AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")), NoBound());
   for (const MultiplexerRun& run : results.multiplexers) {
     first_screen_bytes.push_back(
         {run.name, &run.paperwren, &run.reference,
@@ -223,6 +228,7 @@ void PrintTable(std::ostream& out, const Results& results) {
       << "the same with COLORTERM=truecolor. 10k, 100k, 1M files: mouse off, terminal palette, started\n"
       << "in a directory of that many empty files (dialog too); the 1M one is made once under /tmp and\n"
       << "kept. pwcmd peak memory: the interpreter alone making the start-up listing of that directory.\n"
+      << "80x24: mouse off, terminal palette, in a terminal of 80x24, where the screen shows less a row.\n"
       << "tmux, screen: mouse off, terminal palette, run inside the multiplexer in the same terminal; the\n"
       << "bytes are those the program writes to the multiplexer, under the terminal type it gives.\n"
       << "Their first screen, ms: in the multiplexer's stock settings, with the palette the program\n"
@@ -244,6 +250,8 @@ void PrintTable(std::ostream& out, const Results& results) {
   report("paperwren (mouse off)", results.without_mouse);
   report("paperwren (mouse on)", results.with_mouse);
   report("dialog", results.reference);
+  for (const ShortTerminalRun& run : results.short_terminals)
+    report(("paperwren (80x" + std::to_string(run.rows) + ")").c_str(), run.paperwren);
   for (const PaletteRun& palette : results.palettes)
     report(("paperwren (" + palette.name + ")").c_str(), palette.paperwren);
   for (const BigDirectoryRun& big : results.big_directories) {

@@ -31,10 +31,17 @@ struct MultiplexerRun {
   Figures reference;
 };
 
+// The first screen in a terminal shorter than the screen.
+struct ShortTerminalRun {
+  int rows = 0;
+  Figures paperwren;
+};
+
 struct Results {
   Figures without_mouse;
   Figures with_mouse;
   Figures reference;
+  std::vector<ShortTerminalRun> short_terminals;
   std::vector<PaletteRun> palettes;
   std::vector<BigDirectoryRun> big_directories;
   std::vector<MultiplexerRun> multiplexers;

@@ -1,5 +1,6 @@
 // pwbench: starts the menu program and the reference menu in pseudo-terminals
-// of 80x25 and prints what each costs, side by side.
+// of 80x25 (the menu's first screen also at 80x24) and prints what each
+// costs, side by side.
 //
 //   pwbench --program PATH --dialog PATH [--tmux PATH] [--screen PATH] [--runs N]
 //           [--keys N] [--idle SECONDS] [--record DIR]
@@ -37,6 +38,10 @@ const std::vector<std::pair<std::string, std::vector<std::string>>> kPalettes = 
     {"pc 256", {"PWPALETTE=pc"}},
     {"pc direct", {"PWPALETTE=pc", "COLORTERM=truecolor"}},
 };
+
+// The terminals shorter than the screen the first screen is timed in: the
+// size most terminal emulators open at.
+constexpr int kShortTerminals[] = {24};
 
 // Start-up where the start-directory listing has much to list.
 constexpr int kBigDirectories[] = {10000, 100000, 1000000};
@@ -104,6 +109,10 @@ int main(int argc, char** argv) {
   results.without_mouse = bench::MeasurePaperwren(settings, false);
   std::cerr << "measuring paperwren with a mouse driver...\n";
   results.with_mouse = bench::MeasurePaperwren(settings, true);
+  for (const int rows : kShortTerminals) {
+    std::cerr << "measuring the first screen at 80x" << rows << "...\n";
+    results.short_terminals.push_back({rows, bench::MeasurePaperwrenRows(settings, rows)});
+  }
   std::cerr << "measuring dialog...\n";
   results.reference = bench::MeasureDialog(settings);
   for (const auto& [name, palette] : kPalettes) {
@@ -152,6 +161,9 @@ int main(int argc, char** argv) {
     WriteRecordings(record_directory, "paperwren-mouse-off", results.without_mouse);
     WriteRecordings(record_directory, "paperwren-mouse-on", results.with_mouse);
     WriteRecordings(record_directory, "dialog", results.reference);
+    for (const auto& run : results.short_terminals) {
+      WriteRecordings(record_directory, "paperwren-80x" + std::to_string(run.rows), run.paperwren);
+    }
     for (const auto& palette : results.palettes) {
       std::string prefix = "paperwren-" + palette.name;
       for (char& c : prefix) c = c == ' ' ? '-' : c;
@@ -162,6 +174,8 @@ int main(int argc, char** argv) {
                   results.reference.error.empty();
   for (const auto& palette : results.palettes)
     complete = complete && palette.paperwren.error.empty();
+  for (const auto& run : results.short_terminals)
+    complete = complete && run.paperwren.error.empty();
   for (const auto& big : results.big_directories) {
     complete = complete && big.paperwren.error.empty() && big.reference.error.empty();
   }

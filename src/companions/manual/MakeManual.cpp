@@ -328,10 +328,11 @@ std::string FirstSentence(const std::string& text) {
   return end == std::string::npos ? text : text.substr(0, end + 1);
 }
 
-// Where the section of this title stands among the blocks.
-std::size_t SectionIndex(const std::vector<Block>& blocks, std::string_view title) {
+// Where the section (or subsection) of this title stands among the blocks.
+std::size_t SectionIndex(const std::vector<Block>& blocks, std::string_view title,
+                         BlockKind kind = BlockKind::kSection) {
   for (std::size_t index = 0; index < blocks.size(); ++index) {
-    if (blocks[index].kind == BlockKind::kSection && blocks[index].term == title) return index;
+    if (blocks[index].kind == kind && blocks[index].term == title) return index;
   }
   throw std::runtime_error("manual.txt: no section " + std::string(title));
 }
@@ -368,6 +369,10 @@ std::string Usage(const std::vector<Block>& blocks) {
   std::string about = name.substr(name.find(" - ") + 3);
   about.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(about.front())));
   for (const std::string& line : Fill(about + ".", 0, 0, kUsageWidth, 0)) out << line << "\n";
+  // The size of window the program needs: the first paragraph of The window.
+  const Block& window = blocks.at(SectionIndex(blocks, "The window", BlockKind::kSubsection) + 1);
+  out << "\n";
+  for (const std::string& line : Fill(Joined(window), 0, 0, kUsageWidth, 0)) out << line << "\n";
   out << "\nOptions:\n";
   UsageItems(blocks, "OPTIONS", out);
   out << "\nEnvironment:\n";

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -321,6 +322,63 @@ TEST(Interpreter, DirListsInNameOrderWithoutRegardToCase) {
       entries = std::regex_replace(entries, std::regex(" +0 LISTING.TXT\n|.* listing.txt\n"), "");
     EXPECT_EQ(entries, expected) << line;
   }
+}
+
+// Each entry shows its own time of change, in the local zone, on the
+// 12-hour clock of DOS: midnight is 12:00a, noon 12:00p. The zone is 5:30
+// east of UTC, so that a time in UTC shows another hour, and on some
+// entries another day.
+TEST(Interpreter, DirShowsEachEntrysOwnLocalTime) {
+  TempDir dir;
+  struct Stamp {
+    std::string name;
+    int year, month, day, hour, minute, second;
+    std::string shown;
+  };
+  // In the listing's order.
+  const std::vector<Stamp> stamps = {
+      {".", 2025, 3, 9, 9, 9, 0, "03-09-25   9:09a"},
+      {"a.txt", 2026, 12, 22, 0, 0, 0, "12-22-26  12:00a"},
+      {"b.txt", 2026, 12, 22, 0, 59, 59, "12-22-26  12:59a"},
+      {"c.txt", 2026, 1, 2, 1, 5, 0, "01-02-26   1:05a"},
+      {"d.txt", 2026, 12, 22, 11, 59, 59, "12-22-26  11:59a"},
+      {"e.txt", 2026, 12, 22, 12, 0, 0, "12-22-26  12:00p"},
+      {"f.txt", 2026, 12, 22, 12, 0, 59, "12-22-26  12:00p"},  // the same minute
+      {"g.txt", 2026, 12, 22, 12, 1, 0, "12-22-26  12:01p"},
+      {"h.txt", 2026, 12, 22, 13, 0, 0, "12-22-26   1:00p"},
+      {"i.txt", 1999, 12, 31, 23, 59, 0, "12-31-99  11:59p"},
+      {"j.txt", 2000, 1, 1, 0, 0, 0, "01-01-00  12:00a"},
+      {"k.txt", 2026, 12, 22, 12, 0, 0, "12-22-26  12:00p"},  // a minute seen before
+      {"Sub", 2026, 7, 4, 18, 30, 0, "07-04-26   6:30p"},
+  };
+  constexpr int kZoneEastSeconds = 5 * 3600 + 30 * 60;
+  fs::create_directory(dir.path() / "Sub");
+  for (const Stamp& stamp : stamps) {
+    if (stamp.name != "." && stamp.name != "Sub") WriteBytes(dir.path() / stamp.name, "x");
+  }
+  std::vector<std::string> expected;
+  for (const Stamp& stamp : stamps) {
+    namespace chrono = std::chrono;
+    const chrono::sys_days day{chrono::year{stamp.year} / stamp.month / stamp.day};
+    const auto local = day + chrono::hours{stamp.hour} + chrono::minutes{stamp.minute} +
+                       chrono::seconds{stamp.second};
+    const timespec when{local.time_since_epoch().count() - kZoneEastSeconds, 0};
+    const timespec times[2] = {when, when};
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir.path() / stamp.name).c_str(), times, 0), 0) << stamp.name;
+    expected.push_back(stamp.shown + " " + stamp.name);
+  }
+
+  platform::Environment environment = test::TestEnvironment();
+  environment.Set("TZ", "PWT-5:30");
+  const Finished run = Interpret(dir.path(), {"/C", "dir"}, {}, environment);
+  static const std::regex entry(R"(^(\d\d-\d\d-\d\d  [ \d]\d:\d\d[ap])  .{14} (.+)$)");
+  std::vector<std::string> shown;
+  for (const std::string& line : Lines(run.output)) {
+    std::smatch match;
+    if (std::regex_match(line, match, entry) && match[2] != "..")
+      shown.push_back(match[1].str() + " " + match[2].str());
+  }
+  EXPECT_EQ(shown, expected) << run.output;
 }
 
 // A directory that may not be read has nothing to show, not even "." and "..".

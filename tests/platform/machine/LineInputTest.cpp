@@ -101,5 +101,30 @@ TEST_F(LineInputTest, LongLinesWrapAndBackspaceCrossesBack) {
   EXPECT_FALSE(screen.CursorVisible());
 }
 
+// A line takes 255 characters; keys past them are neither kept nor echoed,
+// and a character erased makes room for one more.
+TEST_F(LineInputTest, LineTakesTwoHundredFiftyFiveCharacters) {
+  struct Case {
+    std::string typed;
+    std::string line;
+  };
+  const std::string full(255, 'a');
+  const std::vector<Case> cases = {
+      {std::string(254, 'a') + "b", std::string(254, 'a') + "b"},
+      {full + "b", full},
+      {full + "bcd", full},
+      {full + "bc\bz", std::string(254, 'a') + "z"},
+  };
+  for (const Case& c : cases) {
+    screen.Clear();
+    t.machine.Type(c.typed + "\r");
+    screen.Locate(1, 1);
+    EXPECT_EQ(InputText(screen, keyboard, ">", AfterEnter::kStayOnRow), c.line) << c.typed.size();
+    // The prompt and 255 characters fill rows 1 to 3 and 16 cells of row 4.
+    EXPECT_EQ(screen.CharAt(4, 16), static_cast<std::uint8_t>(c.line.back())) << c.typed.size();
+    EXPECT_EQ(screen.CharAt(4, 17), ' ') << c.typed.size();
+  }
+}
+
 }  // namespace
 }  // namespace pw::platform

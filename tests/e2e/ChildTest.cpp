@@ -253,6 +253,32 @@ TEST(EndToEndChildTest, LateReleaseOfTheClickReachesNoChild) {
   EXPECT_TRUE(pane.Shows("Quit program")) << pane.Text();
 }
 
+// Whatever a child leaves on the terminal, the menu is drawn over it whole:
+// a listing of two pages that has scrolled over every row, and a shell
+// that paints the screen in colours of its own and leaves the cursor
+// elsewhere. Under xterm-256color the program erases in the colours set,
+// under tmux-256color it draws every blank.
+TEST(EndToEndChildTest, MenuIsDrawnWholeOverWhatAChildLeft) {
+  TempDir dir;
+  for (int file = 0; file < 150; ++file)
+    std::ofstream(dir.path() / ("f" + std::to_string(file) + ".txt")) << "x";
+  const auto first = RunHeadlessIn(dir.path(), true, [](HeadlessMachine&) {});
+  for (const char* term : {"tmux-256color", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    TmuxPane pane(dir.path(), true, 80, 25, {}, {}, term);
+    ASSERT_TRUE(PaneComesToShow(pane, first->screen()));
+    pane.Send("1");
+    ASSERT_TRUE(pane.Shows("Press any key to continue . . .")) << pane.Text();
+    pane.Send(" ");
+    ASSERT_TRUE(pane.Shows("Press Any Key . . .")) << pane.Text();
+    pane.Send("x");
+    EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
+    ASSERT_TRUE(DosShellOpened(pane)) << pane.Text();
+    pane.Send("printf '\\033[1;31;42m\\033[2J\\033[12;30Hred on green'; exit\r");
+    EXPECT_TRUE(PaneComesToShow(pane, first->screen()));
+  }
+}
+
 // Stopped and continued at the interpreter's own page pause, the listing
 // still goes on at one key, and the key does not echo.
 TEST(EndToEndChildTest, StopAtTheInterpretersPagePause) {

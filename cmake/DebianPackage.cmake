@@ -21,6 +21,9 @@ if(NOT PW_DEBIAN_CHANGELOG_TOP MATCHES "^paperwren \\(${PROJECT_VERSION}-${CPACK
                       "(${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE})")
 endif()
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The one component (CMakeLists.txt), so that packing leaves the manifest of
+# a `cmake --install` in this build directory alone.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};paperwren;/")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB)

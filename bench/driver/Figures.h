@@ -18,6 +18,10 @@ struct Figures {
   std::vector<double> startup_ms;  // one per run, to the first complete screen
   std::optional<std::size_t> first_screen_bytes;
   std::optional<std::size_t> unchanged_pass_bytes;  // Esc: a pass ending on the same screen
+  // Esc, then Down once the Esc is told from the start of a key's sequence:
+  // from Esc to the output that shows the Down, which the menu takes only
+  // when the pass Esc started is over.
+  std::optional<double> escape_ms;
   std::optional<std::size_t> down_bytes;
   std::optional<std::size_t> menu_switch_bytes;  // Right: File to Printer
   std::optional<std::size_t> quit_question_bytes;
@@ -39,6 +43,9 @@ struct Figures {
   std::optional<long> peak_resident_kib;
   // The command interpreter's, making the start-up listing in a directory.
   std::optional<long> listing_peak_kib;
+  // The least any program could send to draw the first screen in the
+  // multiplexer it ran in (FirstScreenFloor).
+  std::optional<std::size_t> first_screen_floor;
   std::optional<int> exit_status;
   // The bytes behind each byte count, by name, for a look at what was sent.
   std::vector<std::pair<std::string, std::string>> recordings;
@@ -171,8 +178,10 @@ Figures MeasureDialogStart(const Settings& settings, const std::string& director
 
 // The screens each program's runs wait for, and how dialog is started. The
 // menu's help line stands on the terminal's last row, which in a terminal
-// shorter than 25 rows follows the rows of the screen left out.
+// shorter than 25 rows follows the rows of the screen left out. With a
+// mouse driver the first screen is complete once the pointer is drawn.
 bool PaperwrenFirstScreen(const TerminalModel& screen);
+bool PaperwrenFirstScreenWithPointer(const TerminalModel& screen);
 bool DialogFirstScreen(const TerminalModel& screen);
 std::vector<std::string> DialogCommand(const Settings& settings);
 
@@ -183,6 +192,16 @@ struct Multiplexer {
 };
 // Its version, as the table shows it ("3.3a"); empty when it cannot tell.
 std::string MultiplexerVersion(const Multiplexer& multiplexer);
+// Whether tmux repeats (REP, CSI b) a character of more than one byte in
+// UTF-8; tmux 3.3a repeats one-byte characters only.
+bool TmuxRepeatsWideCharacters(const Multiplexer& tmux);
+// The fewest bytes that draw `screen` on a cleared terminal that repeats
+// characters (those of more than one byte only when `repeats_wide`): every
+// character that cannot be repeated in its UTF-8 bytes, one byte for each
+// run of a character that can, nothing for blanks, one SGR of four bytes
+// for each look other than the terminal's own colours, and the alternate
+// screen, the hidden cursor and the clear.
+std::size_t FirstScreenFloor(const TerminalModel& screen, bool repeats_wide);
 // The first screen's bytes (first_screen_bytes) of argv run as `setup` says
 // inside the multiplexer, which itself runs in the pseudo-terminal.
 Figures MeasureInMultiplexer(const Settings& settings, const Multiplexer& multiplexer,

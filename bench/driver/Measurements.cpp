@@ -94,6 +94,52 @@ std::size_t Record(Figures& figures, const PtySession& session, std::size_t offs
   return output.size();
 }
 
+namespace {
+
+// The characters of a row of the model, each as its UTF-8 bytes.
+std::vector<std::string> Characters(const std::string& row) {
+  std::vector<std::string> characters;
+  for (const char c : row) {
+    if ((static_cast<unsigned char>(c) & 0xC0) == 0x80 && !characters.empty()) {
+      characters.back() += c;
+    } else {
+      characters.emplace_back(1, c);
+    }
+  }
+  return characters;
+}
+
+// "\x1b[?1049h", "\x1b[?25l" and "\x1b[2J".
+constexpr std::size_t kTakingTheTerminal = 8 + 6 + 4;
+constexpr std::size_t kShortestSgr = 4;  // "\x1b[7m"
+// The default colours a terminal starts in, which take no SGR.
+constexpr CellLook kTerminalsOwnLook{-1, -2, false, false};
+
+}  // namespace
+
+std::size_t FirstScreenFloor(const TerminalModel& screen, bool repeats_wide) {
+  std::size_t bytes = kTakingTheTerminal;
+  std::vector<CellLook> looks;
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    const std::vector<std::string> characters = Characters(screen.RowText(row));
+    for (int col = 1; col <= static_cast<int>(characters.size()); ++col) {
+      const std::string& character = characters[col - 1];
+      const CellLook look = screen.LookAt(row, col);
+      if (look != kTerminalsOwnLook && std::find(looks.begin(), looks.end(), look) == looks.end())
+        looks.push_back(look);
+      if (character == " ") continue;
+      const bool run_goes_on =
+          col > 1 && characters[col - 2] == character && screen.LookAt(row, col - 1) == look;
+      if (character.size() == 1 || repeats_wide) {
+        if (!run_goes_on) bytes += character.size();
+      } else {
+        bytes += character.size();
+      }
+    }
+  }
+  return bytes + kShortestSgr * looks.size();
+}
+
 double MillisecondsOf(Clock::duration span) {
   return std::chrono::duration<double, std::milli>(span).count();
 }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -25,6 +26,26 @@ void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::str
   if (child == 0) {
     const int null = ::open("/dev/null", O_RDWR);
     dup2(null, 0), dup2(null, 1), dup2(null, 2);
+    std::vector<char*> args, vars;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    for (const std::string& var : env) vars.push_back(const_cast<char*>(var.c_str()));
+    args.push_back(nullptr);
+    vars.push_back(nullptr);
+    execve(args[0], args.data(), vars.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+}
+
+// Runs a command to its end, its standard output into file.
+void RunWritingTo(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const fs::path& file) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_RDWR);
+    const int out = ::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    dup2(null, 0), dup2(out, 1), dup2(null, 2);
     std::vector<char*> args, vars;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     for (const std::string& var : env) vars.push_back(const_cast<char*>(var.c_str()));
@@ -75,6 +96,26 @@ std::string MultiplexerVersion(const Multiplexer& multiplexer) {
     if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) return word;
   }
   return "";
+}
+
+bool TmuxRepeatsWideCharacters(const Multiplexer& tmux) {
+  const std::string name = "pwbench-repeat" + std::to_string(getpid());
+  const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8"};
+  // One shade and the request to repeat it twice.
+  RunQuietly({tmux.path, "-L", name, "-f", "/dev/null", "new-session", "-d", "-x", "20", "-y", "3",
+              "printf '\\342\\226\\221\\033[2b'; exec sleep 10"},
+             env);
+  const fs::path control = fs::temp_directory_path() / (name + ".capture");
+  std::string shown;
+  for (int attempt = 0; attempt < 100 && shown.find("\u2591") == std::string::npos; ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    RunWritingTo({tmux.path, "-L", name, "capture-pane", "-p"}, env, control);
+    std::ifstream in(control);
+    shown.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  RunQuietly({tmux.path, "-L", name, "kill-server"}, env);
+  fs::remove(control);
+  return shown.find("\u2591\u2591\u2591") != std::string::npos;
 }
 
 Figures MeasureInMultiplexer(const Settings& settings, const Multiplexer& multiplexer,
@@ -133,6 +174,10 @@ Figures MeasureInMultiplexer(const Settings& settings, const Multiplexer& multip
         // The log is written a moment after the multiplexer drew.
         std::this_thread::sleep_for(settings.quiet);
         figures.first_screen_bytes = FileSize(log);
+        if (multiplexer.kind == Multiplexer::Kind::kTmux) {
+          figures.first_screen_floor =
+              FirstScreenFloor(session.Screen(), TmuxRepeatsWideCharacters(multiplexer));
+        }
       } catch (...) {
         RunQuietly(stop, env);
         throw;

@@ -17,9 +17,18 @@ bool PaperwrenFirstScreen(const TerminalModel& screen) {
          screen.LookAt(5, 2) != screen.LookAt(6, 2) && screen.LookAt(6, 2) == screen.LookAt(7, 2);
 }
 
+// The pointer starts in the middle of the screen, on the background shade,
+// which it shows inverted.
+bool PaperwrenFirstScreenWithPointer(const TerminalModel& screen) {
+  return PaperwrenFirstScreen(screen) && screen.LookAt(13, 41) != screen.LookAt(13, 40);
+}
+
 namespace {
 
 constexpr int kEntries = 7;
+// Longer than the program's wait for the rest of a key's sequence after
+// Esc (ESCDELAY, 25 ms), so that Down is a key of its own.
+constexpr Milliseconds kAfterEscape{60};
 
 bool PrinterMenuScreen(const TerminalModel& screen) {
   return screen.RowContains(25, "Printer control") &&
@@ -64,15 +73,31 @@ std::size_t BytesFor(PtySession& session, const Settings& settings, Key key,
 
 void MeasureListing(PtySession& session, const Settings& settings, Figures& figures);
 
-void Interact(PtySession& session, const Settings& settings, Figures& figures) {
+void Interact(PtySession& session, const Settings& settings,
+              const PtySession::ScreenTest& menu_screen, Figures& figures) {
   const HighlightProbe file_entries(session.Screen(), FileEntryCells(), 0);
   const auto first_entry = [&](const TerminalModel& screen) {
-    return PaperwrenFirstScreen(screen) && file_entries.Shows(screen, 0);
+    return menu_screen(screen) && file_entries.Shows(screen, 0);
   };
 
-  // Esc ends the menu bar; the main loop pauses and paints the same screen.
+  // Esc ends the menu bar; the main loop pauses as after a choice of no
+  // command and paints the same screen (with a mouse driver, hiding the
+  // pointer before the pause and drawing it again after). A key typed
+  // meanwhile waits for the pass to end.
+  const Clock::time_point esc = session.Press(Key::kEscape);
+  session.Drain(kAfterEscape);
+  session.Press(Key::kDown);
+  const Clock::time_point answered =
+      session.WaitFor([&](const TerminalModel& screen) { return file_entries.Shows(screen, 1); },
+                      settings.screen_limit, "Down after Esc");
+  figures.escape_ms = MillisecondsOf(answered - esc);
+  session.Settle(settings.quiet);
+  BytesFor(session, settings, Key::kUp, first_entry, "File entry 1 after Up", figures, "up");
+  // The bytes of the pass: every write from Esc until the screen has been
+  // quiet a while after the time a pass was seen to take.
   const std::size_t before_esc = session.BytesReceived();
   session.Press(Key::kEscape);
+  session.Drain(std::chrono::ceil<Milliseconds>(answered - esc));
   session.Settle(settings.quiet);
   session.WaitFor(first_entry, settings.screen_limit, "the menu after Esc");
   figures.unchanged_pass_bytes = Record(figures, session, before_esc, "esc");
@@ -135,16 +160,17 @@ const std::vector<std::string> kTerminalPalette = {"PWPALETTE=terminal"};
 
 Figures MeasurePaperwren(const Settings& settings, bool mouse) {
   Figures figures;
+  const PtySession::ScreenTest menu_screen =
+      mouse ? PaperwrenFirstScreenWithPointer : PaperwrenFirstScreen;
   MeasureRuns(
-      settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}},
-      PaperwrenFirstScreen,
+      settings, {settings.program}, {mouse ? "on" : "off", kTerminalPalette, {}}, menu_screen,
       [&](PtySession& session) {
         const std::string entry = session.Screen().RowText(5);
         const auto open = entry.find('['), close = entry.rfind(']');
         if (open != std::string::npos && close > open) {
           figures.shown_start_directory = entry.substr(open, close - open + 1);
         }
-        Interact(session, settings, figures);
+        Interact(session, settings, menu_screen, figures);
       },
       figures);
   return figures;

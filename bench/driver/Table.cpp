@@ -39,6 +39,16 @@ Bound Under(double limit, const char* text) {
   return {text, [limit](double v) { return v < limit; }};
 }
 Bound NoBound() { return {"—", {}}; }
+// At most a quarter more than the least the screen can cost there, when
+// that is known.
+constexpr double kOverFloor = 1.25;
+Bound NearFloor(const std::optional<std::size_t>& floor) {
+  if (!floor) return NoBound();
+  const double limit = kOverFloor * static_cast<double>(*floor);
+  char text[32];
+  std::snprintf(text, sizeof text, "≤ %.0f", limit);
+  return {text, [limit](double v) { return v <= limit; }};
+}
 // At most twice the reference's figure, when there is one.
 Bound TwiceAtMost(const std::optional<double>& reference) {
   if (!reference) return {"≤ 2×", {}};
@@ -111,8 +121,11 @@ void PrintTable(std::ostream& out, const Results& results) {
       rows.push_back({palette.name, &palette.paperwren, dialog, palette_bound});
     return rows;
   };
+  // With a mouse driver, until the pointer is drawn: the reset leaves it
+  // hidden and the menu bar hides it once more, so the second status
+  // request, after two pauses of about 83 ms, draws it.
   std::vector<Row> first_screen_ms =
-      with_palettes(both(true, AtMost(30, "≤ 30"), AtMost(30, "≤ 30")), AtMost(30, "≤ 30"));
+      with_palettes(both(true, AtMost(30, "≤ 30"), AtMost(200, "≤ 200")), AtMost(30, "≤ 30"));
   std::vector<Row> first_screen_bytes =
       with_palettes(both(true, AtMost(7000, "≤ 7000"), AtMost(7000, "≤ 7000")), NoBound());
   for (const ShortTerminalRun& run : results.short_terminals) {
@@ -131,8 +144,7 @@ void PrintTable(std::ostream& out, const Results& results) {
   }
   for (const MultiplexerRun& run : results.multiplexers) {
     first_screen_bytes.push_back(
-        {run.name, &run.paperwren, &run.reference,
-         run.name.starts_with("tmux") ? AtMost(2000, "≤ 2000") : NoBound()});
+        {run.name, &run.paperwren, &run.reference, NearFloor(run.paperwren.first_screen_floor)});
   }
 
   for (const MultiplexerRun& multiplexer : results.multiplexers) {
@@ -151,11 +163,16 @@ void PrintTable(std::ostream& out, const Results& results) {
        [](const Figures& f) { return Percentile(f.startup_ms, 50); }, first_screen_ms},
       {"first screen, bytes", 0, [](const Figures& f) { return Number(f.first_screen_bytes); },
        first_screen_bytes},
-      // With a mouse driver the pass draws the pointer again, and the cursor
-      // goes back to the highlighted entry after it.
+      // With a mouse driver the pass hides the pointer and draws it again,
+      // and the cursor goes back to the highlighted entry after each.
       {"Esc, a pass ending on the same screen, bytes", 0,
        [](const Figures& f) { return Number(f.unchanged_pass_bytes); },
-       both(false, AtMost(16, "≤ 16"), AtMost(24, "≤ 24"))},
+       both(false, AtMost(16, "≤ 16"), AtMost(50, "≤ 50"))},
+      // ESCDELAY (25 ms), then the pause of a choice of no command (100 ms);
+      // a key ends the pause of a mouse status request at once.
+      {"Esc, then Down: ms until the menu takes it", 1,
+       [](const Figures& f) { return f.escape_ms; },
+       both(false, AtMost(150, "≤ 150"), AtMost(150, "≤ 150"))},
       {"Down in the File menu, bytes", 0, [](const Figures& f) { return Number(f.down_bytes); },
        with_palettes(both(true, AtMost(160, "≤ 160"), AtMost(160, "≤ 160")), AtMost(220, "≤ 220"))},
       {"Right, File to Printer, bytes", 0,
@@ -234,7 +251,19 @@ void PrintTable(std::ostream& out, const Results& results) {
       << "Their first screen, ms: in the multiplexer's stock settings, with the palette the program\n"
       << "chooses there, dialog too. a listing and the menu back: File entry 1, Enter to the listing's\n"
       << "prompt plus a key to the menu.\n"
-      << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in every row.\n\n";
+      << "n/a for dialog: it has no such interaction. dialog has one mode: its figures stand in every row.\n"
+      << "first screen, ms, mouse on: until the mouse pointer is drawn. Esc, then Down: Down sent 60 ms\n"
+      << "after Esc, timed from Esc. The bound on the first screen's bytes in tmux is a quarter over the\n"
+      << "least any program could send there (its floor): each character tmux cannot repeat in its\n"
+      << "UTF-8 bytes, a byte for each run of a character it can, an SGR of 4 bytes for each look, 18\n"
+      << "bytes to take the terminal.\n";
+  for (const MultiplexerRun& run : results.multiplexers) {
+    if (run.paperwren.first_screen_floor) {
+      out << run.name << ": the first screen's floor is " << *run.paperwren.first_screen_floor
+          << " bytes\n";
+    }
+  }
+  out << "\n";
   for (const bool mouse : {false, true}) {
     const Figures& ours = mouse ? results.with_mouse : results.without_mouse;
     out << "paperwren, mouse " << (mouse ? "on" : "off") << ": exit status after the quit "

@@ -130,7 +130,10 @@ Figures MeasureInMultiplexer(const Settings& settings, const Multiplexer& multip
         CleanEnvironment(start.Path(), fs::path(argv[0]).parent_path().string(), setup);
     std::string command = "cd " + Quoted(start.Path()) + " && exec";
     for (const std::string& arg : argv) command += " " + Quoted(arg);
-    const std::string name = "pwbench" + std::to_string(getpid());
+    // A server of its own for each run: one just told to quit may still
+    // hold its socket while the next starts.
+    static int runs = 0;
+    const std::string name = "pwbench" + std::to_string(getpid()) + "-" + std::to_string(runs++);
 
     Launch launch;
     launch.env = env;

@@ -149,7 +149,8 @@ std::unique_ptr<Emulator> EmulatorShowingInAscii(platform::Screen& screen, const
   platform::terminal::Renderer renderer;
   renderer.UsePalette(palette);
   renderer.UseGlyphs(platform::terminal::TerminalGlyphs(
-      platform::LocaleText("ANSI_X3.4-1968"), *platform::terminal::ReadAlternateCharset(term)));
+      platform::LocaleText("ANSI_X3.4-1968"),
+      platform::terminal::ReadTerminfo(term)->controls.alternate));
   renderer.RepaintAll(screen);
   auto emulator = std::make_unique<Emulator>(25, 80);
   emulator->Feed(renderer.Render(screen));

@@ -40,14 +40,8 @@ namespace {
 using namespace pw;
 using namespace pw::platform::terminal;
 
-// The screen the viewer was handed stays as it is below the viewer's own:
-// the viewer draws on it, without a screen of its own, as on the PC. On the
-// way out it leaves the screen cleared in the terminal's own colours, the
-// cursor at the top left.
-constexpr std::string_view kClearedOnLeaving = "\x1b[0m\x1b[H\x1b[2J";
-constexpr std::string_view kCursorHidden = "\x1b[?25l";
-constexpr std::string_view kCursorShown = "\x1b[?25h";
-// Presses and releases (the wheel is a press), in the SGR form.
+// Presses and releases (the wheel is a press), in the SGR form: the xterm
+// protocol's modes, as for the program.
 constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
 
@@ -76,18 +70,25 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   TerminalInput input(tty, resize, EscapeDelayFrom(environment.Get("ESCDELAY")));
   manual::Viewer viewer(manual::ManualLines(), colors, "Paperwren " PW_VERSION " Manual");
   const platform::LocaleText charset;
-  const AlternateCharset alternate = LearnAlternateCharset(environment);
+  const TerminalControls controls = LearnControls(environment);
   input.UseCharset(charset);
-  display.UseGlyphs(TerminalGlyphs(charset, alternate));
+  display.UseGlyphs(TerminalGlyphs(charset, controls.alternate));
+  display.UseControls(controls);
 
   ArmRestore(modes, tty.in_fd());
-  modes.PushSequences({}, kClearedOnLeaving);
+  // The screen the viewer was handed stays as it is below the viewer's own:
+  // the viewer draws on it, without a screen of its own, as on the PC. On
+  // the way out it leaves the screen cleared in the terminal's own colours,
+  // the cursor at the top left.
+  modes.PushSequences({}, controls.sgr0 + controls.clear);
   modes.PushSettings(tty.Raw(), tty.original());
   const bool cursor_shown = CursorAlwaysShown(environment.Get("PWCURSOR"));
   display.ShowCursorAlways(cursor_shown);
-  if (!cursor_shown) modes.PushSequences(kCursorHidden, kCursorShown);
+  if (!cursor_shown && !controls.civis.empty() && !controls.cnorm.empty()) {
+    modes.PushSequences(controls.civis, controls.cnorm);
+  }
   // Every flush leaves the alternate set; this is for a flush cut short.
-  if (!charset.utf8()) modes.PushSequences({}, alternate.leave);
+  if (!charset.utf8()) modes.PushSequences({}, controls.alternate.leave);
   // Drawn in the program's palette, with no erase the terminal would leave
   // in its own background.
   const bool linux_console = tty.LinuxConsole();
@@ -95,7 +96,7 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
       environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
   display.UseCapabilities(terminal);
   // Ctrl+C at the notice of a window too small leaves the viewer.
-  bool leave = !EnsureWindowSize(tty, resize, LargeEnough);
+  bool leave = !EnsureWindowSize(tty, resize, LargeEnough, controls);
   if (WantsMouseDriver(environment.Get("PWMOUSE"), terminal.mouse)) {
     modes.PushSequences(kMouseReportingOn, kMouseReportingOff);
   }
@@ -104,7 +105,7 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
     if (report.action == MouseReport::Action::kWheelDown) viewer.Wheel(1);
   });
   input.OnResize([&] {
-    if (WaitForWindowSize(tty, resize, LargeEnough)) {
+    if (WaitForWindowSize(tty, resize, LargeEnough, controls)) {
       display.RepaintAll();
     } else {
       leave = true;

@@ -68,7 +68,30 @@ Emulator::Emulator(int rows, int cols, ErasedCells erased)
 
 Emulator::~Emulator() { vterm_free(vt_); }
 
-void Emulator::Write(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+namespace {
+
+// libvterm 0.1 takes the empty colour-space field of a direct colour in the
+// colon form ("38:2::r:g:b", as xterm-direct writes it) for the red value;
+// the form it reads ("38;2;r;g;b") stands in for it.
+std::string ColonColorsAsSemicolons(std::string_view bytes) {
+  std::string read(bytes);
+  for (const char* form : {"38:2::", "48:2::"}) {
+    for (std::size_t at = read.find(form); at != std::string::npos; at = read.find(form, at)) {
+      read.replace(at, 6, std::string(form, 2) + ";2;");
+      for (at += 5; at < read.size() && read[at] != ';' && read[at] != 'm'; ++at) {
+        if (read[at] == ':') read[at] = ';';
+      }
+    }
+  }
+  return read;
+}
+
+}  // namespace
+
+void Emulator::Write(std::string_view bytes) {
+  const std::string read = ColonColorsAsSemicolons(bytes);
+  vterm_input_write(vt_, read.data(), read.size());
+}
 
 void Emulator::Feed(std::string_view bytes) {
   if (erased_ == ErasedCells::kInColorsSet) {

@@ -51,38 +51,6 @@ int Lightness(Rgb value) { return 299 * value.red + 587 * value.green + 114 * va
 // PC colours 0-7 have blue in bit 0 and red in bit 2; ANSI the other way round.
 int AnsiOrder(int color) { return ((color & 1) << 2) | (color & 2) | ((color & 4) >> 2); }
 
-std::string Channels(Rgb value) {
-  return std::to_string(value.red) + ";" + std::to_string(value.green) + ";" +
-         std::to_string(value.blue);
-}
-
-// Built once: the attribute of every cell sent goes through these. The
-// palettes without tables of their own come last.
-constexpr int kTabled = 3;
-struct ParameterTables {
-  std::array<std::array<std::string, 16>, kTabled> foreground;
-  std::array<std::array<std::string, 8>, kTabled> background;
-};
-
-const ParameterTables& Tables() {
-  static const ParameterTables tables = [] {
-    ParameterTables built;
-    for (int color = 0; color < 16; ++color) {
-      const Rgb value = kPcValues[color];
-      const std::string table = std::to_string(NearestTableColor(value));
-      built.foreground[0][color] = std::to_string((color >= 8 ? 90 : 30) + AnsiOrder(color & 7));
-      built.foreground[1][color] = "38;5;" + table;
-      built.foreground[2][color] = "38;2;" + Channels(value);
-      if (color >= 8) continue;
-      built.background[0][color] = std::to_string(40 + AnsiOrder(color));
-      built.background[1][color] = "48;5;" + table;
-      built.background[2][color] = "48;2;" + Channels(value);
-    }
-    return built;
-  }();
-  return tables;
-}
-
 }  // namespace
 
 Rgb PcColorValue(int color) { return kPcValues[color & 15]; }
@@ -101,30 +69,31 @@ int NearestTableColor(Rgb value) {
   return 16 + 36 * red + 6 * green + blue;
 }
 
-const std::string& ForegroundParameters(Palette palette, int color) {
-  return Tables().foreground[static_cast<int>(palette)][color & 15];
-}
-
-const std::string& BackgroundParameters(Palette palette, int color) {
-  return Tables().background[static_cast<int>(palette)][color & 7];
+TerminalColor ColorIn(Palette palette, int color) {
+  color &= 15;
+  switch (palette) {
+    case Palette::kPcIndexed:
+      return {NearestTableColor(kPcValues[color]), std::nullopt};
+    case Palette::kPcDirect:
+      return {0, kPcValues[color]};
+    case Palette::kEightColors:
+      return {AnsiOrder(color & 7), std::nullopt};
+    default:
+      return {AnsiOrder(color & 7) | (color & 8), std::nullopt};
+  }
 }
 
 ColorLook LookOf(Palette palette, int foreground, int background) {
   foreground &= 15;
   background &= 7;
-  switch (palette) {
-    case Palette::kEightColors:
-      return {foreground >= 8, false, &ForegroundParameters(Palette::kTerminal, foreground & 7),
-              &BackgroundParameters(Palette::kTerminal, background)};
-    case Palette::kMonochrome:
-      return {foreground >= 8,
-              background == kLightGrey ||
-                  Lightness(kPcValues[background]) > Lightness(kPcValues[foreground]),
-              nullptr, nullptr};
-    default:
-      return {false, false, &ForegroundParameters(palette, foreground),
-              &BackgroundParameters(palette, background)};
+  if (palette == Palette::kMonochrome) {
+    return {foreground >= 8,
+            background == kLightGrey ||
+                Lightness(kPcValues[background]) > Lightness(kPcValues[foreground]),
+            std::nullopt, std::nullopt};
   }
+  return {palette == Palette::kEightColors && foreground >= 8, false, ColorIn(palette, foreground),
+          ColorIn(palette, background)};
 }
 
 }  // namespace pw::platform::terminal

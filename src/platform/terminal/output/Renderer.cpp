@@ -31,16 +31,10 @@ bool LooksSame(const Cell& a, const Cell& b, Palette palette) {
 }  // namespace
 
 void Renderer::UseCapabilities(const TerminalCapabilities& capabilities) {
-  writer_.UseColumnMoves(capabilities.column_moves);
-  character_erase_ = capabilities.character_erase;
   background_erase_ = capabilities.background_erase;
   writer_.UsePalette(capabilities.palette);
   repeat_ = capabilities.repeat;
 }
-
-// Back to the alternate screen, for a program that left it on its way out
-// (a full-screen editor run from the DOS shell).
-constexpr std::string_view kBackToAlternateScreen = "\x1b[?1047h";
 
 void Renderer::ForgetCells() {
   for (auto& row : sent_) {
@@ -131,7 +125,7 @@ void Renderer::SendCell(int row, int col, const Cell& cell) {
 }
 
 int Renderer::EraseRun(const Screen& screen, int row, int col, int last, const Cell& cell) {
-  if (cell.ch != ' ' || !background_erase_ || !character_erase_) return 0;
+  if (cell.ch != ' ' || !background_erase_ || !writer_.CanErase()) return 0;
   // The last column is always written: terminals drop erased cells at the
   // end of a row, colours and all, when their screen is copied.
   const int end = std::min(last, Screen::kCols - 1);
@@ -167,7 +161,7 @@ void Renderer::PaintOutside() {
   for (int row = 1; row <= window_rows_; ++row) {
     const int first = row <= rows_.shown() ? Screen::kCols + 1 : 1;
     if (first > window_cols_) continue;
-    writer_.Raw("\x1b[" + std::to_string(row) + ";" + std::to_string(first) + "H");
+    writer_.Raw(writer_.Address(row, first));
     writer_.Raw(std::string(static_cast<std::size_t>(window_cols_ - first + 1), ' '));
   }
   writer_.Forget();
@@ -177,7 +171,9 @@ std::string Renderer::Render(Screen& screen) {
   auto changes = screen.TakeChanges();
   if (other_output_ && CoversUnknownCells(changes)) {
     other_output_ = false;
-    writer_.Raw(kBackToAlternateScreen);
+    // Back to the alternate screen, for a program that left it on its way
+    // out (a full-screen editor run from the DOS shell).
+    writer_.EnterAlternateScreen();
     clear_first_ = Clear::kToBlank;
     clear_is_sent_ = true;
   }
@@ -201,8 +197,7 @@ std::string Renderer::Render(Screen& screen) {
     clear_first_ = Clear::kToDefault;
   }
   if (clear_first_ == Clear::kToDefault) {
-    writer_.Raw("\x1b[0m\x1b[2J");
-    writer_.Forget();
+    writer_.ClearInTerminalColors();
     PaintOutside();
   } else if (clear_first_ == Clear::kToBlank) {
     // Terminals erase in the colours set, so the blanks are the screen's,
@@ -210,7 +205,7 @@ std::string Renderer::Render(Screen& screen) {
     const Cell blank{};
     writer_.Forget();
     writer_.SetAttribute(blank.attr);
-    writer_.Raw("\x1b[2J");
+    writer_.Clear();
     if (clear_is_sent_) {
       for (auto& row : sent_) row.fill({blank, true});
     }

@@ -23,6 +23,8 @@ class Renderer {
  public:
   // Everything below as the terminal's capabilities say.
   void UseCapabilities(const TerminalCapabilities& capabilities);
+  // The controls the terminal is sent (xterm's until told otherwise).
+  void UseControls(const TerminalControls& controls) { writer_.UseControls(controls); }
   // Which glyphs the terminal repeats with the repeat control, which sends a
   // run of equal cells as one glyph and a count.
   void UseRepeat(Repeat repeat) { repeat_ = repeat; }
@@ -135,7 +137,6 @@ class Renderer {
   TerminalGlyphs glyphs_;
   Repeat repeat_ = Repeat::kNone;
   bool background_erase_ = true;
-  bool character_erase_ = true;
   bool cursor_always_ = false;
   int window_rows_ = 0;
   int window_cols_ = 0;

@@ -28,11 +28,12 @@ bool DirectColorClaimed(const TerminalSettings& settings) {
 }
 
 // An unknown terminal is taken for one of sixteen colours; a known one
-// without colours stays so, whatever it answers, since the user chose it.
+// without colours (or fewer than the eight every palette needs) stays so,
+// whatever it answers, since the user chose it.
 Palette ChoosePalette(const std::optional<TerminfoEntry>& entry, const TerminalSettings& settings,
                       const TerminalAnswers& answers) {
-  const int listed = entry ? entry->colors : 16;
-  if (listed == 0) return Palette::kMonochrome;
+  const int listed = entry ? entry->controls.colors : 16;
+  if (listed < 8) return Palette::kMonochrome;
   const int colors = std::max(listed, answers.colors);
   const Palette own = colors >= 16 ? Palette::kTerminal : Palette::kEightColors;
   if (Lower(settings.palette.value_or("pc")) == "terminal") return own;
@@ -50,8 +51,6 @@ TerminalCapabilities ChooseCapabilities(const std::optional<TerminfoEntry>& entr
                                         const TerminalAnswers& answers) {
   TerminalCapabilities chosen;
   if (entry) {
-    chosen.column_moves = entry->column_moves;
-    chosen.character_erase = entry->character_erase;
     chosen.background_erase = entry->background_erase;
     chosen.mouse = entry->mouse || answers.mouse;
   }

@@ -1,13 +1,11 @@
 #pragma once
 // What the renderer may rely on in the terminal it draws on, decided from
 // the terminal's terminfo entry, what the terminal answered when asked, and
-// the environment:
-//  - the moves: the column-only move where the entry has it, else the
-//    full cursor address;
-//  - erasing: the erase-characters control where the entry has it, and
-//    background colour erase (without it erased cells show the terminal's
+// the environment (the controls themselves are the entry's:
+// TerminalControls):
+//  - background colour erase (without it erased cells show the terminal's
 //    own background);
-//  - the palette: an entry without colours gets the PC's monochrome
+//  - the palette: an entry that sets no colours gets the PC's monochrome
 //    rendering; with colours, the PC's colour values where the terminal
 //    shows 256 colours or direct colour (by its entry, its answers or
 //    COLORTERM), unless PWPALETTE is "terminal"; the terminal's own sixteen
@@ -18,34 +16,28 @@
 //    (kmous, XM) or the terminal names itself (XTVERSION); never on the
 //    Linux console, whose reports need a mouse daemon.
 // A TERM that terminfo does not know, or none, is taken for an
-// xterm-compatible terminal of sixteen colours with every control above
-// and the mouse.
+// xterm-compatible terminal of sixteen colours with background colour
+// erase and the mouse.
 
 #include <optional>
 #include <string>
 
 #include "platform/terminal/output/ColorPalette.h"
+#include "platform/terminal/output/TerminalControls.h"
 #include "platform/terminal/tty/TerminalAnswers.h"
 
 namespace pw::platform::terminal {
 
-// The capabilities of one terminfo entry that the renderer cares about.
+// What the choice takes from a terminfo entry, and the entry's controls.
 struct TerminfoEntry {
-  bool cursor_addressing = false;  // cup
-  bool column_moves = false;       // hpa
-  bool character_erase = false;    // ech
-  bool background_erase = false;   // bce
-  // colors, where setaf and setab send the ANSI colour controls; 0 when the
-  // entry has none, or others.
-  int colors = 0;
-  bool direct_color = false;  // RGB or Tc
-  bool mouse = false;         // kmous or XM
+  bool background_erase = false;  // bce
+  bool direct_color = false;      // RGB or Tc
+  bool mouse = false;             // kmous or XM
+  TerminalControls controls;
   bool operator==(const TerminfoEntry&) const = default;
 };
 
 struct TerminalCapabilities {
-  bool column_moves = true;
-  bool character_erase = true;
   bool background_erase = true;
   Palette palette = Palette::kTerminal;
   Repeat repeat = Repeat::kNone;

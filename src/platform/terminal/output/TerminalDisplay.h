@@ -34,13 +34,18 @@ class TerminalDisplay {
   void FlushForPause();
   void EndPause() { pausing_ = false; }
   // A bell rung by the program; it sounds at the next flush.
-  void Bell() { pending_ += '\a'; }
+  void Bell() { pending_ += bell_; }
   // Clears the terminal and sends every cell now.
   void RepaintAll();
   void UseCapabilities(const TerminalCapabilities& capabilities) {
     renderer_.UseCapabilities(capabilities);
   }
   void UsePalette(Palette palette) { renderer_.UsePalette(palette); }
+  // The controls the terminal is sent (xterm's until told otherwise).
+  void UseControls(const TerminalControls& controls) {
+    renderer_.UseControls(controls);
+    bell_ = controls.bel;
+  }
   void UseGlyphs(TerminalGlyphs glyphs) { renderer_.UseGlyphs(std::move(glyphs)); }
   void ShowCursorAlways(bool always) { renderer_.ShowCursorAlways(always); }
   // Puts the screen's current colours in force on the terminal now, for a
@@ -81,6 +86,7 @@ class TerminalDisplay {
   Screen& screen_;
   Renderer renderer_;
   std::string pending_;
+  std::string bell_ = "\a";
   bool pausing_ = false;
   std::optional<CellPosition> sent_pointer_;  // as of the last flush
   std::function<void(bool)> on_other_output_;

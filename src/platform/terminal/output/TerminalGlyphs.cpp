@@ -44,8 +44,8 @@ constexpr AlternateGlyph kAlternateGlyphs[] = {
 };
 
 // Without a block in the alternate set, a blank in reverse video fills the
-// cell in its foreground colour; the colours are sent again after it.
-const TerminalGlyph kReverseBlank{"\x1b[7m \x1b[27m", false, false, true};
+// cell in its foreground colour.
+const TerminalGlyph kReverseBlank{" ", false, false, true};
 
 // What the terminal sends for a character of the alternate set, if it has it.
 std::optional<char> InAlternateSet(const AlternateCharset& alternate, char name) {

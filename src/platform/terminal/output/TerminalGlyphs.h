@@ -29,9 +29,11 @@ AlternateCharset XtermAlternateCharset();
 
 struct TerminalGlyph {
   std::string bytes;
-  bool alternate = false;      // sent between enter and leave
-  bool repeatable = true;      // one character that the repeat control may send again
-  bool resets_colors = false;  // leaves the terminal's colours unknown
+  bool alternate = false;  // sent between enter and leave
+  bool repeatable = true;  // one character that the repeat control may send again
+  // Sent in reverse video (rev), the cell filled in its foreground colour;
+  // the colours are set again after it.
+  bool reversed = false;
 };
 
 class TerminalGlyphs {

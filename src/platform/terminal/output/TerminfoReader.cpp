@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-// Last: it defines a macro for every capability name.
+// Last: it defines a macro for every capability's long name.
 #include <term.h>
 
 namespace pw::platform::terminal {
@@ -20,17 +20,11 @@ bool HasString(const char* name) {
   return value != nullptr && value != reinterpret_cast<const char*>(-1);
 }
 
-// A string capability's value; empty when the entry lacks it.
-std::string String(const char* name) { return HasString(name) ? tigetstr(name) : ""; }
-
-// Direct colour is told by the extended capability RGB (a flag, a number of
-// bits or a string, as entries differ) or by Tc.
-bool DirectColor() { return Flag("RGB") || tigetnum("RGB") > 0 || HasString("RGB") || Flag("Tc"); }
-
-// A parameterised capability for one number, without its padding ("$<5>").
-std::string Instance(const char* capability, int number) {
-  if (!HasString(capability)) return {};
-  std::string text = tiparm(tigetstr(capability), number);
+// A string capability's value without its padding ("$<5>"); empty when the
+// entry lacks it.
+std::string String(const char* name) {
+  if (!HasString(name)) return {};
+  std::string text = tigetstr(name);
   for (std::size_t at; (at = text.find("$<")) != std::string::npos;) {
     const std::size_t end = text.find('>', at);
     text.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
@@ -38,18 +32,70 @@ std::string Instance(const char* capability, int number) {
   return text;
 }
 
-// The colours the entry sets through the ANSI controls the renderer sends:
-// 30-37 and 40-47, 90-97 for the bright ones of sixteen, 38;5 and 48;5 for
-// the table of 256.
-int AnsiColors(int listed) {
-  const auto sends = [](int color, std::string_view foreground, std::string_view background) {
-    return Instance("setaf", color) == "\x1b[" + std::string(foreground) + "m" &&
-           Instance("setab", color) == "\x1b[" + std::string(background) + "m";
-  };
-  if (listed < 8 || !sends(1, "31", "41") || !sends(7, "37", "47")) return 0;
-  if (listed < 16 || !sends(9, "91", "101")) return 8;
-  if (listed < 256 || !sends(100, "38;5;100", "48;5;100")) return 16;
-  return listed;
+// The extended capability RGB, which tells direct colour: a flag, a number
+// of bits or a string, as entries differ.
+bool HasRgb() { return Flag("RGB") || tigetnum("RGB") > 0 || HasString("RGB"); }
+
+// A control with every run of digits taken for one: the form of a colour
+// control whatever its number.
+std::string Form(const std::string& control) {
+  std::string form;
+  for (char c : control) {
+    const bool digit = c >= '0' && c <= '9';
+    if (!digit || form.empty() || form.back() != '#') form += digit ? '#' : c;
+  }
+  return form;
+}
+
+// The colours the entry sets: the entries of the colour table its setaf
+// and setab write (setf and setb where those are all it has), none without
+// either pair. An entry of direct colour (RGB, with a count of colours of
+// 24 bits) writes the values with setaf above the first few entries of the
+// table it keeps: as many as are written in another form than a value.
+void ReadColors(TerminalControls& controls) {
+  const int listed = std::max(tigetnum("colors"), 0);
+  const bool ansi = !controls.setaf.empty() && !controls.setab.empty();
+  if (!ansi && (controls.setf.empty() || controls.setb.empty())) return;
+  controls.colors = listed;
+  if (!ansi || listed < (1 << 24) || !HasRgb()) return;
+  controls.direct_values = true;
+  const std::string value = Form(Filled(controls.setaf, 0xFFFFFF));
+  controls.colors = 256;
+  for (int kept : {8, 16}) {
+    if (Form(Filled(controls.setaf, kept)) == value) {
+      controls.colors = kept;
+      break;
+    }
+  }
+}
+
+TerminalControls ReadControls() {
+  TerminalControls controls;
+  controls.cup = String("cup");
+  controls.hpa = String("hpa");
+  controls.vpa = String("vpa");
+  controls.cuf1 = String("cuf1");
+  controls.home = String("home");
+  controls.cnorm = String("cnorm");
+  controls.civis = String("civis");
+  controls.clear = String("clear");
+  controls.ech = String("ech");
+  controls.rep = String("rep");
+  controls.smcup = String("smcup");
+  controls.rmcup = String("rmcup");
+  controls.bel = String("bel");
+  controls.sgr0 = String("sgr0");
+  controls.bold = String("bold");
+  controls.rev = String("rev");
+  controls.setaf = String("setaf");
+  controls.setab = String("setab");
+  controls.setf = String("setf");
+  controls.setb = String("setb");
+  controls.setrgbf = String("setrgbf");
+  controls.setrgbb = String("setrgbb");
+  controls.alternate = {String("acsc"), String("smacs"), String("rmacs"), String("enacs")};
+  ReadColors(controls);
+  return controls;
 }
 
 }  // namespace
@@ -61,13 +107,10 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
   // Status 1: the entry was found (0: no such entry, -1: no database).
   if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0 || status != 1) return std::nullopt;
   TerminfoEntry entry;
-  entry.cursor_addressing = HasString("cup");
-  entry.column_moves = HasString("hpa");
-  entry.character_erase = HasString("ech");
   entry.background_erase = Flag("bce");
-  entry.colors = AnsiColors(std::max(tigetnum("colors"), 0));
-  entry.direct_color = DirectColor();
+  entry.direct_color = HasRgb() || Flag("Tc");  // Tc: the 38;2 form
   entry.mouse = HasString("kmous") || HasString("XM");
+  entry.controls = ReadControls();
   del_curterm(cur_term);
   return entry;
 }
@@ -79,26 +122,17 @@ TerminalCapabilities LearnCapabilities(const Environment& environment,
   return ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings, answers);
 }
 
+TerminalControls LearnControls(const Environment& environment) {
+  const auto entry = ReadTerminfo(environment.Get("TERM").value_or(""));
+  return entry ? entry->controls : XtermControls();
+}
+
 std::optional<std::string> UnusableTerminal(const Environment& environment,
                                             const std::string& program) {
   const std::string term = environment.Get("TERM").value_or("");
   const auto entry = ReadTerminfo(term);
-  if (!entry || entry->cursor_addressing) return std::nullopt;
+  if (!entry || !entry->controls.cup.empty()) return std::nullopt;
   return program + ": TERM=" + term + " cannot move the cursor; it needs a terminal that can";
-}
-
-std::optional<AlternateCharset> ReadAlternateCharset(const std::string& term) {
-  if (term.empty()) return std::nullopt;
-  int status = 0;
-  if (setupterm(term.c_str(), STDOUT_FILENO, &status) != 0 || status != 1) return std::nullopt;
-  AlternateCharset alternate{String("acsc"), String("smacs"), String("rmacs"), String("enacs")};
-  del_curterm(cur_term);
-  return alternate;
-}
-
-AlternateCharset LearnAlternateCharset(const Environment& environment) {
-  return ReadAlternateCharset(environment.Get("TERM").value_or(""))
-      .value_or(XtermAlternateCharset());
 }
 
 }  // namespace pw::platform::terminal

@@ -7,7 +7,7 @@
 
 #include "platform/runtime/Environment.h"
 #include "platform/terminal/output/TerminalCapabilities.h"
-#include "platform/terminal/output/TerminalGlyphs.h"
+#include "platform/terminal/output/TerminalControls.h"
 
 namespace pw::platform::terminal {
 
@@ -20,16 +20,14 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term);
 TerminalCapabilities LearnCapabilities(const Environment& environment,
                                        const TerminalAnswers& answers, bool linux_console);
 
+// The controls of the terminal TERM names; xterm's for a TERM terminfo
+// does not know.
+TerminalControls LearnControls(const Environment& environment);
+
 // Why the program cannot draw on the terminal TERM names, as the one line
 // the user reads: its entry says it cannot move the cursor to a cell
 // (TERM=dumb). Nothing when it can, or when terminfo does not know it.
 std::optional<std::string> UnusableTerminal(const Environment& environment,
                                             const std::string& program);
-
-// The alternate character set of term's entry, or nothing when the
-// database does not know it.
-std::optional<AlternateCharset> ReadAlternateCharset(const std::string& term);
-// That of the terminal TERM names; xterm's for a TERM terminfo does not know.
-AlternateCharset LearnAlternateCharset(const Environment& environment);
 
 }  // namespace pw::platform::terminal

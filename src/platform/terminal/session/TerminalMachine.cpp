@@ -14,13 +14,15 @@
 namespace pw::platform::terminal {
 namespace {
 
-constexpr std::string_view kAlternateScreenOn = "\x1b[?1049h";
-constexpr std::string_view kAlternateScreenOff = "\x1b[?1049l";
-constexpr std::string_view kCursorHidden = "\x1b[?25l";
-constexpr std::string_view kCursorShown = "\x1b[?25h";
-constexpr std::string_view kColorsReset = "\x1b[0m";
-// Button-motion and any-motion tracking together (some terminals know only
-// the first), reported in the SGR form. Switching off also ends the plain
+// The mouse is the xterm protocol's, which an entry offers with kmous (the
+// reports it sends) or XM (a switch of its own choosing): the program
+// switches the reports it reads with that protocol's modes, the same for
+// every terminal. Button-motion and any-motion tracking together (some
+// terminals know only the first), reported in the SGR form, which a
+// terminal that lacks it replaces with the normal form kmous names (the
+// decoder reads both). XM is not sent: entries' XM switch 1000 without
+// motion, 1005's coordinates or 1001's highlight tracking, which would
+// have xterm wait for the program. Switching off also ends the plain
 // press-and-release reporting a child (the manual viewer) may have left on.
 constexpr std::string_view kMouseReportingOn = "\x1b[?1002h\x1b[?1003h\x1b[?1006h";
 constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
@@ -47,6 +49,7 @@ constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(ProcessEnvironment()),
+      controls_(LearnControls(environment_)),
       start_(EnterHostStartDirectory()),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
@@ -82,31 +85,36 @@ TerminalMachine::TerminalMachine(int in_fd, int out_fd)
   // and the notice comes when the program draws its own screen again.
   const FitsWindow fits = [this](WindowSize size) { return display_.Fits(size); };
   display_.OnTooSmall([this, fits] {
-    if (!WaitForWindowSize(tty_, resize_, fits)) LeaveOnRequest();
+    if (!WaitForWindowSize(tty_, resize_, fits, controls_)) LeaveOnRequest();
   });
   input_.OnResize([this] { display_.RepaintAll(); });
-  if (!EnsureWindowSize(tty_, resize_, fits)) LeaveOnRequest();
-  modes_.PushSequences({}, kColorsReset);
+  if (!EnsureWindowSize(tty_, resize_, fits, controls_)) LeaveOnRequest();
+  modes_.PushSequences({}, controls_.sgr0);
   children_->ReportingAbove(modes_.depth());
   if (mouse_wanted_) modes_.PushSequences(kMouseReportingOn, kMouseReportingOff);
   const LocaleText charset;
-  const AlternateCharset alternate = LearnAlternateCharset(environment_);
   input_.UseCharset(charset);
-  display_.UseGlyphs(TerminalGlyphs(charset, alternate));
+  display_.UseGlyphs(TerminalGlyphs(charset, controls_.alternate));
   // Every flush leaves the alternate set; this is for a flush cut short.
-  if (!charset.utf8()) modes_.PushSequences({}, alternate.leave);
+  if (!charset.utf8()) modes_.PushSequences({}, controls_.alternate.leave);
+  display_.UseControls(controls_);
   display_.UseCapabilities(capabilities_);
   display_.StartBlank();
 }
 
 TerminalCapabilities TerminalMachine::TakeTerminal() {
   ArmRestore(modes_, tty_.in_fd());
-  modes_.PushSequences(kAlternateScreenOn, kAlternateScreenOff);
+  // An entry without the alternate screen has the program draw on the one
+  // screen; the mode stays on the stack all the same, as the one kept for
+  // children.
+  modes_.PushSequences(controls_.smcup, controls_.rmcup);
   modes_.PushSettings(tty_.Raw(), tty_.original());
   // Shown always, the cursor stands on what is active for the eye to follow.
   const bool cursor_shown = CursorAlwaysShown(environment_.Get("PWCURSOR"));
   display_.ShowCursorAlways(cursor_shown);
-  if (!cursor_shown) modes_.PushSequences(kCursorHidden, kCursorShown);
+  if (!cursor_shown && !controls_.civis.empty() && !controls_.cnorm.empty()) {
+    modes_.PushSequences(controls_.civis, controls_.cnorm);
+  }
   const bool linux_console = tty_.LinuxConsole();
   return LearnCapabilities(environment_, AskTerminal(input_, !linux_console, LocaleText().utf8()),
                            linux_console);

@@ -24,6 +24,7 @@
 #include "platform/terminal/input/TerminalKeyboard.h"
 #include "platform/terminal/input/TerminalPointer.h"
 #include "platform/terminal/output/TerminalCapabilities.h"
+#include "platform/terminal/output/TerminalControls.h"
 #include "platform/terminal/output/TerminalDisplay.h"
 #include "platform/terminal/session/TerminalChildRunner.h"
 #include "platform/terminal/session/TerminalSound.h"
@@ -56,6 +57,8 @@ class TerminalMachine {
   // The order of the members is the order of building, and its reverse the
   // order of taking down; it matters:
   //  - environment_ comes first: the members after it are built from it;
+  //  - controls_, the controls of the terminal's entry, come before the
+  //    terminal is touched: every mode is switched with them;
   //  - start_ comes next, before the terminal is touched: a start in a
   //    removed directory moves into one that exists, which dos_ starts in;
   //  - tty_ and modes_ come before given_back_, which restores the modes on
@@ -67,6 +70,7 @@ class TerminalMachine {
   //    mouse_wanted_ from it; the members after them are built from them;
   //  - each of the rest comes after the members it holds references to.
   Environment environment_;
+  const TerminalControls controls_;
   HostStart start_;
   Tty tty_;
   ExitStack modes_;

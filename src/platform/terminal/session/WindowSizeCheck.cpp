@@ -42,10 +42,10 @@ std::vector<std::string> WrapWords(std::string_view text, int width) {
   return lines;
 }
 
-std::string SizeNotice(WindowSize size) {
+std::string SizeNotice(WindowSize size, const TerminalControls& controls) {
   const std::string text = "Make the window at least 80 x 25 (it is " + std::to_string(size.cols) +
                            " x " + std::to_string(size.rows) + "), or press Ctrl-C to leave.";
-  std::string notice = "\x1b[0m\x1b[2J\x1b[H";
+  std::string notice = controls.sgr0 + controls.clear;
   const std::vector<std::string> lines = WrapWords(text, size.cols);
   for (std::size_t line = 0; line < lines.size(); ++line)
     notice += (line == 0 ? "" : "\r\n") + lines[line];
@@ -58,12 +58,13 @@ bool LargeEnough(WindowSize size) {
   return size.cols >= Screen::kCols && size.rows >= Screen::kRows;
 }
 
-bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits) {
+bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits,
+                       const TerminalControls& controls) {
   bool shown = false;
   for (WindowSize size = tty.Size(); !fits(size); size = tty.Size()) {
     // Drawn again after a size change or a continue, which may have
     // cleared it.
-    if (!shown) tty.Write(SizeNotice(size));
+    if (!shown) tty.Write(SizeNotice(size, controls));
     shown = true;
     const Tty::Ready ready = tty.Wait(std::nullopt, resize.Fd());
     if (ready.extra && resize.Acknowledge()) shown = false;
@@ -77,7 +78,8 @@ bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fi
   return true;
 }
 
-bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits) {
+bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits,
+                      const TerminalControls& controls) {
   WindowSize size = tty.Size();
   if (LargeEnough(size)) return true;
   tty.Write("\x1b[8;" + std::to_string(std::max(size.rows, Screen::kRows)) + ";" +
@@ -89,7 +91,7 @@ bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fit
     if (left.count() <= 0) break;
     resize.Wait(left);
   }
-  return WaitForWindowSize(tty, resize, fits);
+  return WaitForWindowSize(tty, resize, fits, controls);
 }
 
 }  // namespace pw::platform::terminal

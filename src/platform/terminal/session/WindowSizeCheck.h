@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/terminal/output/TerminalControls.h"
 #include "platform/terminal/tty/ResizeWatch.h"
 #include "platform/terminal/tty/Tty.h"
 
@@ -23,16 +24,19 @@ using FitsWindow = std::function<bool(WindowSize)>;
 // 0 or less), broken only at blanks but for a word wider than a line.
 std::vector<std::string> WrapWords(std::string_view text, int width);
 // The notice that stands in place of the screen while the window is too
-// small: the screen cleared, then the notice wrapped to the window's width.
-std::string SizeNotice(WindowSize size);
+// small: the screen cleared in the terminal's own colours with its
+// controls, then the notice wrapped to the window's width.
+std::string SizeNotice(WindowSize size, const TerminalControls& controls);
 // Shows the notice until the window fits: true then. Keys typed meanwhile
 // are thrown away, since they would act on a screen the user cannot see;
 // Ctrl+C gives false, for the caller to end the program.
-bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits);
+bool WaitForWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits,
+                       const TerminalControls& controls);
 // At the start: asks a window smaller than 80 x 25 to grow. One that fits
 // is used as it is meanwhile (a terminal that grows tells so by a size
 // change); one that does not is given a moment to grow, then waited for as
 // above.
-bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits);
+bool EnsureWindowSize(const Tty& tty, ResizeWatch& resize, const FitsWindow& fits,
+                      const TerminalControls& controls);
 
 }  // namespace pw::platform::terminal

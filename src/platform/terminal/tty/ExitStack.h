@@ -57,7 +57,8 @@ class ExitStack {
 
  private:
   static constexpr std::size_t kMaxEntries = 8;
-  static constexpr std::size_t kMaxBytes = 48;
+  // Room for the longest mode strings terminfo entries hold.
+  static constexpr std::size_t kMaxBytes = 256;
   struct Entry {
     bool settings = false;
     termios on{}, off{};

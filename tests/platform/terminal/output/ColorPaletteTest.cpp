@@ -10,29 +10,22 @@ namespace {
 TEST(ColorPaletteTest, EachPcColorInEachPalette) {
   const struct {
     int color;
-    const char* terminal_fg;
-    const char* terminal_bg;  // for the colours a background can have
+    int terminal;  // the terminal's own colour, in ANSI order
     int table;
-    const char* value;
+    Rgb value;
   } cases[] = {
-      {0, "30", "40", 16, "0;0;0"},           {1, "34", "44", 19, "0;0;170"},
-      {2, "32", "42", 34, "0;170;0"},         {3, "36", "46", 37, "0;170;170"},
-      {4, "31", "41", 124, "170;0;0"},        {5, "35", "45", 127, "170;0;170"},
-      {6, "33", "43", 130, "170;85;0"},       {7, "37", "47", 248, "170;170;170"},
-      {8, "90", nullptr, 240, "85;85;85"},    {9, "94", nullptr, 63, "85;85;255"},
-      {10, "92", nullptr, 83, "85;255;85"},   {11, "96", nullptr, 87, "85;255;255"},
-      {12, "91", nullptr, 203, "255;85;85"},  {13, "95", nullptr, 207, "255;85;255"},
-      {14, "93", nullptr, 227, "255;255;85"}, {15, "97", nullptr, 231, "255;255;255"},
+      {0, 0, 16, {0, 0, 0}},          {1, 4, 19, {0, 0, 170}},       {2, 2, 34, {0, 170, 0}},
+      {3, 6, 37, {0, 170, 170}},      {4, 1, 124, {170, 0, 0}},      {5, 5, 127, {170, 0, 170}},
+      {6, 3, 130, {170, 85, 0}},      {7, 7, 248, {170, 170, 170}},  {8, 8, 240, {85, 85, 85}},
+      {9, 12, 63, {85, 85, 255}},     {10, 10, 83, {85, 255, 85}},   {11, 14, 87, {85, 255, 255}},
+      {12, 9, 203, {255, 85, 85}},    {13, 13, 207, {255, 85, 255}}, {14, 11, 227, {255, 255, 85}},
+      {15, 15, 231, {255, 255, 255}},
   };
   for (const auto& c : cases) {
-    const std::string table = std::to_string(c.table), value = c.value;
-    EXPECT_EQ(ForegroundParameters(Palette::kTerminal, c.color), c.terminal_fg) << c.color;
-    EXPECT_EQ(ForegroundParameters(Palette::kPcIndexed, c.color), "38;5;" + table) << c.color;
-    EXPECT_EQ(ForegroundParameters(Palette::kPcDirect, c.color), "38;2;" + value) << c.color;
-    if (c.terminal_bg == nullptr) continue;
-    EXPECT_EQ(BackgroundParameters(Palette::kTerminal, c.color), c.terminal_bg) << c.color;
-    EXPECT_EQ(BackgroundParameters(Palette::kPcIndexed, c.color), "48;5;" + table) << c.color;
-    EXPECT_EQ(BackgroundParameters(Palette::kPcDirect, c.color), "48;2;" + value) << c.color;
+    EXPECT_EQ(ColorIn(Palette::kTerminal, c.color), TerminalColor{c.terminal}) << c.color;
+    EXPECT_EQ(ColorIn(Palette::kEightColors, c.color), TerminalColor{c.terminal & 7}) << c.color;
+    EXPECT_EQ(ColorIn(Palette::kPcIndexed, c.color), TerminalColor{c.table}) << c.color;
+    EXPECT_EQ(ColorIn(Palette::kPcDirect, c.color), (TerminalColor{0, c.value})) << c.color;
   }
 }
 

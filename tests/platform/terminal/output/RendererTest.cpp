@@ -78,32 +78,40 @@ TEST(RendererTest, EveryCodeAndColorArrivesAsTheScreenHoldsIt) {
   EXPECT_TRUE(SameCells(screen, emulator));
 }
 
-// The terminals the renderer is told about, as the emulator models them.
+// The terminals the renderer is told about, as the emulator models them,
+// with the controls of an entry (xterm's without one).
 struct TerminalKind {
   bool background_erase;
   Palette palette;
-  bool column_moves = true;
+  const char* term = nullptr;
 };
 constexpr TerminalKind kTerminalKinds[] = {{true, Palette::kTerminal},
-                                           {false, Palette::kTerminal},
-                                           {false, Palette::kPcIndexed},
+                                           {false, Palette::kTerminal, "tmux-256color"},
+                                           {false, Palette::kPcIndexed, "tmux-256color"},
+                                           {true, Palette::kPcIndexed, "rxvt-unicode-256color"},
                                            {true, Palette::kPcDirect}};
 
 ErasedCells ErasedCellsOf(const TerminalKind& kind) {
   return kind.background_erase ? ErasedCells::kInColorsSet : ErasedCells::kInDefaultColors;
 }
 
-// Terminals with fewer controls: eight colours (the Linux console), none
-// and no column-only move (a VT100).
-constexpr TerminalKind kLimitedKinds[] = {{true, Palette::kEightColors},
-                                          {false, Palette::kMonochrome, false}};
+// Terminals with fewer controls: eight colours (the Linux console, and one
+// whose column move is its own), none and no column-only move, no way to
+// hide the cursor (a VT100).
+constexpr TerminalKind kLimitedKinds[] = {{true, Palette::kEightColors, "linux"},
+                                          {true, Palette::kEightColors, "cons25"},
+                                          {false, Palette::kMonochrome, "vt100"}};
+
+TerminalControls ControlsOf(const TerminalKind& kind) {
+  return kind.term ? ReadTerminfo(kind.term)->controls : XtermControls();
+}
 
 void Configure(Renderer& renderer, const TerminalKind& kind) {
   TerminalCapabilities capabilities;
   capabilities.background_erase = kind.background_erase;
   capabilities.palette = kind.palette;
-  capabilities.column_moves = kind.column_moves;
   renderer.UseCapabilities(capabilities);
+  renderer.UseControls(ControlsOf(kind));
 }
 
 TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
@@ -113,7 +121,9 @@ TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
       const std::string context = "seed " + std::to_string(seed) + " palette " +
                                   std::to_string(static_cast<int>(kind.palette)) +
-                                  (kind.background_erase ? " bce" : " no bce");
+                                  (kind.background_erase ? " bce " : " no bce ") +
+                                  (kind.term ? kind.term : "xterm");
+      const bool hides_cursor = !ControlsOf(kind).civis.empty();
       RandomScreens random(seed);
       Screen screen;
       Renderer renderer;
@@ -155,7 +165,7 @@ TEST(RendererTest, RandomScreensAndChangesRoundTrip) {
             << context << " step " << step;
         ASSERT_TRUE(SameCells(screen, larger, BlankForeground::kIgnored, kind.palette))
             << context << " step " << step;
-        ASSERT_EQ(exact.CursorVisible(), typing);
+        ASSERT_EQ(exact.CursorVisible(), typing || !hides_cursor) << context;
         if (typing) {
           ASSERT_EQ(exact.Cursor(), std::make_pair(screen.CursorRow(), screen.CursorCol()));
         }
@@ -333,7 +343,7 @@ TEST(RendererTest, OtherProgramsOutputStaysUntilTheScreenIsDrawnWhole) {
   screen.Clear();
   bytes = renderer.Render(screen);
   emulator.Feed(bytes);
-  EXPECT_EQ(bytes.find("\x1b[?1047h"), 0u) << bytes;
+  EXPECT_EQ(bytes.find(XtermControls().smcup), 0u) << bytes;
   EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored));
   EXPECT_FALSE(renderer.ShowsOtherOutput());
 
@@ -507,7 +517,8 @@ TEST(RendererTest, ColorsAreSentOnlyWhenTheyChange) {
       EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, kind.palette));
       if (entry == 4) {
         // Two moves, the foreground twice, the glyphs.
-        const std::size_t color = 3 + ForegroundParameters(kind.palette, 15).size();
+        const std::size_t color =
+            ForegroundControl(ControlsOf(kind), ColorIn(kind.palette, 15)).size();
         EXPECT_LE(bytes.size(), 2 * (8 + color) + 2 * 9) << bytes;
       }
     }
@@ -587,6 +598,7 @@ TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
     Screen screen;
     Renderer renderer;
     renderer.UseCapabilities(capabilities);
+    renderer.UseControls(entry->controls);
     Emulator emulator(
         25, 80,
         capabilities.background_erase ? ErasedCells::kInColorsSet : ErasedCells::kInDefaultColors);
@@ -601,7 +613,7 @@ TEST(RendererTest, SendsOnlyTheControlsTheTerminalHas) {
     emulator.Feed(bytes);
     EXPECT_TRUE(SameCells(screen, emulator, BlankForeground::kIgnored, c.palette)) << c.term;
     const Controls controls = ControlsIn(bytes);
-    EXPECT_EQ(controls.column_move, entry->column_moves) << c.term;
+    EXPECT_EQ(controls.column_move, !entry->controls.hpa.empty()) << c.term;
     if (!c.allowed.empty()) {
       for (int parameter : controls.parameters) {
         EXPECT_NE(std::find(c.allowed.begin(), c.allowed.end(), parameter), c.allowed.end())

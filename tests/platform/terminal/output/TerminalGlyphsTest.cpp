@@ -167,7 +167,7 @@ TEST(TerminalGlyphsTest, EachCodeGoesOutInTheCharacterSetOrTheAlternateSet) {
       {"ANSI_X3.4-1968", Xterm(), 0x1A, {">"}},               // xterm has no arrows
       {"ANSI_X3.4-1968", Screen(), 0x1A, {"+", true, false}},
       {"ANSI_X3.4-1968", Screen(), 0xDB, {"0", true, false}},
-      {"ANSI_X3.4-1968", Xterm(), 0xDB, {"\x1b[7m \x1b[27m", false, false, true}},
+      {"ANSI_X3.4-1968", Xterm(), 0xDB, {" ", false, false, true}},  // in reverse video
       {"ANSI_X3.4-1968", none, 0xCD, {"-"}},
       {"ANSI_X3.4-1968", none, 0xBA, {"|"}},
       {"ANSI_X3.4-1968", none, 0xC9, {"+"}},
@@ -183,14 +183,14 @@ TEST(TerminalGlyphsTest, EachCodeGoesOutInTheCharacterSetOrTheAlternateSet) {
     EXPECT_EQ(glyph.bytes, c.expected.bytes) << c.charset << " " << int(c.code);
     EXPECT_EQ(glyph.alternate, c.expected.alternate) << c.charset << " " << int(c.code);
     EXPECT_EQ(glyph.repeatable, c.expected.repeatable) << c.charset << " " << int(c.code);
-    EXPECT_EQ(glyph.resets_colors, c.expected.resets_colors) << c.charset << " " << int(c.code);
+    EXPECT_EQ(glyph.reversed, c.expected.reversed) << c.charset << " " << int(c.code);
   }
 }
 
 TEST(TerminalGlyphsTest, TheAlternateSetIsReadFromTheEntry) {
-  EXPECT_EQ(ReadAlternateCharset("xterm"), XtermAlternateCharset());
-  EXPECT_EQ(ReadAlternateCharset("screen"), Screen());
-  EXPECT_EQ(ReadAlternateCharset("no-such-terminal"), std::nullopt);
+  EXPECT_EQ(ReadTerminfo("xterm")->controls.alternate, XtermAlternateCharset());
+  EXPECT_EQ(ReadTerminfo("screen")->controls.alternate, Screen());
+  EXPECT_EQ(XtermControls().alternate, XtermAlternateCharset());
 }
 
 }  // namespace

@@ -157,7 +157,7 @@ TEST(WindowSizeCheckTest, SmallWindowIsAskedToGrowThenToldWhatToDo) {
     terminal.SetSize(100, 30);
     ::kill(::getpid(), SIGWINCH);
   });
-  EXPECT_TRUE(EnsureWindowSize(tty, resize, LargeEnough));
+  EXPECT_TRUE(EnsureWindowSize(tty, resize, LargeEnough, XtermControls()));
   user.join();
   EXPECT_NE(terminal.Received().find("\x1b[8;25;80t"), std::string::npos) << terminal.Received();
   EXPECT_TRUE(typed_read);
@@ -175,7 +175,7 @@ TEST(WindowSizeCheckTest, CtrlCAtTheNoticeAsksToLeave) {
     ASSERT_TRUE(terminal.WaitFor("(it is 60 x 20)"));
     terminal.Type("x\x03");
   });
-  EXPECT_FALSE(WaitForWindowSize(tty, resize, LargeEnough));
+  EXPECT_FALSE(WaitForWindowSize(tty, resize, LargeEnough, XtermControls()));
   user.join();
 }
 

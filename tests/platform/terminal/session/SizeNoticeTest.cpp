@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/output/TerminfoReader.h"
 #include "platform/terminal/session/WindowSizeCheck.h"
 
 namespace pw::platform::terminal {
@@ -34,9 +35,10 @@ TEST(SizeNotice, WrapsAtBlanksToTheWindowsWidth) {
   }
 }
 
+// With the entry's controls: those of cons25, which has no ESC [ 2 J.
 TEST(SizeNotice, ClearsTheScreenAndPutsTheLinesBelowEachOther) {
-  EXPECT_EQ(SizeNotice({40, 10}),
-            "\x1b[0m\x1b[2J\x1b[H"
+  EXPECT_EQ(SizeNotice({40, 10}, ReadTerminfo("cons25")->controls),
+            "\x1b[m\x1b[H\x1b[J"
             "Make the window at least 80 x 25 (it is\r\n40 x 10), or press Ctrl-C to leave.");
 }
 

@@ -129,13 +129,25 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
-// A VT100 gets the PC's monochrome rendering, the highlight in reverse
-// video; a terminal that cannot move its cursor gets a message instead.
-TEST(EndToEndTerminalTypeTest, Vt100IsDrawnInMonochromeAndDumbIsRefused) {
+// Each TERM drawn by its own entry inside tmux: a VT100 gets the PC's
+// monochrome rendering, the highlight in reverse video; the Linux console's
+// and cons25's entries (cons25 with a column move of its own) and
+// rxvt-unicode's the PC's colours, which tmux answers it shows; a terminal
+// that cannot move its cursor gets a message instead.
+TEST(EndToEndTerminalTypeTest, EachTermIsDrawnByItsEntryAndDumbIsRefused) {
   TempDir dir;
   const auto first = RunHeadlessIn(dir.path(), false, [](HeadlessMachine&) {});
-  TmuxPane vt100(dir.path(), false, 80, 25, {}, {}, "vt100");
-  EXPECT_TRUE(PaneComesToShow(vt100, first->screen(), Palette::kMonochrome));
+  const auto menu =
+      RunHeadlessIn(dir.path(), false, [](HeadlessMachine& m) { m.Press(platform::scan::kRight); });
+  for (const auto& [term, palette] :
+       {std::pair{"vt100", Palette::kMonochrome}, std::pair{"linux", kPanePalette},
+        std::pair{"cons25", kPanePalette}, std::pair{"rxvt-unicode-256color", kPanePalette}}) {
+    SCOPED_TRACE(term);
+    TmuxPane pane(dir.path(), false, 80, 25, {}, {}, term);
+    EXPECT_TRUE(PaneComesToShow(pane, first->screen(), palette));
+    pane.Send("\x1b[C");
+    EXPECT_TRUE(PaneComesToShow(pane, menu->screen(), palette));
+  }
   TmuxPane dumb(dir.path(), false, 80, 25, {}, {}, "dumb");
   EXPECT_TRUE(
       dumb.Shows("paperwren: TERM=dumb cannot move the cursor; it needs a terminal that can"));
@@ -227,6 +239,7 @@ TEST_P(EndToEndPosixLocaleTest, FramesAreDrawnWholeFromTheAlternateCharacterSet)
 INSTANTIATE_TEST_SUITE_P(
     Terminals, EndToEndPosixLocaleTest,
     ::testing::Values(PosixLocaleCase{"Tmux", "tmux-256color", kPanePalette, false},
+                      PosixLocaleCase{"Vt100", "vt100", Palette::kMonochrome, false},
                       PosixLocaleCase{"GnuScreen", "screen", Palette::kTerminal, true}),
     [](const ::testing::TestParamInfo<PosixLocaleCase>& info) {
       return std::string(info.param.name);

@@ -61,6 +61,12 @@ int ColorShown(const VTermColor& color, bool is_default) {
 Emulator::Emulator(int rows, int cols, ErasedCells erased)
     : vt_(vterm_new(rows, cols)), cols_(cols), erased_(erased) {
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(
+      vt_,
+      [](const char* bytes, std::size_t length, void* answers) {
+        static_cast<std::string*>(answers)->append(bytes, length);
+      },
+      &answers_);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &kCallbacks, &cursor_visible_);
   vterm_screen_reset(screen_, 1);
@@ -122,6 +128,12 @@ void Emulator::EraseInDefaultColors(std::string_view control) {
   Write("\x1b[49m");
   Write(control);
   Write(BackgroundSequence(background.color));
+}
+
+std::string Emulator::TakeAnswers() {
+  std::string taken;
+  taken.swap(answers_);
+  return taken;
 }
 
 Emulator::Shown Emulator::At(int row, int col) const {

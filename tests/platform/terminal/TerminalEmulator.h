@@ -47,6 +47,9 @@ class Emulator {
   // The glyphs of a row as UTF-8.
   std::string RowText(int row) const;
   bool CursorVisible() const { return cursor_visible_; }
+  // What the terminal answered to the questions among the bytes fed since
+  // the last call (the cursor position, its attributes), as it sends it.
+  std::string TakeAnswers();
   std::pair<int, int> Cursor() const;  // 1-based row, column
 
  private:
@@ -58,6 +61,7 @@ class Emulator {
   int cols_;
   ErasedCells erased_;
   bool cursor_visible_ = true;
+  std::string answers_;
 };
 
 using platform::terminal::Palette;

@@ -41,12 +41,13 @@ struct KnownCell {
   const char* name;
   int row, col;
 };
-constexpr std::array<KnownCell, 5> kKnownCells = {{
+constexpr std::array<KnownCell, 6> kKnownCells = {{
     {"frame", 0, 0},
     {"menu bar", 1, 10},          // the P of P)rinter
     {"highlighted entry", 4, 5},  // the D of Display directory
-    {"shade", 13, 60},            //
-    {"help line", 24, 24},        // the P of Perform
+    {"shade", 13, 60},
+    {"mouse pointer", kPointerRow, kPointerCol},
+    {"help line", 24, 24},  // the P of Perform
 }};
 
 constexpr std::uint8_t kLightShade = 0xB0;

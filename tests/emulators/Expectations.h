@@ -48,8 +48,8 @@ struct ExpectedCell {
 std::string Describe(const ExpectedCell& cell);
 
 // The program's first screen in dir (every cell, the known ones named:
-// the frame, the menu bar, the highlighted entry, the shade, the help
-// line), with the mouse pointer where the driver puts it at the start.
+// the frame, the menu bar, the highlighted entry, the shade, the mouse
+// pointer where the driver puts it at the start, the help line).
 std::vector<ExpectedCell> FirstScreen(const std::filesystem::path& dir);
 // The middle cell of each of the fifteen foreground samples of the colour
 // screen, opened with S, 4 in dir.

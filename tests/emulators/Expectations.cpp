@@ -1,5 +1,9 @@
 #include "emulators/Expectations.h"
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -180,19 +184,20 @@ std::vector<ExpectedCell> ForegroundSamples(const std::filesystem::path& dir) {
 ProgramDir::ProgramDir() {
   std::ofstream(dir_.path() / "COLOR.DAT", std::ios::binary) << " 14 \r\n 1 \r\n";
   std::ofstream(dir_.path() / "alpha.txt") << "a";
-  const std::filesystem::path own = own_.path();
-  WriteScript(own / "comspec", "echo \"$*\" >> " + Quoted((own / "commands").string()) + "\n" +
-                                   Quoted(PW_BUILD_DIR "/pwcmd") +
-                                   " \"$@\"\nstatus=$?\necho $status >> " +
-                                   Quoted((own / "ended").string()) + "\nexit $status\n");
+  const auto own = [&](const char* name) { return Quoted((own_.path() / name).string()); };
+  WriteScript(own_.path() / "comspec",
+              "echo \"$*\" >> " + own("commands") + "\n" +       //
+                  Quoted(PW_BUILD_DIR "/pwcmd") + " \"$@\"\n" +  //
+                  "status=$?\n" +                                //
+                  "echo $status >> " + own("ended") + "\n" +     //
+                  "exit $status\n");
   // The process id is written last, and whole: once it is there, so is the rest.
-  WriteScript(
-      own / "start",
-      "printf '%s %s\\n' \"$TERM\" \"$COLORTERM\" > " + Quoted((own / "terminal").string()) +
-          "\nstty size > " + Quoted((own / "size").string()) + "\necho $$ > " +
-          Quoted((own / "pid.new").string()) + "\nmv " + Quoted((own / "pid.new").string()) + " " +
-          Quoted((own / "pid").string()) + "\nexec env COMSPEC=" +
-          Quoted(DosPathOf(own / "comspec")) + " LANG=C.UTF-8 " + Quoted(PW_PROGRAM) + "\n");
+  WriteScript(own_.path() / "start",
+              "printf '%s %s\\n' \"$TERM\" \"$COLORTERM\" > " + own("terminal") + "\n" +  //
+                  "echo $$ > " + own("pid.new") + "\n" +                                  //
+                  "mv " + own("pid.new") + " " + own("pid") + "\n" +                      //
+                  "exec env COMSPEC=" + Quoted(DosPathOf(own_.path() / "comspec")) +
+                  " LANG=C.UTF-8 " + Quoted(PW_PROGRAM) + "\n");
 }
 
 int ProgramDir::Lines(const char* name) const {
@@ -213,7 +218,17 @@ std::string ProgramDir::Read(const char* name) const {
 }
 
 std::string ProgramDir::Terminal() const { return Read("terminal"); }
-std::string ProgramDir::Size() const { return Read("size"); }
+
+std::string ProgramDir::Size() const {
+  const pid_t pid = ProgramPid();
+  if (pid == 0) return {};
+  const int terminal =
+      ::open(("/proc/" + std::to_string(pid) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  winsize size{};
+  const bool told = terminal >= 0 && ::ioctl(terminal, TIOCGWINSZ, &size) == 0;
+  if (terminal >= 0) ::close(terminal);
+  return told ? std::to_string(size.ws_row) + " " + std::to_string(size.ws_col) : "";
+}
 
 pid_t ProgramDir::ProgramPid() const {
   const std::string pid = Read("pid");

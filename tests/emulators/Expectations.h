@@ -71,7 +71,7 @@ constexpr int kPointerRow = 12, kPointerCol = 40;
 // beside it, out of the listing, a command interpreter that runs the built
 // one and counts the commands it starts and ends, and the script that starts
 // the program in a terminal: it notes the TERM and COLORTERM the terminal
-// set, the size it gave and the program's process id.
+// set and the program's process id.
 class ProgramDir {
  public:
   ProgramDir();
@@ -82,7 +82,8 @@ class ProgramDir {
   int Commands() const;
   int Ended() const;
   // TERM and COLORTERM as the program got them ("xterm-256color truecolor"),
-  // the size ("25 80"), the program's process id; empty or 0 until started.
+  // the size of its terminal now ("25 80", rows first), its process id;
+  // empty or 0 until it has started.
   std::string Terminal() const;
   std::string Size() const;
   pid_t ProgramPid() const;

@@ -20,6 +20,8 @@ using namespace std::chrono_literals;
 // The screen is larger than any of the windows, so that the pointer can
 // wait outside them.
 constexpr int kScreenWidth = 1280, kScreenHeight = 800;
+// Display numbers from 100 on, as many as there are process ids.
+constexpr int kFirstDisplay = 100, kDisplays = 32768;
 
 struct NeededTool {
   const char* program;
@@ -167,41 +169,65 @@ std::optional<std::string> XServer::MissingTool() {
 }
 
 XServer::XServer() {
+  // The number is the test's process id, which no other test running has;
+  // one taken by another server all the same (it ends at once) is followed
+  // by others.
+  for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt)
+    Start(kFirstDisplay + (::getpid() + attempt * 7919) % kDisplays);
+}
+
+void XServer::Start(int number) {
+  display_.clear();
   int ready[2];
   if (::pipe2(ready, O_CLOEXEC) != 0) {
     error_ = "no pipe";
     return;
   }
-  // -displayfd: the server takes the first display number free and writes
-  // it there once it takes connections.
-  server_ = std::make_unique<Started>(
-      Launch{{FindOnPath("Xvfb").string(), "-displayfd", "3", "-screen", "0",
-              std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24",
-              "-nolisten", "tcp"},
-             {"PATH=/usr/bin:/bin"},
-             {},
-             "/dev/null",
-             {{3, ready[1]}}});
+  // The server writes its number to -displayfd once it takes connections.
+  // Left to choose the number itself, it may take one that a server going
+  // away still holds, and share it. -noreset: without it, the server
+  // starts anew whenever its last client has gone, and refuses the
+  // clients that come meanwhile.
+  const std::filesystem::path log = logs_.path() / "Xvfb.log";
+  std::filesystem::remove(log);
+  server_ = std::make_unique<Started>(Launch{
+      {FindOnPath("Xvfb").string(), ":" + std::to_string(number), "-displayfd", "3", "-screen", "0",
+       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
+       "tcp", "-noreset"},
+      {"PATH=/usr/bin:/bin"},
+      {},
+      log,
+      {{3, ready[1]}}});
   ::close(ready[1]);
-  std::string number;
+  std::string told_number;
   pollfd told{ready[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && ::poll(&told, 1, 10000) > 0) {
+  while (told_number.find('\n') == std::string::npos && ::poll(&told, 1, 10000) > 0) {
     char chunk[16];
     const ssize_t count = ::read(ready[0], chunk, sizeof chunk);
     if (count <= 0) break;
-    number.append(chunk, static_cast<std::size_t>(count));
+    told_number.append(chunk, static_cast<std::size_t>(count));
   }
   ::close(ready[0]);
-  if (number.find('\n') == std::string::npos) {
-    error_ = "Xvfb did not start within 10 s";
+  if (told_number != std::to_string(number) + "\n") {
+    error_ =
+        "Xvfb did not start on :" + std::to_string(number) + " within 10 s:\n" + server_->Log();
     return;
   }
-  display_ = ":" + number.substr(0, number.find('\n'));
-  // The pointer waits outside the windows until a test moves it.
-  MovePointer(0, kScreenWidth - 1, kScreenHeight - 1);
+  display_ = ":" + std::to_string(number);
+  // The pointer waits outside the windows until a test moves it; that it
+  // moves tells that the server takes connections.
+  if (!MovePointer(0, kScreenWidth - 1, kScreenHeight - 1) || !server_->Running()) {
+    error_ = "Xvfb on " + display_ + " took no connection:\n" + server_->Log();
+    display_.clear();
+  }
 }
 
 XServer::~XServer() = default;
+
+std::string XServer::State() const {
+  return "Xvfb on " + display_ + (server_ && server_->Running() ? " runs" : " has ended") + ":\n" +
+         (server_ ? server_->Log() : "");
+}
 
 std::vector<std::string> XServer::Environment() const {
   const char* path = std::getenv("PATH");

@@ -1,6 +1,6 @@
 #pragma once
-// A virtual X server of its own for one test (Xvfb, on the first display
-// number free, so that parallel runs never meet), the window shown on it,
+// A virtual X server of its own for one test (Xvfb, on a display number
+// of its own, so that parallel runs never meet), the window shown on it,
 // its pixels and the mouse and keys of its user (xdotool).
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "emulators/Commands.h"
 #include "emulators/Expectations.h"
+#include "support/TestMachine.h"
 
 namespace pw::test {
 
@@ -68,6 +69,8 @@ class XServer {
   // ":N"; empty when the server did not start (error() says why).
   const std::string& display() const { return display_; }
   const std::string& error() const { return error_; }
+  // What the server wrote, and whether it still runs.
+  std::string State() const;
   // DISPLAY and PATH, for the programs shown on it.
   std::vector<std::string> Environment() const;
 
@@ -83,8 +86,10 @@ class XServer {
   bool Type(const std::vector<std::string>& keys) const;
 
  private:
+  void Start(int number);
   Finished Tool(const std::string& name, std::vector<std::string> arguments) const;
 
+  TempDir logs_;
   std::unique_ptr<Started> server_;
   std::string display_;
   std::string error_;

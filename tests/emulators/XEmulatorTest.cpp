@@ -146,13 +146,14 @@ TEST_P(EmulatorTest, ShowsThePcColorsAndRunsOneListingAClick) {
   const EndsProgram ends(dir);
 
   const unsigned long window = x.WaitForWindow();
-  ASSERT_NE(window, 0u) << emulator.name << " showed no window:\n" << terminal.Log();
+  ASSERT_NE(window, 0u) << emulator.name << " showed no window:\n" << terminal.Log() << x.State();
   ASSERT_TRUE(WaitFor([&] { return dir.ProgramPid() > 0; }))
       << emulator.name << " did not start the program:\n"
       << terminal.Log();
   const std::string settings = dir.Terminal();
   EXPECT_EQ(settings.substr(0, settings.find(' ')), emulator.term);
-  ASSERT_EQ(dir.Size(), "25 80") << emulator.name << " did not make its window 80x25";
+  ASSERT_TRUE(WaitFor([&] { return dir.Size() == "25 80"; }))
+      << emulator.name << " made a terminal of " << dir.Size() << " (rows, columns), not 25 80";
   const std::filesystem::path screens =
       std::filesystem::path(PW_BUILD_DIR) / "tests/emulators/screens";
   std::filesystem::create_directories(screens);

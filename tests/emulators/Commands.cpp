@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,6 +19,8 @@ namespace pw::test {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr std::size_t kMostDescriptors = 8;
 
 // Words for execve, built before the fork: the child only copies pointers.
 class Words {
@@ -63,7 +67,7 @@ std::filesystem::path FindOnPath(std::string_view name) {
   std::istringstream directories(path ? path : "/usr/bin:/bin");
   std::string directory;
   while (std::getline(directories, directory, ':')) {
-    const std::filesystem::path candidate = std::filesystem::path(directory) / name;
+    std::filesystem::path candidate = std::filesystem::path(directory) / name;
     if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return {};
@@ -148,11 +152,13 @@ Started::Started(const Launch& launch) : log_(launch.log) {
     ::ioctl(launch.terminal, TIOCSCTTY, 0);
     for (int stream = 0; stream < 3; ++stream) ::dup2(launch.terminal, stream);
   }
-  // Each first out of the way of the numbers handed, then to its number.
-  std::vector<std::pair<int, int>> moved;
-  for (const auto& [number, descriptor] : launch.descriptors)
-    moved.emplace_back(number, ::fcntl(descriptor, F_DUPFD_CLOEXEC, 100));
-  for (const auto& [number, descriptor] : moved) ::dup2(descriptor, number);
+  // Each first out of the way of the numbers handed, then to its number
+  // (on the stack: nothing is allocated between fork and exec).
+  std::array<int, kMostDescriptors> moved{};
+  const std::size_t handed = std::min(launch.descriptors.size(), moved.size());
+  for (std::size_t at = 0; at < handed; ++at)
+    moved[at] = ::fcntl(launch.descriptors[at].second, F_DUPFD_CLOEXEC, 100);
+  for (std::size_t at = 0; at < handed; ++at) ::dup2(moved[at], launch.descriptors[at].first);
   Exec(words, variables);
 }
 

@@ -33,7 +33,8 @@ struct Launch {
   std::vector<std::string> environment;  // NAME=value words, nothing else
   std::filesystem::path directory;       // its working directory; empty: this one
   std::filesystem::path log;             // its output and errors, where not handed below
-  // Descriptors handed over: the number in the program, this process's one.
+  // Descriptors handed over (eight at most): the number in the program,
+  // this process's one.
   std::vector<std::pair<int, int>> descriptors;
   // A pseudo-terminal's slave side: the program's controlling terminal and
   // its standard streams, in a session of its own; -1 for none.

@@ -73,6 +73,11 @@ std::filesystem::path FindOnPath(std::string_view name) {
   return {};
 }
 
+std::string PathSetting() {
+  const char* path = std::getenv("PATH");
+  return std::string("PATH=") + (path ? path : "/usr/bin:/bin");
+}
+
 Finished RunBounded(const std::vector<std::string>& argv,
                     const std::vector<std::string>& environment,
                     std::chrono::milliseconds timeout) {

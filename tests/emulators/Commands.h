@@ -15,6 +15,8 @@ namespace pw::test {
 
 // The program's path on the PATH; empty when it is not installed.
 std::filesystem::path FindOnPath(std::string_view name);
+// "PATH=..." as this process has it, for the programs it starts.
+std::string PathSetting();
 
 struct Finished {
   int status;  // the exit status; -1 when it was killed, at the bound or by a signal

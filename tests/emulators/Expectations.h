@@ -44,7 +44,7 @@ struct ExpectedCell {
   int foreground, background;
   std::string name;  // of a known cell; empty for the others
 };
-// "menu bar (row 2, column 11, "P", bright yellow on blue)", 1-based.
+// "menu bar (row 2, column 11, "P", yellow on blue)", 1-based.
 std::string Describe(const ExpectedCell& cell);
 
 // The program's first screen in dir (every cell, the known ones named:

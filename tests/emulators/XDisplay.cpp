@@ -82,6 +82,7 @@ bool ShadeMean(Rgb mean, Rgb background, Rgb foreground) {
   const int dr = foreground.red - background.red, dg = foreground.green - background.green,
             db = foreground.blue - background.blue;
   const double length = dr * dr + dg * dg + db * db;
+  if (length == 0) return Near(mean, background);
   const double way = ((mean.red - background.red) * dr + (mean.green - background.green) * dg +
                       (mean.blue - background.blue) * db) /
                      length;
@@ -230,8 +231,7 @@ std::string XServer::State() const {
 }
 
 std::vector<std::string> XServer::Environment() const {
-  const char* path = std::getenv("PATH");
-  return {"DISPLAY=" + display_, std::string("PATH=") + (path ? path : "/usr/bin:/bin")};
+  return {"DISPLAY=" + display_, PathSetting()};
 }
 
 Finished XServer::Tool(const std::string& name, std::vector<std::string> arguments) const {

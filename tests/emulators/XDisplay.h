@@ -25,7 +25,6 @@ struct Image {
     const std::uint8_t* pixel = &rgb[3 * (static_cast<std::size_t>(y) * width + x)];
     return {pixel[0], pixel[1], pixel[2]};
   }
-  bool operator==(const Image&) const = default;
 };
 
 // The pixels of a window that shows an 80x25 terminal, cell by cell: the
@@ -35,8 +34,6 @@ class TerminalPixels {
  public:
   explicit TerminalPixels(Image image);
   const Image& image() const { return image_; }
-  int cell_width() const { return cell_width_; }
-  int cell_height() const { return cell_height_; }
   // The pixels of a cell (0-based).
   std::vector<Rgb> Cell(int row, int col) const;
   // The middle of a cell in window coordinates.

@@ -10,18 +10,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 
 #include "emulators/Commands.h"
 #include "emulators/Expectations.h"
 #include "platform/runtime/CodePage437.h"
-#include "support/Processes.h"
 #include "support/TestMachine.h"
 #include "support/Waits.h"
 
@@ -88,7 +87,7 @@ class XtermJs {
     int to[2], from[2];
     if (::pipe2(to, O_CLOEXEC) != 0 || ::pipe2(from, O_CLOEXEC) != 0) return;
     node_ = std::make_unique<Started>(Launch{{node.string(), "terminal.js"},
-                                             {std::string("PATH=") + std::getenv("PATH")},
+                                             {PathSetting()},
                                              PW_XTERMJS_DIR,
                                              log,
                                              {{0, to[0]}, {1, from[1]}, {3, master}}});
@@ -196,14 +195,13 @@ TEST(XtermJsTest, ShowsThePcColorsAndRunsOneListingAClick) {
   ::fcntl(master, F_SETFD, FD_CLOEXEC);
   ::fcntl(slave, F_SETFD, FD_CLOEXEC);
   const TempDir home;
-  Started program(
-      Launch{{dir.start().string()},
-             {std::string("PATH=") + std::getenv("PATH"), "HOME=" + home.path().string(),
-              "LANG=C.UTF-8", "TERM=xterm-256color", "COLORTERM=truecolor", "TERM_PROGRAM=vscode"},
-             dir.path(),
-             {},
-             {},
-             slave});
+  Started program(Launch{{dir.start().string()},
+                         {PathSetting(), "HOME=" + home.path().string(), "LANG=C.UTF-8",
+                          "TERM=xterm-256color", "COLORTERM=truecolor", "TERM_PROGRAM=vscode"},
+                         dir.path(),
+                         {},
+                         {},
+                         slave});
   ::close(slave);
   XtermJs terminal(node, master, home.path() / "node.log");
   ::close(master);

@@ -45,6 +45,14 @@ using namespace pw::platform::terminal;
 constexpr std::string_view kMouseReportingOn = "\x1b[?1000h\x1b[?1006h";
 constexpr std::string_view kMouseReportingOff = "\x1b[?1006l\x1b[?1000l";
 
+// Whether the viewer fits a window: 80 columns, and rows enough for its
+// title, a page and its key line (a window that does not tell its size is
+// taken as it is).
+bool ViewerFits(WindowSize size) {
+  if (size.cols == 0 && size.rows == 0) return true;
+  return size.cols >= platform::Screen::kCols && size.rows >= manual::Viewer::kMinRows;
+}
+
 void WritePlain() {
   const platform::LocaleText charset;
   for (const manual::ManualLine& line : manual::ManualLines()) {
@@ -96,7 +104,7 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
       environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
   display.UseCapabilities(terminal);
   // Ctrl+C at the notice of a window too small leaves the viewer.
-  bool leave = !EnsureWindowSize(tty, resize, LargeEnough, controls);
+  bool leave = !EnsureWindowSize(tty, resize, ViewerFits, controls);
   if (WantsMouseDriver(environment.Get("PWMOUSE"), terminal.mouse)) {
     modes.PushSequences(kMouseReportingOn, kMouseReportingOff);
   }
@@ -104,18 +112,21 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
     if (report.action == MouseReport::Action::kWheelUp) viewer.Wheel(-1);
     if (report.action == MouseReport::Action::kWheelDown) viewer.Wheel(1);
   });
+  // The page as tall as the window, and the screen drawn whole for it.
+  const auto show_whole = [&] {
+    viewer.FitWindow(tty.Size().rows);
+    viewer.Draw(screen);
+    display.RepaintAll();  // a window larger than the screen is cleared around it
+  };
   input.OnResize([&] {
-    if (WaitForWindowSize(tty, resize, LargeEnough, controls)) {
-      display.RepaintAll();
+    if (WaitForWindowSize(tty, resize, ViewerFits, controls)) {
+      show_whole();
     } else {
       leave = true;
     }
   });
 
-  if (!leave) {
-    viewer.Draw(screen);
-    display.RepaintAll();  // a window larger than the screen is cleared around it
-  }
+  if (!leave) show_whole();
   while (!viewer.left() && !leave) {
     input.Pump(std::nullopt);
     while (const auto key = input.TakeKey()) {

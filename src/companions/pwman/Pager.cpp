@@ -26,6 +26,11 @@ int Pager::LastTop() const { return std::max(0, static_cast<int>(lines_.size()) 
 
 void Pager::ScrollBy(int rows) { top_ = std::clamp(top_ + rows, 0, LastTop()); }
 
+void Pager::SetPageRows(int rows) {
+  page_rows_ = rows;
+  ScrollBy(0);
+}
+
 bool Pager::Find(std::string_view text, bool backward) {
   search_ = text;
   backward_ = backward;

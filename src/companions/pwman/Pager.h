@@ -24,6 +24,10 @@ class Pager {
 
   std::span<const ManualLine> lines() const { return lines_; }
   int top() const { return top_; }
+  int page_rows() const { return page_rows_; }
+  // Another height of page: the top line stays, as far as the end of the
+  // text allows.
+  void SetPageRows(int rows);
   // The top of the last page: the last line stands on the page's last row.
   int LastTop() const;
 

@@ -16,6 +16,8 @@ constexpr char kDelete = 127;
 constexpr std::size_t kLongestSearch = 60;
 constexpr int kTextColumn = 3;
 constexpr int kTextWidth = 76;
+// The rows beside the page: the frame's two edges and the key line.
+constexpr int kRowsBesidePage = 3;
 
 constexpr std::string_view kKeyLine =
     "\x18\x19 PgUp PgDn: move  / ?: search  n: next  N: previous  h: keys  Esc Q: leave";
@@ -40,9 +42,10 @@ constexpr std::pair<std::string_view, std::string_view> kKeyHelp[] = {
     {"Any key goes back to the manual.", ""},
 };
 constexpr std::size_t kHelpColumn = 26;
-constexpr int kHelpTop = 5;
+constexpr int kHelpRows = static_cast<int>(std::size(kKeyHelp)) + 2;  // with the frame
 constexpr int kHelpLeft = 10;
 constexpr int kHelpWidth = 62;  // inside the frame
+static_assert(Viewer::kMinRows - kRowsBesidePage >= kHelpRows, "the key help fits the page");
 
 // The frame's edge with a text in it, "\xB5 text \xC6", at a column
 // (0: centred).
@@ -65,6 +68,12 @@ std::string Centred(std::string_view text) {
 }
 
 }  // namespace
+
+int Viewer::PageRows(int window_rows) {
+  const int rows = window_rows <= 0 ? platform::Screen::kRows
+                                    : std::clamp(window_rows, kMinRows, platform::Screen::kRows);
+  return rows - kRowsBesidePage;
+}
 
 void Viewer::Take(platform::Key key) {
   notice_.clear();
@@ -93,10 +102,10 @@ void Viewer::Browse(platform::Key key) {
         pager_.ScrollBy(1);
         break;
       case scan::kPgUp:
-        pager_.ScrollBy(-kPageRows);
+        pager_.ScrollBy(-pager_.page_rows());
         break;
       case scan::kPgDn:
-        pager_.ScrollBy(kPageRows);
+        pager_.ScrollBy(pager_.page_rows());
         break;
       case scan::kHome:
         pager_.ToStart();
@@ -123,10 +132,10 @@ void Viewer::Browse(platform::Key key) {
       pager_.ScrollBy(-1);
       break;
     case ' ':
-      pager_.ScrollBy(kPageRows);
+      pager_.ScrollBy(pager_.page_rows());
       break;
     case 'b':
-      pager_.ScrollBy(-kPageRows);
+      pager_.ScrollBy(-pager_.page_rows());
       break;
     case 'g':
       pager_.ToStart();
@@ -194,8 +203,10 @@ void Viewer::SearchAgain(bool other_way) {
 
 void Viewer::DrawKeyHelp(platform::Screen& screen) const {
   const int rows = static_cast<int>(std::size(kKeyHelp));
+  // In the middle of the page, the upper row of two.
+  const int top = 2 + (pager_.page_rows() - kHelpRows) / 2;
   screen.SetColors(colors_.fore, colors_.back);
-  screen.Locate(kHelpTop, kHelpLeft);
+  screen.Locate(top, kHelpLeft);
   screen.Write("\xDA" + std::string(kHelpWidth, '\xC4') + "\xBF");
   for (int row = 0; row < rows; ++row) {
     const auto& [keys, meaning] = kKeyHelp[row];
@@ -203,12 +214,12 @@ void Viewer::DrawKeyHelp(platform::Screen& screen) const {
     if (!meaning.empty()) text.resize(kHelpColumn, ' ');
     text += meaning;
     text.resize(kHelpWidth, ' ');
-    screen.Locate(kHelpTop + 1 + row, kHelpLeft);
+    screen.Locate(top + 1 + row, kHelpLeft);
     screen.Write("\xB3" + text + "\xB3");
   }
-  screen.Locate(kHelpTop + 1 + rows, kHelpLeft);
+  screen.Locate(top + 1 + rows, kHelpLeft);
   screen.Write("\xC0" + std::string(kHelpWidth, '\xC4') + "\xD9");
-  screen.Locate(kHelpTop + 1, kHelpLeft + 2);  // the cursor on the first key
+  screen.Locate(top + 1, kHelpLeft + 2);  // the cursor on the first key
 }
 
 void Viewer::Draw(platform::Screen& screen) const {
@@ -224,7 +235,8 @@ void Viewer::Draw(platform::Screen& screen) const {
 
   const auto lines = pager_.lines();
   const std::optional<Match>& match = pager_.match();
-  for (int row = 0; row < kPageRows; ++row) {
+  const int page_rows = pager_.page_rows();
+  for (int row = 0; row < page_rows; ++row) {
     const int index = pager_.top() + row;
     const bool there = index < static_cast<int>(lines.size());
     std::string text = there ? std::string(lines[index].text) : std::string();
@@ -244,23 +256,28 @@ void Viewer::Draw(platform::Screen& screen) const {
   }
 
   const int count = static_cast<int>(lines.size());
-  const int last = std::min(pager_.top() + kPageRows, count);
+  const int last = std::min(pager_.top() + page_rows, count);
   const std::string place = "Lines " + std::to_string(count == 0 ? 0 : pager_.top() + 1) + "-" +
                             std::to_string(last) + " of " + std::to_string(count);
   screen.SetColors(fore, back);
-  screen.Locate(24, 1);
+  screen.Locate(page_rows + 2, 1);
   // The place ends in column 76, three columns of edge before the corner.
   screen.Write(Edge('\xC8', '\xBC', place, 73 - static_cast<int>(place.size())));
+  // The rows a shorter window leaves out.
+  for (int row = page_rows + 3; row < platform::Screen::kRows; ++row) {
+    screen.Locate(row, 1);
+    screen.Write(std::string(platform::Screen::kCols, ' '));
+  }
 
   screen.SetColors(15, fore);
-  screen.Locate(25, 1);
+  screen.Locate(platform::Screen::kRows, 1);
   if (typing_) {
     std::string prompt =
         " " + std::string(typing_backward_ ? kBackwardPrompt : kSearchPrompt) + *typing_;
     const int cursor = static_cast<int>(prompt.size()) + 1;
     prompt.resize(80, ' ');
     screen.Write(prompt);
-    screen.Locate(25, cursor);
+    screen.Locate(platform::Screen::kRows, cursor);
     screen.SetCursorVisible(true);
   } else {
     screen.Write(Centred(notice_.empty() ? kKeyLine : std::string_view(notice_)));

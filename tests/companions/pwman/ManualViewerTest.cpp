@@ -5,12 +5,15 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "companions/pwman/HomeColors.h"
 #include "companions/pwman/Viewer.h"
 #include "platform/machine/Keyboard.h"
+#include "platform/terminal/TerminalEmulator.h"
+#include "platform/terminal/output/Renderer.h"
 #include "settings/Settings.h"
 #include "settings/SettingsMachine.h"
 #include "support/Files.h"
@@ -41,6 +44,9 @@ class SixtyLines {
   std::vector<std::string> texts_;
   std::vector<ManualLine> lines_;
 };
+
+// The page of a window of 25 rows.
+constexpr int kFullPage = 22;
 
 Key Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
 Key Ext(std::uint8_t code) { return {0, code}; }
@@ -81,7 +87,7 @@ TEST(ManualViewer, KeysAndTheWheelMoveThePageWithinTheText) {
     int wheel;
     int top;
   };
-  const int last = 60 - Viewer::kPageRows;
+  const int last = 60 - kFullPage;
   const Case cases[] = {
       {"down", {Ext(scan::kDown), Ext(scan::kDown)}, 0, 2},
       {"up at the start stays", {Ext(scan::kUp)}, 0, 0},
@@ -151,7 +157,7 @@ TEST(ManualViewer, SearchFindsEitherCaseGoesOnWithNAndRoundTheEnd) {
     EXPECT_EQ(viewer.pager().match(), match);
   }
   viewer.Take(Char('N'));
-  EXPECT_EQ(viewer.pager().top(), 60 - Viewer::kPageRows);
+  EXPECT_EQ(viewer.pager().top(), 60 - kFullPage);
   EXPECT_FALSE(viewer.left());
 }
 
@@ -246,6 +252,107 @@ TEST(ManualViewer, SearchThatFindsNothingSaysSoAndEscCancelsTyping) {
   viewer.Draw(screen);
   EXPECT_TRUE(test::ScreenShows(
       screen, {.first_row = 25, .rows = "{K:  ↑↓ PgUp}", .keys = {{'K', Attr(15, 7)}}}));
+}
+
+// What a window of that many rows (0: a size not known) shows of the
+// viewer fitted to it, as the terminal's renderer sends the screen.
+std::unique_ptr<test::Emulator> WindowShowing(Viewer& viewer, int rows) {
+  viewer.FitWindow(rows);
+  platform::Screen screen;
+  viewer.Draw(screen);
+  platform::terminal::Renderer renderer;
+  renderer.UseWindowSize(rows, rows == 0 ? 0 : platform::Screen::kCols);
+  renderer.RepaintAll(screen);
+  auto window = std::make_unique<test::Emulator>(std::max(rows, platform::Screen::kRows),
+                                                 platform::Screen::kCols);
+  window->Feed(renderer.Render(screen));
+  return window;
+}
+
+std::string Times(int count, std::string_view piece) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// A row of the page: the text between the frame's sides.
+std::string PageRow(const std::string& text) {
+  return "║ " + text + std::string(76 - text.size(), ' ') + " ║";
+}
+
+// The frame's bottom edge with the place, which ends in column 76.
+std::string BottomEdge(const std::string& place) {
+  return "╚" + Times(71 - static_cast<int>(place.size()), "═") + "╡ " + place + " ╞═══╝";
+}
+
+// A window of any height from the fewest rows up shows the title, a page
+// as tall as it allows, the place and the key line, one below the other;
+// a page down moves by that page, and the key help stands on it.
+TEST(ManualViewer, TheWindowsHeightGivesThePage) {
+  const std::string title = "╔" + Times(34, "═") + "╡ Manual ╞" + Times(34, "═") + "╗";
+  const std::string key_line =
+      "  ↑↓ PgUp PgDn: move  / ?: search  n: next  N: previous  h: keys  Esc Q: leave  ";
+  struct Case {
+    int window_rows;
+    int page;
+    int help_top;  // the key help's top row, in the middle of the page
+  };
+  const Case cases[] = {
+      {0, 22, 5}, {30, 22, 5}, {25, 22, 5}, {24, 21, 5}, {23, 20, 4}, {18, 15, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.window_rows) + " rows");
+    SixtyLines manual;
+    Viewer viewer(manual.lines(), {7, 1}, "Manual");
+    auto window = WindowShowing(viewer, c.window_rows);
+    EXPECT_EQ(viewer.pager().page_rows(), c.page);
+    EXPECT_EQ(window->RowText(1), title);
+    EXPECT_EQ(window->RowText(2), PageRow("HEADING"));
+    EXPECT_EQ(window->RowText(c.page + 1), PageRow("    line " + std::to_string(c.page - 1)));
+    EXPECT_EQ(window->RowText(c.page + 2),
+              BottomEdge("Lines 1-" + std::to_string(c.page) + " of 60"));
+    EXPECT_EQ(window->RowText(c.page + 3), key_line);
+    for (int row = c.page + 4; row <= c.window_rows; ++row)
+      EXPECT_EQ(window->RowText(row), std::string(80, ' ')) << row;
+
+    viewer.Take(Ext(scan::kPgDn));
+    window = WindowShowing(viewer, c.window_rows);
+    const std::string second_page = BottomEdge("Lines " + std::to_string(c.page + 1) + "-" +
+                                               std::to_string(2 * c.page) + " of 60");
+    EXPECT_EQ(window->RowText(2), PageRow("    line " + std::to_string(c.page)));
+    EXPECT_EQ(window->RowText(c.page + 2), second_page);
+
+    viewer.Take(Char('h'));
+    window = WindowShowing(viewer, c.window_rows);
+    EXPECT_EQ(window->At(c.help_top, 10).glyph, U'┌') << window->RowText(c.help_top);
+    EXPECT_EQ(window->At(c.help_top + 14, 10).glyph, U'└') << window->RowText(c.help_top + 14);
+    EXPECT_EQ(window->Cursor(), std::make_pair(c.help_top + 1, 12));
+    EXPECT_EQ(window->RowText(c.page + 2), second_page);
+    EXPECT_EQ(window->RowText(c.page + 3), key_line);
+  }
+}
+
+// The window made shorter and taller while the viewer runs: the top line
+// stays where the text allows, the last page stays full, and the keys page
+// by the page of the moment.
+TEST(ManualViewer, ASizeChangeKeepsTheTopLineAndAFullLastPage) {
+  SixtyLines manual;
+  Viewer viewer(manual.lines(), {7, 1}, "Manual");
+  viewer.Take(Ext(scan::kPgDn));
+  auto window = WindowShowing(viewer, 23);
+  EXPECT_EQ(window->RowText(2), PageRow("    line 22"));
+  EXPECT_EQ(window->RowText(22), BottomEdge("Lines 23-42 of 60"));
+  viewer.Take(Ext(scan::kPgDn));  // the last page: 20 lines from line 40
+  EXPECT_EQ(viewer.pager().top(), 40);
+  window = WindowShowing(viewer, 25);
+  EXPECT_EQ(window->RowText(24), BottomEdge("Lines 39-60 of 60"));
+  window = WindowShowing(viewer, 18);
+  EXPECT_EQ(window->RowText(17), BottomEdge("Lines 39-53 of 60"));
+  viewer.Take(Char('b'));
+  EXPECT_EQ(viewer.pager().top(), 23);
+  window = WindowShowing(viewer, 24);
+  EXPECT_EQ(window->RowText(2), PageRow("    line 23"));
+  EXPECT_EQ(window->RowText(23), BottomEdge("Lines 24-44 of 60"));
 }
 
 // The viewer takes the colours the program draws with: the same files give

@@ -1,0 +1,61 @@
+// The companion programs in tmux's pane of an 80x24 window, 80x23: the
+// manual viewer takes the window's own height.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/Panes.h"
+#include "support/Waits.h"
+
+namespace pw::test {
+namespace {
+
+constexpr std::string_view kMenuTitle = "Use Cursor/Letter/Number Keys To Make Selection";
+
+std::vector<std::string> PaneLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// Help, Read manual: the manual, not the size notice, with its frame and
+// key line on the window's rows; a page down moves by the window's page,
+// which follows the window as it grows and shrinks; q goes back to the menu.
+TEST(EndToEndShortWindowCompanionsTest, At80x23TheManualPagesByTheWindow) {
+  TempDir dir;
+  TmuxPane pane(dir.path(), false, 80, 23);
+  ASSERT_TRUE(pane.Shows(kMenuTitle)) << pane.Text();
+  pane.Send("h2");
+  ASSERT_TRUE(pane.Shows("Lines 1-20 of ")) << pane.Text();
+  const std::vector<std::string> lines = PaneLines(pane.Text());
+  ASSERT_EQ(lines.size(), 23u) << pane.Text();
+  EXPECT_NE(lines[0].find(" Manual \u255e"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("NAME"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[21].find("Lines 1-20 of "), std::string::npos) << lines[21];
+  EXPECT_NE(lines[22].find("PgUp PgDn: move"), std::string::npos) << lines[22];
+  EXPECT_EQ(pane.Text().find("Make the window"), std::string::npos) << pane.Text();
+
+  pane.Send("\x1b[6~");  // PgDn
+  EXPECT_TRUE(pane.Shows("Lines 21-40 of ")) << pane.Text();
+  pane.Resize(80, 25);
+  EXPECT_TRUE(pane.Shows("Lines 21-42 of ")) << pane.Text();
+  pane.Resize(80, 23);
+  EXPECT_TRUE(pane.Shows("Lines 21-40 of ")) << pane.Text();
+  pane.Send("q");
+  ASSERT_TRUE(pane.Shows(kMenuTitle)) << pane.Text();
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<std::string> menu = PaneLines(pane.Text());
+    return menu.size() == 23 &&
+           menu.back().find("Perform file and DOS operations") != std::string::npos;
+  })) << pane.Text();
+  EXPECT_EQ(pane.Text().find("Manual"), std::string::npos) << pane.Text();
+}
+
+}  // namespace
+}  // namespace pw::test

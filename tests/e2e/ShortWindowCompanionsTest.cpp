@@ -1,10 +1,12 @@
 // The companion programs in tmux's pane of an 80x24 window, 80x23: the
-// manual viewer takes the window's own height.
+// manual viewer and the interpreter's pages take the window's own height.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +57,41 @@ TEST(EndToEndShortWindowCompanionsTest, At80x23TheManualPagesByTheWindow) {
            menu.back().find("Perform file and DOS operations") != std::string::npos;
   })) << pane.Text();
   EXPECT_EQ(pane.Text().find("Manual"), std::string::npos) << pane.Text();
+}
+
+// File, Display directory of a directory of four pages: each pause shows
+// its page whole, so that every name has been on the window at a pause.
+TEST(EndToEndShortWindowCompanionsTest, At80x23TheListingPausesBeforeALineScrollsAway) {
+  TempDir dir;
+  std::set<std::string> names;
+  for (int file = 100; file < 400; ++file) {
+    names.insert("f" + std::to_string(file));
+    std::ofstream(dir.path() / ("f" + std::to_string(file)));
+  }
+  TmuxPane pane(dir.path(), false, 80, 23);
+  ASSERT_TRUE(pane.Shows(kMenuTitle)) << pane.Text();
+  pane.Send("1");
+  static const std::regex name("f\\d\\d\\d");
+  std::string shown;
+  int pauses = 0;
+  for (bool listed = false; !listed;) {
+    // The next pause: a prompt on the window's last row, over a new page.
+    const std::string before = shown;
+    ASSERT_TRUE(WaitFor([&] {
+      shown = pane.Text();
+      const std::vector<std::string> lines = PaneLines(shown);
+      listed = shown.find("Press Any Key . . .") != std::string::npos;
+      return shown != before && !lines.empty() &&
+             (listed || lines.back().starts_with("Press any key to continue"));
+    })) << shown;
+    for (std::sregex_iterator at(shown.begin(), shown.end(), name), end; at != end; ++at)
+      names.erase(at->str());
+    if (!listed) ++pauses;
+    pane.Send(" ");
+  }
+  EXPECT_EQ(pauses, 3);
+  EXPECT_TRUE(names.empty()) << names.size() << " names never shown, the first " << *names.begin();
+  EXPECT_TRUE(pane.Shows(kMenuTitle)) << pane.Text();
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -26,14 +28,25 @@ std::size_t DisplayWidth(std::string_view utf8) {
   return width + utf8.size();
 }
 
+Console::Console(bool paged) : paged_(paged), charset_(TerminalCharset(STDOUT_FILENO)) {
+  if (paged_) MeasureWindow();
+}
+
+void Console::MeasureWindow() {
+  winsize window{};
+  const bool told = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0;
+  page_rows_ = told && window.ws_row > 0 ? std::max(window.ws_row - 1u, 1u) : kPageRows;
+  columns_ = told && window.ws_col > 0 ? window.ws_col : kScreenColumns;
+}
+
 void Console::Line(std::string_view text) {
   if (broken_off_) return;
   // Printable ASCII, the most of every listing, shows as it is.
   const bool plain = platform::IsPrintableAscii(text);
   // A line wider than the screen goes on over the rows below it.
   const std::size_t width = plain ? text.size() : DisplayWidth(text);
-  const std::size_t rows = std::max<std::size_t>(1, (width + kScreenColumns - 1) / kScreenColumns);
-  if (paged_ && rows_on_page_ > 0 && rows_on_page_ + rows > kPageRows) {
+  const std::size_t rows = std::max<std::size_t>(1, (width + columns_ - 1) / columns_);
+  if (paged_ && rows_on_page_ > 0 && rows_on_page_ + rows > page_rows_) {
     std::fputs("Press any key to continue . . .", stdout);
     std::fflush(stdout);
     if (ReadOneKey() == 3) {  // Ctrl+C
@@ -43,6 +56,7 @@ void Console::Line(std::string_view text) {
     }
     std::fputs("\n", stdout);
     rows_on_page_ = 0;
+    MeasureWindow();  // the window may have changed meanwhile
   }
   if (plain) {
     std::fwrite(text.data(), 1, text.size(), stdout);

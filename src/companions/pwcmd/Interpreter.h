@@ -112,19 +112,25 @@ const platform::LocaleText* TerminalCharset(int fd);
 // and bytes that are no UTF-8 show as "?", so nothing in a name can act on
 // the terminal, and a terminal gets them in its character set. When paged, it stops after each
 // screenful of rows (a line wider than the screen takes more than one) with a prompt and waits for
-// a key; Ctrl+C there breaks off, and the lines after it are dropped.
+// a key; Ctrl+C there breaks off, and the lines after it are dropped. On a terminal that tells its
+// window's size a screenful is the window less the prompt's row, measured again at each page;
+// elsewhere (a file, a pipe) it is that of the PC's 80x25 screen.
 class Console {
  public:
-  explicit Console(bool paged) : paged_(paged), charset_(TerminalCharset(STDOUT_FILENO)) {}
+  explicit Console(bool paged);
   void Line(std::string_view text);
 
   static constexpr std::size_t kPageRows = 23;
   static constexpr std::size_t kScreenColumns = 80;
 
  private:
+  void MeasureWindow();
+
   bool paged_;
   const platform::LocaleText* charset_;
   bool broken_off_ = false;
+  std::size_t page_rows_ = kPageRows;
+  std::size_t columns_ = kScreenColumns;
   std::size_t rows_on_page_ = 0;
   std::string buffer_;
 };

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -482,6 +483,67 @@ TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   fcntl(terminal, F_SETFL, O_NONBLOCK);
   char left[16];
   EXPECT_EQ(std::string(left, std::max<ssize_t>(0, read(terminal, left, sizeof left))), "\n");
+}
+
+// On a terminal a page is as tall as its window less the prompt's row, so
+// that the first line of each page still shows at its prompt, and a line
+// wider than the window counts the rows it wraps over; a terminal that
+// tells no size gets the page of the 80x25 screen.
+TEST(Interpreter, DirPagedOnATerminalFillsItsWindow) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
+  const std::string prompt = "Press any key to continue . . .";
+  struct Case {
+    unsigned short rows, cols;  // 0 x 0: not told
+    std::size_t page_rows;
+  };
+  for (const Case& c :
+       {Case{10, 80, 9}, Case{23, 80, 22}, Case{24, 80, 23}, Case{0, 0, 23}, Case{12, 30, 11}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+    Terminal pty("");
+    if (pty.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+    const winsize window{c.rows, c.cols, 0, 0};
+    ASSERT_EQ(ioctl(pty.master, TIOCSWINSZ, &window), 0);
+    termios mode{};
+    ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
+    mode.c_lflag &= ~ECHO;  // the keys typed ahead stay off the screen
+    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &mode), 0);
+    const std::string keys(20, ' ');
+    ASSERT_EQ(write(pty.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+
+    platform::ChildSpec child{
+        fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(), test::TestEnvironment()};
+    platform::SpawnAndWait(child, pty.slave, pty.slave, pty.slave);
+    close(std::exchange(pty.slave, -1));
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t count; (count = read(pty.master, buffer, sizeof buffer)) > 0;)
+      shown.append(buffer, count);
+    shown = std::regex_replace(shown, std::regex("\r\n"), "\n");
+    ASSERT_NE(shown.find("bytes free"), std::string::npos) << shown;
+
+    // Each page holds as many rows as the window less the prompt's: the
+    // next line would not have fitted.
+    const std::size_t cols = c.cols == 0 ? 80 : c.cols;
+    const auto rows_of = [&](const std::string& line) {
+      return std::max<std::size_t>(1, (line.size() + cols - 1) / cols);
+    };
+    const std::vector<std::string> lines = Lines(shown);
+    std::size_t rows = 0;
+    int pages = 0;
+    for (std::size_t at = 0; at < lines.size(); ++at) {
+      if (lines[at] != prompt) {
+        rows += rows_of(lines[at]);
+        continue;
+      }
+      ++pages;
+      EXPECT_LE(rows, c.page_rows) << "page " << pages << "\n" << shown;
+      ASSERT_LT(at + 1, lines.size());
+      EXPECT_GT(rows + rows_of(lines[at + 1]), c.page_rows) << "page " << pages << "\n" << shown;
+      rows = 0;
+    }
+    EXPECT_GE(pages, 2) << shown;
+  }
 }
 
 // On a terminal the interpreter writes in the locale's character set:

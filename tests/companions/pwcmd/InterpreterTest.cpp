@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -451,6 +452,41 @@ struct Terminal {
     if (slave >= 0) close(slave);
     if (master >= 0) close(master);
   }
+  // The window's size the terminal tells (0 x 0: none).
+  bool SetWindow(unsigned short rows, unsigned short cols) const {
+    const winsize window{rows, cols, 0, 0};
+    return ioctl(master, TIOCSWINSZ, &window) == 0;
+  }
+  // Keys typed from now on stay off the screen.
+  bool EchoOff() const {
+    termios mode{};
+    if (tcgetattr(slave, &mode) != 0) return false;
+    mode.c_lflag &= ~ECHO;
+    return tcsetattr(slave, TCSANOW, &mode) == 0;
+  }
+  bool Type(std::string_view keys) const {
+    return write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+  }
+  // Adds what the terminal shows to shown, line ends as "\n", until text has
+  // come count times in all; false when it has not within ten seconds.
+  bool ReadUntil(std::string& shown, const std::string& text, int count) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string raw;
+    while (Count(shown, text) < count) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      pollfd ready{master, POLLIN, 0};
+      if (poll(&ready, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(master, buffer, sizeof buffer);
+      if (got <= 0) return false;
+      raw.append(buffer, got);
+      // A line end may come in two reads.
+      const std::size_t whole = raw.ends_with('\r') ? raw.size() - 1 : raw.size();
+      shown += std::regex_replace(raw.substr(0, whole), std::regex("\r\n"), "\n");
+      raw.erase(0, whole);
+    }
+    return true;
+  }
   int master = -1, slave = -1;
 };
 
@@ -461,6 +497,9 @@ TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
   const Terminal pty("\x1b[Ay\n");  // typed ahead: Up, y, Enter
   if (pty.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  // The output goes into a file: pages of the 80x25 screen, whatever the
+  // terminal's window.
+  ASSERT_TRUE(pty.SetWindow(10, 80));
   const int terminal = pty.slave;
   termios before{};
   ASSERT_EQ(tcgetattr(terminal, &before), 0);
@@ -502,25 +541,13 @@ TEST(Interpreter, DirPagedOnATerminalFillsItsWindow) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
     Terminal pty("");
     if (pty.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
-    const winsize window{c.rows, c.cols, 0, 0};
-    ASSERT_EQ(ioctl(pty.master, TIOCSWINSZ, &window), 0);
-    termios mode{};
-    ASSERT_EQ(tcgetattr(pty.slave, &mode), 0);
-    mode.c_lflag &= ~ECHO;  // the keys typed ahead stay off the screen
-    ASSERT_EQ(tcsetattr(pty.slave, TCSANOW, &mode), 0);
-    const std::string keys(20, ' ');
-    ASSERT_EQ(write(pty.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-
+    ASSERT_TRUE(pty.SetWindow(c.rows, c.cols) && pty.EchoOff() && pty.Type(std::string(20, ' ')));
     platform::ChildSpec child{
         fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(), test::TestEnvironment()};
-    platform::SpawnAndWait(child, pty.slave, pty.slave, pty.slave);
-    close(std::exchange(pty.slave, -1));
+    const pid_t started = platform::StartChild(child, pty.slave, pty.slave, pty.slave);
     std::string shown;
-    char buffer[4096];
-    for (ssize_t count; (count = read(pty.master, buffer, sizeof buffer)) > 0;)
-      shown.append(buffer, count);
-    shown = std::regex_replace(shown, std::regex("\r\n"), "\n");
-    ASSERT_NE(shown.find("bytes free"), std::string::npos) << shown;
+    ASSERT_TRUE(pty.ReadUntil(shown, "bytes free\n", 1)) << shown;
+    EXPECT_EQ(platform::WaitForChild(started), 0);
 
     // Each page holds as many rows as the window less the prompt's: the
     // next line would not have fitted.
@@ -544,6 +571,31 @@ TEST(Interpreter, DirPagedOnATerminalFillsItsWindow) {
     }
     EXPECT_GE(pages, 2) << shown;
   }
+}
+
+// The window made shorter at a pause: the next page is as tall as the
+// window is then.
+TEST(Interpreter, DirPagedTakesTheWindowsHeightAtEachPage) {
+  TempDir dir;
+  for (int i = 0; i < 40; ++i) WriteBytes(dir.path() / ("f" + std::to_string(100 + i)), "");
+  const std::string prompt = "Press any key to continue . . .";
+  Terminal pty("");
+  if (pty.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
+  ASSERT_TRUE(pty.SetWindow(20, 80) && pty.EchoOff());
+  platform::ChildSpec child{
+      fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(), test::TestEnvironment()};
+  const pid_t started = platform::StartChild(child, pty.slave, pty.slave, pty.slave);
+  std::string shown;
+  ASSERT_TRUE(pty.ReadUntil(shown, prompt, 1)) << shown;
+  ASSERT_TRUE(pty.SetWindow(8, 80) && pty.Type(" "));
+  ASSERT_TRUE(pty.ReadUntil(shown, prompt, 2)) << shown;
+  ASSERT_TRUE(pty.Type(std::string(10, ' ')));
+  EXPECT_EQ(platform::WaitForChild(started), 0);
+  // 19 lines and the prompt, then 7 lines and the prompt.
+  const std::vector<std::string> lines = Lines(shown);
+  ASSERT_EQ(lines.size(), 28u) << shown;
+  EXPECT_EQ(lines[19], prompt) << shown;
+  EXPECT_EQ(lines[27], prompt) << shown;
 }
 
 // On a terminal the interpreter writes in the locale's character set:

@@ -75,11 +75,14 @@ TEST(EndToEndShortWindowCompanionsTest, At80x23TheListingPausesBeforeALineScroll
   std::string shown;
   int pauses = 0;
   for (bool listed = false; !listed;) {
-    // The next pause: a prompt on the window's last row, over a new page.
+    // The next pause: a prompt on the window's last written row, over a
+    // new page.
     const std::string before = shown;
     ASSERT_TRUE(WaitFor([&] {
       shown = pane.Text();
-      const std::vector<std::string> lines = PaneLines(shown);
+      std::vector<std::string> lines = PaneLines(shown);
+      while (!lines.empty() && lines.back().find_first_not_of(' ') == std::string::npos)
+        lines.pop_back();
       listed = shown.find("Press Any Key . . .") != std::string::npos;
       return shown != before && !lines.empty() &&
              (listed || lines.back().starts_with("Press any key to continue"));

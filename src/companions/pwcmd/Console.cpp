@@ -35,7 +35,9 @@ Console::Console(bool paged) : paged_(paged), charset_(TerminalCharset(STDOUT_FI
 void Console::MeasureWindow() {
   winsize window{};
   const bool told = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0;
-  page_rows_ = told && window.ws_row > 0 ? std::max(window.ws_row - 1u, 1u) : kPageRows;
+  // The PC's 25 rows held 23 lines a page: the prompt's row and the row
+  // the next page starts on are kept free.
+  page_rows_ = told && window.ws_row > 0 ? std::max<std::size_t>(window.ws_row, 3) - 2 : kPageRows;
   columns_ = told && window.ws_col > 0 ? window.ws_col : kScreenColumns;
 }
 

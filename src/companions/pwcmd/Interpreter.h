@@ -113,7 +113,8 @@ const platform::LocaleText* TerminalCharset(int fd);
 // the terminal, and a terminal gets them in its character set. When paged, it stops after each
 // screenful of rows (a line wider than the screen takes more than one) with a prompt and waits for
 // a key; Ctrl+C there breaks off, and the lines after it are dropped. On a terminal that tells its
-// window's size a screenful is the window less the prompt's row, measured again at each page;
+// window's size a screenful is the window less two rows (the prompt's and the next line's), as 23
+// lines were on the PC's 25 rows, measured again at each page;
 // elsewhere (a file, a pipe) it is that of the PC's 80x25 screen.
 class Console {
  public:

@@ -524,8 +524,9 @@ TEST(Interpreter, DirPagedFromATerminalTakesWholeKeysAndRestoresIt) {
   EXPECT_EQ(std::string(left, std::max<ssize_t>(0, read(terminal, left, sizeof left))), "\n");
 }
 
-// On a terminal a page is as tall as its window less the prompt's row, so
-// that the first line of each page still shows at its prompt, and a line
+// On a terminal a page is as tall as its window less two rows, as 23 lines
+// were on the PC's 25, so that the first line of each page still shows at
+// its prompt (a window of a row or two still gets one a page), and a line
 // wider than the window counts the rows it wraps over; a terminal that
 // tells no size gets the page of the 80x25 screen.
 TEST(Interpreter, DirPagedOnATerminalFillsItsWindow) {
@@ -536,12 +537,12 @@ TEST(Interpreter, DirPagedOnATerminalFillsItsWindow) {
     unsigned short rows, cols;  // 0 x 0: not told
     std::size_t page_rows;
   };
-  for (const Case& c :
-       {Case{10, 80, 9}, Case{23, 80, 22}, Case{24, 80, 23}, Case{0, 0, 23}, Case{12, 30, 11}}) {
+  for (const Case& c : {Case{10, 80, 8}, Case{23, 80, 21}, Case{25, 80, 23}, Case{0, 0, 23},
+                        Case{12, 30, 10}, Case{2, 80, 1}}) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
     Terminal pty("");
     if (pty.slave < 0) GTEST_SKIP() << "no pseudo-terminals on this machine";
-    ASSERT_TRUE(pty.SetWindow(c.rows, c.cols) && pty.EchoOff() && pty.Type(std::string(20, ' ')));
+    ASSERT_TRUE(pty.SetWindow(c.rows, c.cols) && pty.EchoOff() && pty.Type(std::string(60, ' ')));
     platform::ChildSpec child{
         fs::path(PW_BUILD_DIR) / "pwcmd", {"/C", "dir /p"}, dir.path(), test::TestEnvironment()};
     const pid_t started = platform::StartChild(child, pty.slave, pty.slave, pty.slave);
@@ -549,8 +550,8 @@ TEST(Interpreter, DirPagedOnATerminalFillsItsWindow) {
     ASSERT_TRUE(pty.ReadUntil(shown, "bytes free\n", 1)) << shown;
     EXPECT_EQ(platform::WaitForChild(started), 0);
 
-    // Each page holds as many rows as the window less the prompt's: the
-    // next line would not have fitted.
+    // Each page holds as many rows as it may: the next line would not have
+    // fitted.
     const std::size_t cols = c.cols == 0 ? 80 : c.cols;
     const auto rows_of = [&](const std::string& line) {
       return std::max<std::size_t>(1, (line.size() + cols - 1) / cols);
@@ -591,11 +592,11 @@ TEST(Interpreter, DirPagedTakesTheWindowsHeightAtEachPage) {
   ASSERT_TRUE(pty.ReadUntil(shown, prompt, 2)) << shown;
   ASSERT_TRUE(pty.Type(std::string(10, ' ')));
   EXPECT_EQ(platform::WaitForChild(started), 0);
-  // 19 lines and the prompt, then 7 lines and the prompt.
+  // 18 lines and the prompt, then 6 lines and the prompt.
   const std::vector<std::string> lines = Lines(shown);
-  ASSERT_EQ(lines.size(), 28u) << shown;
-  EXPECT_EQ(lines[19], prompt) << shown;
-  EXPECT_EQ(lines[27], prompt) << shown;
+  ASSERT_EQ(lines.size(), 26u) << shown;
+  EXPECT_EQ(lines[18], prompt) << shown;
+  EXPECT_EQ(lines[25], prompt) << shown;
 }
 
 // On a terminal the interpreter writes in the locale's character set:

@@ -20,24 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a command to its end, its output dropped.
-void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    dup2(null, 0), dup2(null, 1), dup2(null, 2);
-    std::vector<char*> args, vars;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    for (const std::string& var : env) vars.push_back(const_cast<char*>(var.c_str()));
-    args.push_back(nullptr);
-    vars.push_back(nullptr);
-    execve(args[0], args.data(), vars.data());
-    _exit(127);
-  }
-  int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
-}
-
 // Runs a command to its end, its standard output into file.
 void RunWritingTo(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                   const fs::path& file) {
@@ -56,6 +38,11 @@ void RunWritingTo(const std::vector<std::string>& argv, const std::vector<std::s
   }
   int status = 0;
   if (child > 0) waitpid(child, &status, 0);
+}
+
+// Runs a command to its end, its output dropped.
+void RunQuietly(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  RunWritingTo(argv, env, "/dev/null");
 }
 
 std::string Quoted(const std::string& text) {

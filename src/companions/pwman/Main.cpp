@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,7 +79,8 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   TerminalInput input(tty, resize, EscapeDelayFrom(environment.Get("ESCDELAY")));
   manual::Viewer viewer(manual::ManualLines(), colors, "Paperwren " PW_VERSION " Manual");
   const platform::LocaleText charset;
-  const TerminalControls controls = LearnControls(environment);
+  const std::optional<TerminfoEntry> entry = ReadTerminalEntry(environment);
+  const TerminalControls controls = ControlsOf(entry);
   input.UseCharset(charset);
   display.UseGlyphs(TerminalGlyphs(charset, controls.alternate));
   display.UseControls(controls);
@@ -101,7 +103,7 @@ void View(const platform::Environment& environment, const manual::ViewerColors& 
   // in its own background.
   const bool linux_console = tty.LinuxConsole();
   const TerminalCapabilities terminal = LearnCapabilities(
-      environment, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
+      environment, entry, AskTerminal(input, !linux_console, charset.utf8()), linux_console);
   display.UseCapabilities(terminal);
   // Ctrl+C at the notice of a window too small leaves the viewer.
   bool leave = !EnsureWindowSize(tty, resize, ViewerFits, controls);

@@ -115,15 +115,19 @@ std::optional<TerminfoEntry> ReadTerminfo(const std::string& term) {
   return entry;
 }
 
+std::optional<TerminfoEntry> ReadTerminalEntry(const Environment& environment) {
+  return ReadTerminfo(environment.Get("TERM").value_or(""));
+}
+
 TerminalCapabilities LearnCapabilities(const Environment& environment,
+                                       const std::optional<TerminfoEntry>& entry,
                                        const TerminalAnswers& answers, bool linux_console) {
   const TerminalSettings settings{environment.Get("TERM"), environment.Get("COLORTERM"),
                                   environment.Get("PWPALETTE"), linux_console};
-  return ChooseCapabilities(ReadTerminfo(settings.term.value_or("")), settings, answers);
+  return ChooseCapabilities(entry, settings, answers);
 }
 
-TerminalControls LearnControls(const Environment& environment) {
-  const auto entry = ReadTerminfo(environment.Get("TERM").value_or(""));
+TerminalControls ControlsOf(const std::optional<TerminfoEntry>& entry) {
   return entry ? entry->controls : XtermControls();
 }
 

@@ -15,14 +15,18 @@ namespace pw::platform::terminal {
 // term is empty).
 std::optional<TerminfoEntry> ReadTerminfo(const std::string& term);
 
-// The capabilities of the terminal an environment names (TERM, COLORTERM,
+// The entry of the terminal an environment's TERM names, read once for a
+// run: the capabilities and the controls below come from it.
+std::optional<TerminfoEntry> ReadTerminalEntry(const Environment& environment);
+
+// The capabilities of the terminal an environment names (COLORTERM,
 // PWPALETTE), from its entry and what it answered.
 TerminalCapabilities LearnCapabilities(const Environment& environment,
+                                       const std::optional<TerminfoEntry>& entry,
                                        const TerminalAnswers& answers, bool linux_console);
 
-// The controls of the terminal TERM names; xterm's for a TERM terminfo
-// does not know.
-TerminalControls LearnControls(const Environment& environment);
+// The controls of an entry; xterm's for a TERM terminfo does not know.
+TerminalControls ControlsOf(const std::optional<TerminfoEntry>& entry);
 
 // Why the program cannot draw on the terminal TERM names, as the one line
 // the user reads: its entry says it cannot move the cursor to a cell

@@ -49,7 +49,8 @@ constexpr std::chrono::milliseconds kPollWaitWithoutMouse{100};
 
 TerminalMachine::TerminalMachine(int in_fd, int out_fd)
     : environment_(ProcessEnvironment()),
-      controls_(LearnControls(environment_)),
+      entry_(ReadTerminalEntry(environment_)),
+      controls_(ControlsOf(entry_)),
       start_(EnterHostStartDirectory()),
       tty_(in_fd, out_fd),
       modes_(in_fd, out_fd),
@@ -116,8 +117,8 @@ TerminalCapabilities TerminalMachine::TakeTerminal() {
     modes_.PushSequences(controls_.civis, controls_.cnorm);
   }
   const bool linux_console = tty_.LinuxConsole();
-  return LearnCapabilities(environment_, AskTerminal(input_, !linux_console, LocaleText().utf8()),
-                           linux_console);
+  return LearnCapabilities(environment_, entry_,
+                           AskTerminal(input_, !linux_console, LocaleText().utf8()), linux_console);
 }
 
 TerminalMachine::TerminalGivenBack::~TerminalGivenBack() {

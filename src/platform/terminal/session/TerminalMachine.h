@@ -57,8 +57,9 @@ class TerminalMachine {
   // The order of the members is the order of building, and its reverse the
   // order of taking down; it matters:
   //  - environment_ comes first: the members after it are built from it;
-  //  - controls_, the controls of the terminal's entry, come before the
-  //    terminal is touched: every mode is switched with them;
+  //  - entry_, the terminal's terminfo entry, and controls_, its controls,
+  //    come before the terminal is touched: every mode is switched with
+  //    them;
   //  - start_ comes next, before the terminal is touched: a start in a
   //    removed directory moves into one that exists, which dos_ starts in;
   //  - tty_ and modes_ come before given_back_, which restores the modes on
@@ -70,6 +71,7 @@ class TerminalMachine {
   //    mouse_wanted_ from it; the members after them are built from them;
   //  - each of the rest comes after the members it holds references to.
   Environment environment_;
+  const std::optional<TerminfoEntry> entry_;
   const TerminalControls controls_;
   HostStart start_;
   Tty tty_;

@@ -50,9 +50,9 @@ void Renderer::ForgetTerminal() {
   rows_ = RowMap();
 }
 
-bool Renderer::Fits(const Screen& screen, int rows, int cols) const {
-  if (cols > 0 && cols < Screen::kCols) return false;
-  return ChooseRows(screen, rows, rows_).has_value();
+std::optional<RowMap> Renderer::MapFor(const Screen& screen, int rows, int cols) const {
+  if (cols > 0 && cols < Screen::kCols) return std::nullopt;
+  return ChooseRows(screen, rows, rows_);
 }
 
 bool Renderer::OnWindow(int row) const {
@@ -179,9 +179,7 @@ std::string Renderer::Render(Screen& screen) {
   }
   too_small_ = false;
   if (!other_output_) {
-    const std::optional<RowMap> chosen = window_cols_ > 0 && window_cols_ < Screen::kCols
-                                             ? std::nullopt
-                                             : ChooseRows(screen, window_rows_, rows_);
+    const std::optional<RowMap> chosen = MapFor(screen, window_rows_, window_cols_);
     if (!chosen) {
       // Nothing fits: the whole screen goes once it does.
       too_small_ = true;

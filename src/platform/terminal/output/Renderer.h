@@ -10,6 +10,7 @@
 // while a line is typed, or always when told so.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "platform/machine/Screen.h"
@@ -53,7 +54,9 @@ class Renderer {
   // Whether the screen as it stands can be shown in a window of this size
   // (0 x 0: a size not known, taken as it is): 80 columns at least, and
   // enough rows or rows enough to leave out.
-  bool Fits(const Screen& screen, int rows, int cols) const;
+  bool Fits(const Screen& screen, int rows, int cols) const {
+    return MapFor(screen, rows, cols).has_value();
+  }
   // Whether the last Render found the screen too large for the window: it
   // sent nothing of the screen then, and the next Render sends all of it.
   bool too_small() const { return too_small_; }
@@ -109,6 +112,9 @@ class Renderer {
     bool known = false;
   };
   void ForgetCells();
+  // The map the screen is shown by in a window of this size, keeping the
+  // rows left out now where it can; nothing when the screen does not fit.
+  std::optional<RowMap> MapFor(const Screen& screen, int rows, int cols) const;
   // The window row of a screen row.
   int At(int row) const { return rows_.WindowRow(row); }
   // Whether a screen row is drawn on the window: shown by the map, and not
